@@ -1,29 +1,33 @@
 #include "BIG2GB.h"
 
 TBIG2GB::TBIG2GB()
-    : FTable(std::make_unique<TResourceStream>(FModule, "BIG2GB", ResourceType::RawData)) {}
+    : FTable(std::make_unique<TResourceStream>(FModule, "BIG2GB", ResourceType::RawData)),
+      FPairs({FTable->Memory(), FTable->Size()}, Base) {}
 
 ByteString TBIG2GB::Convert(const ByteString& source) {
-    ByteString result;
-    result.reserve(source.size() + 2);
-    PendingLead pending;
-    ConvertPart(source, result, pending);
-    FinishLine(result, pending);
-    return result;
+    return FPairs.Convert(source);
 }
 
 void TBIG2GB::ConvertPart(std::string_view part, std::string& out, PendingLead& pending) {
-    ConvertPairs(*FTable, Base, part, out, pending);
+    FPairs.ConvertPart(part, out, pending);
 }
 
 void TBIG2GB::FinishLine(std::string& out, PendingLead& pending) {
-    FinishPairs(*FTable, Base, out, pending);
+    FPairs.FinishLine(out, pending);
 }
 
 char* TBIG2GB::ConvertPart(std::string_view part, char* out, PendingLead& pending) {
-    return ConvertPairs(*FTable, Base, part, out, pending);
+    return FPairs.ConvertPart(part, out, pending);
+}
+
+char* TBIG2GB::ConvertPart(PaddedPart part, char* out, PendingLead& pending) {
+    return FPairs.ConvertPart(part, out, pending);
 }
 
 char* TBIG2GB::FinishLine(char* out, PendingLead& pending) {
-    return FinishPairs(*FTable, Base, out, pending);
+    return FPairs.FinishLine(out, pending);
+}
+
+std::size_t TBIG2GB::ConvertLines(PaddedPart lines, char* out) {
+    return FPairs.ConvertLines(lines, out);
 }

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "ByteString.h"
-#include "PairConversion.h"
+#include "TPairTable.h"
 #include "TResourceStream.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,12 +26,19 @@ class TBIG2GB {
     void ConvertPart(std::string_view part, std::string& out, PendingLead& pending);
     void FinishLine(std::string& out, PendingLead& pending);
 
-    // The same writing at `out`, which has room for part.size() + 1 bytes
-    // (2 for FinishLine); they return the end of what they wrote.
+    // The same writing at `out`, which has room for part.size() +
+    // TPairTable::ExtraRoom bytes (2 for FinishLine); they return the end of
+    // what they wrote.
     char* ConvertPart(std::string_view part, char* out, PendingLead& pending);
+    char* ConvertPart(PaddedPart part, char* out, PendingLead& pending);
     char* FinishLine(char* out, PendingLead& pending);
+
+    // Converts a run of whole lines that end in CR LF at once, as
+    // TPairTable::ConvertLines does; returns how much it converted.
+    std::size_t ConvertLines(PaddedPart lines, char* out);
 
   private:
     const ModuleHandle FModule = 0;
     std::unique_ptr<TResourceStream> FTable;
+    const TPairTable FPairs;
 };

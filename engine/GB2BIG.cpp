@@ -1,29 +1,33 @@
 #include "GB2BIG.h"
 
 TGB2BIG::TGB2BIG()
-    : FTable(std::make_unique<TResourceStream>(FModule, "GB2BIG", ResourceType::RawData)) {}
+    : FTable(std::make_unique<TResourceStream>(FModule, "GB2BIG", ResourceType::RawData)),
+      FPairs({FTable->Memory(), FTable->Size()}, Base) {}
 
 ByteString TGB2BIG::Convert(const ByteString& source) {
-    ByteString result;
-    result.reserve(source.size() + 2);
-    PendingLead pending;
-    ConvertPart(source, result, pending);
-    FinishLine(result, pending);
-    return result;
+    return FPairs.Convert(source);
 }
 
 void TGB2BIG::ConvertPart(std::string_view part, std::string& out, PendingLead& pending) {
-    ConvertPairs(*FTable, Base, part, out, pending);
+    FPairs.ConvertPart(part, out, pending);
 }
 
 void TGB2BIG::FinishLine(std::string& out, PendingLead& pending) {
-    FinishPairs(*FTable, Base, out, pending);
+    FPairs.FinishLine(out, pending);
 }
 
 char* TGB2BIG::ConvertPart(std::string_view part, char* out, PendingLead& pending) {
-    return ConvertPairs(*FTable, Base, part, out, pending);
+    return FPairs.ConvertPart(part, out, pending);
+}
+
+char* TGB2BIG::ConvertPart(PaddedPart part, char* out, PendingLead& pending) {
+    return FPairs.ConvertPart(part, out, pending);
 }
 
 char* TGB2BIG::FinishLine(char* out, PendingLead& pending) {
-    return FinishPairs(*FTable, Base, out, pending);
+    return FPairs.FinishLine(out, pending);
+}
+
+std::size_t TGB2BIG::ConvertLines(PaddedPart lines, char* out) {
+    return FPairs.ConvertLines(lines, out);
 }

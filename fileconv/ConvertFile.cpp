@@ -3,16 +3,21 @@
 #include "Exception.h"
 #include "FileNames.h"
 #include "TCharsetRewriter.h"
+#include "TPairTable.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace {
 
 constexpr std::string_view LineEnd = "\r\n";
+
+static_assert(TTextReader::Overread >= TPairTable::Overread,
+              "the converters read past a line part in the reader's buffer");
 
 struct Declarations {
     std::string_view searched;
@@ -25,8 +30,9 @@ constexpr Declarations DeclarationsFor(ConversionDirection direction) {
     return {"charset=gb2312", "charset=big5"};
 }
 
-// Scratch for one part. `converted` is room to convert into: its size only
-// grows, so a part costs no fill of the string.
+// Scratch for one part: the rewritten text, and room to convert into when
+// the writer's buffer has too little. Their sizes only grow, so a part
+// costs no fill of them.
 struct PartBuffers {
     std::string rewritten;
     std::string converted;
@@ -48,24 +54,56 @@ void ConvertLine(TTextReader& source, TTextWriter& dest, TCharsetRewriter& rewri
     LinePart part;
     do {
         part = source.ReadLinePart();
-        std::string_view text = part.bytes;
-        if (rewriter.Searching()) {
+        const bool rewrite = rewriter.Searching();
+        if (rewrite) {
             buffers.rewritten.clear();
-            rewriter.RewritePart(text, buffers.rewritten);
+            rewriter.RewritePart(part.bytes, buffers.rewritten);
             if (part.endsLine)
                 rewriter.FinishLine(buffers.rewritten);
-            text = buffers.rewritten;
         }
+        const std::string_view text = rewrite ? buffers.rewritten : part.bytes;
         // The part converted, and at the line's end the waiting lead byte's
-        // pair and the line end: one write.
-        char* const room = buffers.Room(text.size() + 1 + 2 + LineEnd.size());
-        char* end = converter.ConvertPart(text, room, pending);
+        // pair and the line end: straight into the writer's buffer when it
+        // has the room.
+        const std::size_t size = text.size() + TPairTable::ExtraRoom + LineEnd.size();
+        const std::span<char> space = dest.Space();
+        char* const direct = space.size() >= size ? space.data() : nullptr;
+        char* const room = direct != nullptr ? direct : buffers.Room(size);
+        // The reader's buffer may be read past the part; the rewritten text may not.
+        char* end = rewrite ? converter.ConvertPart(text, room, pending)
+                            : converter.ConvertPart(PaddedPart{text}, room, pending);
         if (part.endsLine) {
             end = converter.FinishLine(end, pending);
             end = std::copy(LineEnd.begin(), LineEnd.end(), end);
         }
-        dest.Write({room, static_cast<std::size_t>(end - room)});
+        const auto written = static_cast<std::size_t>(end - room);
+        if (direct != nullptr)
+            dest.Commit(written);
+        else
+            dest.Write({room, written});
     } while (!part.endsLine);
+}
+
+// Converts, in one go, from the reader's buffer straight into the writer's,
+// the whole lines that end in CR LF and fit, as far as the converter can take
+// them as they stand. It stops where a pair starts, so the rest of a line it
+// stops in goes line by line as well as a whole line would. Returns false
+// when it took nothing: then the next line goes line by line, and fills the
+// writer's buffer up when it would not fit.
+template <typename Converter>
+bool ConvertBufferedLines(TTextReader& source, TTextWriter& dest, Converter& converter) {
+    const std::span<char> space = dest.Space();
+    if (space.size() <= TPairTable::ExtraRoom)
+        return false;
+    const std::string_view lines = source.PeekLines(space.size() - TPairTable::ExtraRoom);
+    if (lines.empty())
+        return false;
+    const std::size_t converted = converter.ConvertLines(PaddedPart{lines}, space.data());
+    if (converted == 0)
+        return false;
+    dest.Commit(converted);
+    source.Skip(converted);
+    return true;
 }
 
 template <typename Converter>
@@ -75,7 +113,8 @@ void ConvertLines(TTextReader& source, TTextWriter& dest, TCharsetRewriter& rewr
     while (!source.Eof()) {
         const std::uint64_t lineStart = dest.Position();
         try {
-            ConvertLine(source, dest, rewriter, converter, buffers);
+            if (rewriter.Searching() || !ConvertBufferedLines(source, dest, converter))
+                ConvertLine(source, dest, rewriter, converter, buffers);
         } catch (...) {
             // A read that fails inside a line leaves no half line behind.
             dest.Rewind(lineStart);

@@ -24,16 +24,13 @@ TTextReader::TTextReader(const ByteString& fileName, std::size_t bufferSize)
     if (fileName.empty())
         throw EInOutError(IoErrorCodes::PathNotFound);
     FFile = TFileHandle::OpenLocked(fileName, O_RDONLY, LockKind::Shared);
-    FBuffer = std::make_unique_for_overwrite<char[]>(FCapacity);
+    // Zeroed, so that a scan past the text never reads uninitialised bytes.
+    FBuffer = std::make_unique<char[]>(FCapacity + Overread);
 }
 
 TTextReader::TTextReader(TFileHandle file, std::size_t bufferSize)
     : FFile(std::move(file)), FCapacity(std::max<std::size_t>(bufferSize, 1)) {
-    FBuffer = std::make_unique_for_overwrite<char[]>(FCapacity);
-}
-
-bool TTextReader::Eof() {
-    return !HasData();
+    FBuffer = std::make_unique<char[]>(FCapacity + Overread);
 }
 
 LinePart TTextReader::ReadLinePart() {
@@ -49,8 +46,21 @@ LinePart TTextReader::ReadLinePart() {
     }
     const auto length = static_cast<std::size_t>(lineEnd - start);
     FPosition += length + 1;
-    FSkipLineFeed = true;
+    if (FPosition == FEnd)
+        FSkipLineFeed = true;
+    else if (FBuffer[FPosition] == LineFeed)
+        ++FPosition;
     return {{start, length}, true};
+}
+
+std::string_view TTextReader::PeekLines(std::size_t maxSize) const {
+    const char* const start = FBuffer.get() + FPosition;
+    // Lines are short, so the last CR LF is found soon from the end.
+    for (const char* at = start + std::min(maxSize, FEnd - FPosition); at - start >= 2; --at) {
+        if (at[-2] == CarriageReturn && at[-1] == LineFeed)
+            return {start, static_cast<std::size_t>(at - start)};
+    }
+    return {};
 }
 
 void TTextReader::Close() {
@@ -58,9 +68,9 @@ void TTextReader::Close() {
         throw EInOutError(IoErrorCodes::FromErrno(error));
 }
 
-// Makes at least one byte available, after taking the LF of a CR LF; false at
-// the end of the input.
-bool TTextReader::HasData() {
+// Makes at least one byte available, after taking the LF of a CR LF that the
+// buffer cut in two; false at the end of the input.
+bool TTextReader::Refill() {
     for (;;) {
         if (FPosition == FEnd && !Fill())
             return false;

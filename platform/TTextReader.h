@@ -25,6 +25,9 @@ struct LinePart {
 class TTextReader {
   public:
     static constexpr std::size_t DefaultBufferSize = 64 * 1024;
+    // Bytes that may be read past the end of any part, for callers that scan
+    // whole blocks; they are never part of the text.
+    static constexpr std::size_t Overread = 64;
 
     // Opens `fileName` for reading while admitting other readers only. Raises
     // EInOutError; an empty name is "Invalid filename".
@@ -35,11 +38,19 @@ class TTextReader {
     explicit TTextReader(TFileHandle file, std::size_t bufferSize = DefaultBufferSize);
 
     // True when no line is left. Tested before each line.
-    bool Eof();
+    bool Eof() { return !HasData(); }
 
     // The next part of the current line, viewing the reader's buffer: valid
     // until the next call. Raises EInOutError when the read fails.
     LinePart ReadLinePart();
+
+    // The lines that the buffer holds whole from the current position on,
+    // that end in CR LF and that fit in `maxSize` bytes, line ends included:
+    // empty when there is none. Valid until the next read; call after Eof()
+    // has said false.
+    std::string_view PeekLines(std::size_t maxSize) const;
+    // Passes over the first `count` bytes of what PeekLines gave.
+    void Skip(std::size_t count) { FPosition += count; }
 
     // Byte offset of an end-of-file mark that had more bytes after it, once
     // the input has ended there.
@@ -49,7 +60,8 @@ class TTextReader {
     void Close();
 
   private:
-    bool HasData();
+    bool HasData() { return (FPosition < FEnd && !FSkipLineFeed) || Refill(); }
+    bool Refill();
     bool Fill();
     std::size_t ReadSome(char* into, std::size_t count);
     bool AnyByteFollows();

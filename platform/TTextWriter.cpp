@@ -40,6 +40,14 @@ void TTextWriter::Write(std::string_view bytes) {
     }
 }
 
+void TTextWriter::Commit(std::size_t count) {
+    if (FFailed)
+        return;
+    FUsed += count;
+    if (FUsed == FCapacity)
+        Flush();
+}
+
 void TTextWriter::Rewind(std::uint64_t position) noexcept {
     if (FFailed || position >= Position())
         return;

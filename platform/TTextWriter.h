@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 
 // Writes a file through a buffer, one block whenever the buffer is full and
@@ -28,6 +29,11 @@ class TTextWriter {
 
     // Raises EInOutError when a block cannot be written.
     void Write(std::string_view bytes);
+
+    // The free end of the buffer, to put bytes in place; they count once
+    // Commit takes them. The buffer is still written only when full.
+    std::span<char> Space() { return {FBuffer.get() + FUsed, FCapacity - FUsed}; }
+    void Commit(std::size_t count);
 
     // Count of bytes written so far, buffered ones included.
     std::uint64_t Position() const { return FWritten + FUsed; }

@@ -4,6 +4,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -115,8 +116,16 @@ TEST_F(Streaming, TinyPartsGiveTheOutputOfWholeLines) {
             const std::size_t mark = text.find('\x1A');
             const std::size_t expectedMessages = mark != ByteString::npos && mark + 1 < text.size();
 
+            // Small write buffers take every line part by part; large ones let
+            // runs of whole lines go at once, cut where the buffers end.
+            std::vector<std::pair<std::size_t, std::size_t>> sizes;
             for (std::size_t readSize = 1; readSize <= 17; ++readSize) {
-                const std::size_t writeSize = 1 + (readSize * 5 + input) % 17;
+                sizes.emplace_back(readSize, 1 + (readSize * 5 + input) % 17);
+                sizes.emplace_back(readSize, 65 + (readSize * 7 + input) % 90);
+            }
+            sizes.emplace_back(TTextReader::DefaultBufferSize, 65 + input % 90);
+            sizes.emplace_back(TTextReader::DefaultBufferSize, TTextWriter::DefaultBufferSize);
+            for (const auto& [readSize, writeSize] : sizes) {
                 SCOPED_TRACE("input " + std::to_string(input) + ", read buffer " +
                              std::to_string(readSize) + ", write buffer " +
                              std::to_string(writeSize));

@@ -1,0 +1,328 @@
+#include "TPairTable.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+constexpr unsigned char LastSingleByte = 0xA0;
+constexpr unsigned char SpacePair[2] = {' ', ' '};
+
+// Text is converted a block at a time, one bit of a mask per byte.
+constexpr std::size_t BlockSize = TPairTable::BlockSize;
+constexpr std::uint64_t EvenBits = 0x5555'5555'5555'5555;
+constexpr std::uint64_t OddBits = ~EvenBits;
+
+#if defined(__SSE2__)
+
+// A block held in four vector registers.
+struct Block {
+    __m128i parts[BlockSize / 16];
+};
+
+Block Load(const unsigned char* from) {
+    Block block;
+    for (std::size_t part = 0; part < BlockSize / 16; ++part)
+        block.parts[part] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from) + part);
+    return block;
+}
+
+void Store(const Block& block, char* to) {
+    for (std::size_t part = 0; part < BlockSize / 16; ++part)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to) + part, block.parts[part]);
+}
+
+// One bit per byte whose bytes compare true, j counting from the byte first in memory.
+template <typename Compare> std::uint64_t Mask(const Block& block, Compare compare) {
+    std::uint64_t mask = 0;
+    for (std::size_t part = 0; part < BlockSize / 16; ++part) {
+        const auto bits = static_cast<std::uint16_t>(_mm_movemask_epi8(compare(block.parts[part])));
+        mask |= std::uint64_t{bits} << (16 * part);
+    }
+    return mask;
+}
+
+std::uint64_t HighBytes(const Block& block) {
+    // Unsigned b > 0xA0 is signed (b ^ 0x80) > 0x20.
+    const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
+    const __m128i limit = _mm_set1_epi8(static_cast<char>(LastSingleByte ^ 0x80));
+    return Mask(block,
+                [&](__m128i bytes) { return _mm_cmpgt_epi8(_mm_xor_si128(bytes, flip), limit); });
+}
+
+std::uint64_t BytesEqualTo(const Block& block, char byte) {
+    const __m128i wanted = _mm_set1_epi8(byte);
+    return Mask(block, [&](__m128i bytes) { return _mm_cmpeq_epi8(bytes, wanted); });
+}
+
+#else
+
+struct Block {
+    std::uint64_t words[BlockSize / 8];
+};
+
+Block Load(const unsigned char* from) {
+    Block block;
+    std::memcpy(block.words, from, BlockSize);
+    return block;
+}
+
+void Store(const Block& block, char* to) {
+    std::memcpy(to, block.words, BlockSize);
+}
+
+// Eight bits, one per byte of the word, j counting from the byte first in
+// memory, gathered from the top bit of each byte.
+std::uint64_t TopBits(std::uint64_t tops) {
+    if constexpr (std::endian::native == std::endian::big)
+        tops = __builtin_bswap64(tops);
+    return (tops * 0x0002'0408'1020'4081) >> 56;
+}
+
+template <typename Tops> std::uint64_t Mask(const Block& block, Tops tops) {
+    std::uint64_t mask = 0;
+    for (std::size_t word = 0; word < BlockSize / 8; ++word)
+        mask |= TopBits(tops(block.words[word]) & 0x8080'8080'8080'8080) << (8 * word);
+    return mask;
+}
+
+std::uint64_t HighBytes(const Block& block) {
+    // A byte's top bit survives when it is set and the other seven bits
+    // reach 0x21, which carries into the top bit but never into the next byte.
+    return Mask(block, [](std::uint64_t word) {
+        return word & ((word & 0x7F7F'7F7F'7F7F'7F7F) + 0x5F5F'5F5F'5F5F'5F5F);
+    });
+}
+
+std::uint64_t BytesEqualTo(const Block& block, char byte) {
+    const std::uint64_t wanted = 0x0101'0101'0101'0101 * static_cast<unsigned char>(byte);
+    // A byte of the difference is zero exactly when adding 0x7F to its low
+    // seven bits leaves its top bit clear and the byte had none.
+    return Mask(block, [&](std::uint64_t word) {
+        const std::uint64_t difference = word ^ wanted;
+        return ~(((difference & 0x7F7F'7F7F'7F7F'7F7F) + 0x7F7F'7F7F'7F7F'7F7F) | difference);
+    });
+}
+
+#endif
+
+// Which of the `high` bytes lead a pair, in a block that does not start with
+// a trail byte: in each run of high bytes the first, third, fifth and so on;
+// the others are trail bytes.
+std::uint64_t Leads(std::uint64_t high) {
+    const std::uint64_t starts = high & ~(high << 1);
+    // Adding its first bit clears a run; the runs left start at odd bits.
+    const std::uint64_t oddRuns = (high + (starts & EvenBits)) & high;
+    const std::uint64_t evenRuns = high & ~oddRuns;
+    return (evenRuns & EvenBits) | (oddRuns & OddBits);
+}
+
+// The first `count` bits, 1 to 64 of them.
+std::uint64_t FirstBits(std::size_t count) {
+    return ~std::uint64_t{0} >> (BlockSize - count);
+}
+
+std::uint16_t CodeAt(const unsigned char* pair) {
+    std::uint16_t word;
+    std::memcpy(&word, pair, 2);
+    if constexpr (std::endian::native == std::endian::little)
+        word = __builtin_bswap16(word);
+    return word;
+}
+
+} // namespace
+
+TPairTable::TPairTable(std::span<const unsigned char> entries, std::uint16_t base)
+    : FData(entries.data()), FCount(entries.size() / 2), FBase(base),
+      FBlockwise(std::find(entries.begin(), entries.begin() + 2 * FCount, 0) ==
+                     entries.begin() + 2 * FCount &&
+                 FCount <= 0x10000 - std::size_t{base}) {}
+
+ByteString TPairTable::Convert(std::string_view source) const {
+    if (!FBlockwise) {
+        ByteString result;
+        PendingLead pending;
+        ConvertPart(source, result, pending);
+        FinishLine(result, pending);
+        return result;
+    }
+    // Converted where it stands: each pair's entry takes the pair's place.
+    // The zeros after it are what the last block reads past the text and
+    // room for a final lead byte's two.
+    ByteString result;
+    result.reserve(source.size() + ExtraRoom);
+    result.append(source);
+    result.append(ExtraRoom, '\0');
+    auto* const text = reinterpret_cast<unsigned char*>(result.data());
+    PendingLead pending;
+    char* end = ConvertPadded(text, text + source.size(), result.data(), pending);
+    end = FinishLine(end, pending);
+    result.resize(static_cast<std::size_t>(end - result.data()));
+    return result;
+}
+
+char* TPairTable::Put(unsigned lead, unsigned trail, char* out) const {
+    const auto index = static_cast<std::uint16_t>(lead * 256 + trail - FBase);
+    const unsigned char* const entry = index < FCount ? FData + 2 * std::size_t{index} : SpacePair;
+    for (std::size_t n = 0; n < 2 && entry[n] != 0; ++n)
+        *out++ = static_cast<char>(entry[n]);
+    return out;
+}
+
+char* TPairTable::TakePending(const unsigned char*& in, char* out, PendingLead& pending) const {
+    if (!pending.waiting)
+        return out;
+    pending.waiting = false;
+    return Put(pending.byte, *in++, out);
+}
+
+char* TPairTable::ConvertPart(std::string_view part, char* out, PendingLead& pending) const {
+    const auto* in = reinterpret_cast<const unsigned char*>(part.data());
+    const auto* const end = in + part.size();
+    if (in == end)
+        return out;
+    out = TakePending(in, out, pending);
+    if (!FBlockwise)
+        return ConvertBytes(in, end, out, pending);
+    // Blocks that lie inside the part are read where they are; the rest is
+    // read from a copy with zeros after it.
+    while (static_cast<std::size_t>(end - in) > Overread) {
+        const std::size_t taken = ConvertBlock(in, BlockSize, out);
+        in += taken;
+        out += taken;
+    }
+    unsigned char rest[BlockSize] = {};
+    std::memcpy(rest, in, static_cast<std::size_t>(end - in));
+    return ConvertPadded(rest, rest + (end - in), out, pending);
+}
+
+char* TPairTable::ConvertPart(PaddedPart part, char* out, PendingLead& pending) const {
+    const auto* in = reinterpret_cast<const unsigned char*>(part.bytes.data());
+    const auto* const end = in + part.bytes.size();
+    if (in == end)
+        return out;
+    out = TakePending(in, out, pending);
+    if (!FBlockwise)
+        return ConvertBytes(in, end, out, pending);
+    return ConvertPadded(in, end, out, pending);
+}
+
+void TPairTable::ConvertPart(std::string_view part, std::string& out, PendingLead& pending) const {
+    const std::size_t start = out.size();
+    out.resize(start + part.size() + ExtraRoom);
+    const char* const end = ConvertPart(part, out.data() + start, pending);
+    out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
+char* TPairTable::FinishLine(char* out, PendingLead& pending) const {
+    if (!pending.waiting)
+        return out;
+    pending.waiting = false;
+    return Put(pending.byte, 0x00, out);
+}
+
+void TPairTable::FinishLine(std::string& out, PendingLead& pending) const {
+    char entry[2];
+    const char* const end = FinishLine(entry, pending);
+    out.append(entry, static_cast<std::size_t>(end - entry));
+}
+
+// Converts the first `length` bytes of the block at `in`, which is readable
+// in full, writing the whole block at `out`; `out` may be `in`. Returns how
+// many bytes it took: one fewer when the last of them leads a pair, which is
+// left for the next block.
+std::size_t TPairTable::ConvertBlock(const unsigned char* in, std::size_t length, char* out) const {
+    const Block block = Load(in);
+    const std::uint64_t leads = Leads(HighBytes(block) & FirstBits(length));
+    Store(block, out);
+    return PutEntries(in, length, leads, out);
+}
+
+// With whole entries a pair's result takes the place of the pair, so a block
+// is copied as it is and each pair's entry is then written over it.
+std::size_t TPairTable::PutEntries(const unsigned char* in, std::size_t length, std::uint64_t leads,
+                                   char* out) const {
+    const std::uint64_t lastBit = std::uint64_t{1} << (length - 1);
+    if ((leads & lastBit) != 0) {
+        leads &= ~lastBit;
+        --length;
+    }
+    // Locals, so that the writes through `out` do not make the compiler read
+    // the members again for each pair.
+    const unsigned char* const data = FData;
+    const std::size_t count = FCount;
+    const std::uint32_t base = FBase;
+    for (; leads != 0; leads &= leads - 1) {
+        const auto at = static_cast<std::size_t>(std::countr_zero(leads));
+        // No wrap to 16 bits: a code below the base wraps past the table's
+        // end either way.
+        const std::uint32_t index = CodeAt(in + at) - base;
+        std::memcpy(out + at, index < count ? data + 2 * std::size_t{index} : SpacePair, 2);
+    }
+    return length;
+}
+
+std::size_t TPairTable::ConvertLines(PaddedPart lines, char* out) const {
+    if (!FBlockwise)
+        return 0;
+    const auto* const start = reinterpret_cast<const unsigned char*>(lines.bytes.data());
+    const auto* const end = start + lines.bytes.size();
+    const auto* in = start;
+    while (in != end) {
+        const std::size_t length = std::min(BlockSize, static_cast<std::size_t>(end - in));
+        const Block block = Load(in);
+        const std::uint64_t inText = FirstBits(length);
+        const std::uint64_t leads = Leads(HighBytes(block) & inText);
+        // Each line would end at its CR: no lead byte would take the CR as
+        // its trail byte, and a CR without LF would get one.
+        const std::uint64_t crs = BytesEqualTo(block, '\r') & inText;
+        const bool lfAfterBlock = length == BlockSize && in[BlockSize] == '\n';
+        const std::uint64_t beforeLf = BytesEqualTo(block, '\n') >> 1 | std::uint64_t{lfAfterBlock}
+                                                                            << (BlockSize - 1);
+        if ((crs & (leads << 1 | ~beforeLf)) != 0)
+            break;
+        Store(block, out);
+        const std::size_t taken = PutEntries(in, length, leads, out);
+        if (taken == 0)
+            break;
+        in += taken;
+        out += taken;
+    }
+    return static_cast<std::size_t>(in - start);
+}
+
+// The block loop over text followed by Overread readable bytes.
+char* TPairTable::ConvertPadded(const unsigned char* in, const unsigned char* end, char* out,
+                                PendingLead& pending) const {
+    while (in != end) {
+        const std::size_t length = std::min(BlockSize, static_cast<std::size_t>(end - in));
+        const std::size_t taken = ConvertBlock(in, length, out);
+        in += taken;
+        out += taken;
+        if (taken < length && in + 1 == end) {
+            pending = {true, *in};
+            break;
+        }
+    }
+    return out;
+}
+
+// The loop one pair at a time, for a table with an entry that ends early.
+char* TPairTable::ConvertBytes(const unsigned char* in, const unsigned char* end, char* out,
+                               PendingLead& pending) const {
+    while (in != end) {
+        const unsigned b = *in++;
+        if (b <= LastSingleByte)
+            *out++ = static_cast<char>(b);
+        else if (in == end)
+            pending = {true, static_cast<unsigned char>(b)};
+        else
+            out = Put(b, *in++, out);
+    }
+    return out;
+}
