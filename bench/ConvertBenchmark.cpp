@@ -84,7 +84,7 @@ template <typename Converter> void ConvertIntoRoom(benchmark::State& state, cons
     std::size_t longest = 0;
     for (const std::string& line : lines)
         longest = std::max(longest, line.size());
-    const auto room = std::make_unique<char[]>(longest + 3);
+    const auto room = std::make_unique<char[]>(longest + TPairTable::ExtraRoom);
     for (auto _ : state) {
         for (const std::string& line : lines) {
             PendingLead pending;
@@ -94,6 +94,26 @@ template <typename Converter> void ConvertIntoRoom(benchmark::State& state, cons
         }
     }
     state.SetBytesProcessed(state.iterations() * TotalSize(lines));
+}
+
+// All lines ended by CR LF in one buffer, converted at once, as file
+// conversion does with the lines its read buffer holds whole.
+template <typename Converter> void ConvertWholeLines(benchmark::State& state, const Codes& codes) {
+    std::string text;
+    for (const std::string& line : Lines(codes, state.range(0)))
+        text += line + "\r\n";
+    const std::size_t size = text.size();
+    text.append(TPairTable::Overread, '\0');
+    const auto room = std::make_unique<char[]>(size + TPairTable::ExtraRoom);
+    Converter converter;
+    for (auto _ : state) {
+        const std::size_t converted =
+            converter.ConvertLines(PaddedPart{std::string_view(text).substr(0, size)}, room.get());
+        if (converted != size)
+            state.SkipWithError("the lines did not convert at once");
+        benchmark::DoNotOptimize(room.get());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
 }
 
 // All lines as one long line, converted in parts into a reused string.
@@ -125,6 +145,12 @@ void GbToBig5IntoRoom(benchmark::State& state) {
 void Big5ToGbIntoRoom(benchmark::State& state) {
     ConvertIntoRoom<TBIG2GB>(state, Big5Codes);
 }
+void GbToBig5WholeLines(benchmark::State& state) {
+    ConvertWholeLines<TGB2BIG>(state, GbCodes);
+}
+void Big5ToGbWholeLines(benchmark::State& state) {
+    ConvertWholeLines<TBIG2GB>(state, Big5Codes);
+}
 void GbToBig5Streaming(benchmark::State& state) {
     ConvertStreaming<TGB2BIG>(state, GbCodes);
 }
@@ -138,6 +164,8 @@ BENCHMARK(GbToBig5)->Arg(1000)->Arg(50000);
 BENCHMARK(Big5ToGb)->Arg(1000)->Arg(50000);
 BENCHMARK(GbToBig5IntoRoom)->Arg(1000)->Arg(50000);
 BENCHMARK(Big5ToGbIntoRoom)->Arg(1000)->Arg(50000);
+BENCHMARK(GbToBig5WholeLines)->Arg(1000)->Arg(50000);
+BENCHMARK(Big5ToGbWholeLines)->Arg(1000)->Arg(50000);
 BENCHMARK(GbToBig5Streaming)->Arg(1000)->Arg(50000);
 BENCHMARK(Big5ToGbStreaming)->Arg(1000)->Arg(50000);
 BENCHMARK_MAIN();
