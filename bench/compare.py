@@ -70,7 +70,7 @@ def main():
     parser.add_argument("--corpus", required=True, help="folder of the corpus files")
     parser.add_argument("--megabytes", type=int, default=100)
     parser.add_argument("--big-megabytes", type=int, default=1024)
-    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--runs", type=int, default=9)
     args = parser.parse_args()
     os.makedirs(args.corpus, exist_ok=True)
     scratch = os.path.join(args.corpus, "output.tmp")
