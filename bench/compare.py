@@ -3,7 +3,9 @@
 
 Both programs read the same corpus file and write their output to the same
 scratch file; the runs alternate, and the figures are medians, because the
-machine's speed varies from run to run.
+machine's speed varies from run to run. Each run writes a new file once the
+one before is on disk, so that no run pays for another's write-back, nor for
+what the file system does when a file is overwritten.
 """
 import argparse
 import os
@@ -39,6 +41,9 @@ def commands(program, direction, source):
 
 
 def timed_run(command, output):
+    if os.path.exists(output):
+        os.remove(output)
+    os.sync()
     with open(output, "wb") as out:
         start = time.perf_counter()
         result = subprocess.run(command, stdout=out, stderr=subprocess.DEVNULL)
