@@ -281,9 +281,9 @@ std::size_t TPairTable::ConvertLines(PaddedPart lines, char* out) const {
         // Each line would end at its CR: no lead byte would take the CR as
         // its trail byte, and a CR without LF would get one.
         const std::uint64_t crs = BytesEqualTo(block, '\r') & inText;
-        const bool lfAfterBlock = length == BlockSize && in[BlockSize] == '\n';
-        const std::uint64_t beforeLf = BytesEqualTo(block, '\n') >> 1 | std::uint64_t{lfAfterBlock}
-                                                                            << (BlockSize - 1);
+        const std::uint64_t lfAfterBlock =
+            length == BlockSize && in[BlockSize] == '\n' ? std::uint64_t{1} << (BlockSize - 1) : 0;
+        const std::uint64_t beforeLf = BytesEqualTo(block, '\n') >> 1 | lfAfterBlock;
         if ((crs & (leads << 1 | ~beforeLf)) != 0)
             break;
         Store(block, out);
@@ -312,7 +312,7 @@ char* TPairTable::ConvertPadded(const unsigned char* in, const unsigned char* en
     return out;
 }
 
-// The loop one pair at a time, for a table with an entry that ends early.
+// The loop one pair at a time, for a table the block loop cannot take.
 char* TPairTable::ConvertBytes(const unsigned char* in, const unsigned char* end, char* out,
                                PendingLead& pending) const {
     while (in != end) {

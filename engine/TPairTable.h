@@ -50,11 +50,10 @@ class TPairTable {
     // Converts text made of lines that each end in CR LF, writing at `out`,
     // which has room for lines.size() + ExtraRoom bytes, exactly as
     // converting each line on its own and ending it with CR LF would.
-    // Returns how much of the text it converted: all of it, or less when a
-    // line ends on a lead byte or a CR lacks its LF, and then no more than
-    // the start of the block that holds that CR. Converts nothing when an
-    // entry is not whole or
-    // codes wrap into the table.
+    // Returns how much of the text it converted, always up to where a pair
+    // starts: all of it, or less when a line ends on a lead byte or a CR
+    // lacks its LF, and then up to the start of the block that holds that
+    // CR. Converts nothing with a table the block loop cannot take.
     std::size_t ConvertLines(PaddedPart lines, char* out) const;
 
     // Ends a line: a lead byte still waiting pairs with the trail byte 0x00.
