@@ -65,7 +65,7 @@ void ConvertLine(TTextReader& source, TTextWriter& dest, TCharsetRewriter& rewri
         // The part converted, and at the line's end the waiting lead byte's
         // pair and the line end: straight into the writer's buffer when it
         // has the room.
-        const std::size_t size = text.size() + TPairTable::ExtraRoom + LineEnd.size();
+        const std::size_t size = TPairTable::Room(text.size()) + LineEnd.size();
         const std::span<char> space = dest.Space();
         char* const direct = space.size() >= size ? space.data() : nullptr;
         char* const room = direct != nullptr ? direct : buffers.Room(size);

@@ -232,6 +232,8 @@ void TForm1::TimedRun(const std::function<QString()>& work) {
     using Clock = std::chrono::steady_clock;
     QString note;
     Clock::time_point start;
+    FBig5ToGb->ResetUnmapped();
+    FGbToBig5->ResetUnmapped();
     {
         const TWaitCursor waitCursor;
         start = Clock::now();
@@ -242,7 +244,8 @@ void TForm1::TimedRun(const std::function<QString()>& work) {
         }
     }
     const std::chrono::duration<double> elapsed = Clock::now() - start;
-    ui->StatusLb->setText(AccomplishedText(elapsed.count()) + note);
+    const std::size_t unmapped = FBig5ToGb->Unmapped() + FGbToBig5->Unmapped();
+    ui->StatusLb->setText(AccomplishedText(elapsed.count()) + note + UnmappedNote(unmapped));
 }
 
 QString TForm1::ConvertMemo(ConversionDirection direction) {
