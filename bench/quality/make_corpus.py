@@ -111,10 +111,9 @@ def read_mo(path):
     count, originals, translations = struct.unpack(order + "3I", data[8:20])
     texts = []
     for i in range(count):
-        length, offset = struct.unpack(order + "2I", data[originals + 8 * i:originals + 8 * i + 8])
-        if length == 0:
+        if struct.unpack_from(order + "I", data, originals + 8 * i)[0] == 0:
             continue  # the header
-        length, offset = struct.unpack(order + "2I", data[translations + 8 * i:translations + 8 * i + 8])
+        length, offset = struct.unpack_from(order + "2I", data, translations + 8 * i)
         for form in data[offset:offset + length].split(b"\0"):
             texts.append(form.decode("utf-8", "replace"))
     return "\n".join(texts)
@@ -131,6 +130,9 @@ def read_xpi(path):
     return "\n".join(lines)
 
 
+BLOCK_TAGS = {"p", "br", "div", "li", "tr", "td", "th", "h1", "h2", "h3", "h4", "title", "dt", "dd"}
+
+
 class TextOfHtml(html.parser.HTMLParser):
     def __init__(self):
         super().__init__()
@@ -140,7 +142,7 @@ class TextOfHtml(html.parser.HTMLParser):
     def handle_starttag(self, tag, attrs):
         if tag in ("script", "style"):
             self.skipping += 1
-        elif tag in ("p", "br", "div", "li", "tr", "td", "th", "h1", "h2", "h3", "h4", "title", "dt", "dd"):
+        elif tag in BLOCK_TAGS:
             self.parts.append("\n")
 
     def handle_endtag(self, tag):
@@ -161,7 +163,8 @@ def read_html(path):
 
 def read_man(path):
     with gzip.open(path, "rt", encoding="utf-8", errors="replace") as f:
-        return "\n".join(line for line in f.read().splitlines() if not line.startswith(('.\\"', "'\\\"")))
+        lines = f.read().splitlines()
+    return "\n".join(line for line in lines if not line.startswith(('.\\"', "'\\\"")))
 
 
 def read_fortune(path):
@@ -169,7 +172,8 @@ def read_fortune(path):
         return ANSI_ESCAPE.sub("", f.read())
 
 
-READERS = {"mo": read_mo, "xpi": read_xpi, "html": read_html, "man": read_man, "fortune": read_fortune}
+READERS = {"mo": read_mo, "xpi": read_xpi, "html": read_html, "man": read_man,
+           "fortune": read_fortune}
 
 
 def fetch_packages(folder):
@@ -234,8 +238,8 @@ def build(folder, cap=CAP_HANZI):
                 if source[0] != part or source[index] is None:
                     continue
                 # The .u8 names of the fortunes are links to the same files.
-                files = sorted(f for f in glob.glob(os.path.join(root, source[index]), recursive=True)
-                               if not os.path.islink(f))
+                found = glob.glob(os.path.join(root, source[index]), recursive=True)
+                files = sorted(f for f in found if not os.path.islink(f))
                 before = len(lines)
                 for path in files:
                     for line in usable_lines(READERS[source[1]](path), table):

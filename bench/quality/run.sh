@@ -11,10 +11,11 @@ program="$repo/build/cli/quendrel-convert"
 extra=""
 while [ $# -gt 0 ]; do
     case "$1" in
-        --program) [ $# -ge 2 ] || { echo "$usage" >&2; exit 2; }; program="$(realpath -m "$2")"; shift 2 ;;
         --program=*) program="$(realpath -m "${1#*=}")"; shift ;;
-        --extra) [ $# -ge 2 ] || { echo "$usage" >&2; exit 2; }; extra="$2"; shift 2 ;;
         --extra=*) extra="${1#*=}"; shift ;;
+        --program | --extra)
+            [ $# -ge 2 ] || { echo "$usage" >&2; exit 2; }
+            set -- "$1=$2" "${@:3}" ;;
         *) echo "$usage" >&2; exit 2 ;;
     esac
 done

@@ -18,10 +18,10 @@ import sys
 from make_corpus import DIRECTIONS, HANZI, PARTS, encoding_table
 
 # (folder, our option, output encoding, OpenCC's phrase-level configuration,
-#  its character lists in the order they apply)
+#  its character lists in the order they apply, our target per 1000 hanzi)
 CONVERSIONS = {
-    "gb-to-big5": ("--gb-to-big5", "BIG5", "s2tw.json", ["STCharacters", "TWVariants"]),
-    "big5-to-gb": ("--big5-to-gb", "GB2312", "tw2s.json", ["TWVariantsRev", "TSCharacters"]),
+    "gb-to-big5": ("--gb-to-big5", "BIG5", "s2tw.json", ["STCharacters", "TWVariants"], 6),
+    "big5-to-gb": ("--big5-to-gb", "GB2312", "tw2s.json", ["TWVariantsRev", "TSCharacters"], 0.5),
 }
 TITLES = {"gb-to-big5": "GB2312 to Big5", "big5-to-gb": "Big5 to GB2312"}
 OPENCC_DATA = "/usr/share/opencc"
@@ -30,7 +30,7 @@ UNREADABLE = "�"
 
 
 def opencc_list(folder, name):
-    """One of OpenCC's character lists: character to its first candidate."""
+    """One of OpenCC's character lists: character to its candidates."""
     text = os.path.join(folder, f"{name}.txt")
     source = os.path.join(OPENCC_DATA, f"{name}.ocd2")
     if not os.path.exists(text) or os.path.getmtime(text) < os.path.getmtime(source):
@@ -40,30 +40,36 @@ def opencc_list(folder, name):
     with open(text, encoding="utf-8") as f:
         for line in f:
             key, _, values = line.rstrip("\n").partition("\t")
-            if len(key) == 1 and values:
-                first = values.split(" ")[0]
-                if len(first) == 1:
-                    mapping[key] = first
+            candidates = [value for value in values.split(" ") if len(value) == 1]
+            if len(key) == 1 and candidates:
+                mapping[key] = candidates
     return mapping
 
 
-def references(folder, corpus_folder, part_path, configuration, lists):
-    """The character-level and phrase-level reference lines of a part."""
-    with open(part_path, encoding="utf-8") as f:
-        lines = f.read().split("\n")[:-1]
-    char_level = []
+def by_characters(lines, lists, held=None):
+    """The lines through the character lists: the first candidate, or with
+    `held` the first that it holds."""
+    def pick(candidates):
+        return next((c for c in candidates if c in held), candidates[0]) if held else candidates[0]
+
+    result = []
     for line in lines:
         for mapping in lists:
-            line = "".join(mapping.get(c, c) for c in line)
-        char_level.append(line)
-    phrase_path = part_path[:-len(".txt")] + ".opencc"
-    if not os.path.exists(phrase_path) or os.path.getmtime(phrase_path) < os.path.getmtime(part_path):
-        subprocess.run(["opencc", "-c", configuration, "-i", part_path, "-o", phrase_path], check=True)
-    with open(phrase_path, encoding="utf-8") as f:
-        phrase_level = f.read().split("\n")[:-1]
-    if len(phrase_level) != len(lines):
-        sys.exit(f"opencc gave {len(phrase_level)} lines for the {len(lines)} of {part_path}")
-    return {"character level": char_level, "phrase level": phrase_level}
+            line = "".join(pick(mapping[c]) if c in mapping else c for c in line)
+        result.append(line)
+    return result
+
+
+def by_phrases(part_path, configuration, count):
+    """OpenCC's own conversion of a part's lines, kept beside them."""
+    path = part_path[:-len(".txt")] + ".opencc"
+    if not os.path.exists(path) or os.path.getmtime(path) < os.path.getmtime(part_path):
+        subprocess.run(["opencc", "-c", configuration, "-i", part_path, "-o", path], check=True)
+    with open(path, encoding="utf-8") as f:
+        lines = f.read().split("\n")[:-1]
+    if len(lines) != count:
+        sys.exit(f"opencc gave {len(lines)} lines for the {count} of {part_path}")
+    return lines
 
 
 def our_lines(program, option, extra, input_path, input_lines, input_table, output_table):
@@ -138,13 +144,14 @@ def score(ours, reference, output_table):
 
 
 def report_direction(corpus, name, program, extra, lists_folder, out):
-    option, output_encoding, configuration, list_names = CONVERSIONS[name]
+    option, output_encoding, configuration, list_names, target = CONVERSIONS[name]
     input_encoding = next(d[1] for d in DIRECTIONS if d[0] == name)
     input_table = encoding_table(input_encoding)
     output_table = encoding_table(output_encoding)
     lists = [opencc_list(lists_folder, n) for n in list_names]
     totals = collections.defaultdict(Score)
-    out(f"\n{TITLES[name]}: {' '.join([os.path.basename(program), option] + extra)}")
+    out(f"\n{TITLES[name]}: {' '.join([os.path.basename(program), option] + extra)}"
+        f" (target: at most {target} wrong per 1000 hanzi, phrases)")
     out(f"{'':15}{'':>9} {'wrong per 1000 hanzi':>27} {'reference not encodable':>25}"
         f" {'lines skipped':>15}")
     out(f"{'part':15}{'hanzi':>9} {'characters':>13} {'phrases':>13}"
@@ -157,35 +164,44 @@ def report_direction(corpus, name, program, extra, lists_folder, out):
             if not os.path.exists(part_path):
                 continue
             with open(part_path, encoding="utf-8") as f:
-                input_lines = f.read().split("\n")[:-1]
+                lines = f.read().split("\n")[:-1]
             ours = our_lines(program, option, extra, part_path[:-len(".txt")] + ".in",
-                             input_lines, input_table, output_table)
-            refs = references(lists_folder, corpus, part_path, configuration, lists)
-            scores = {level: score(ours, lines, output_table) for level, lines in refs.items()}
+                             lines, input_table, output_table)
+            phrases = by_phrases(part_path, configuration, len(lines))
+            scores = {
+                "characters": score(ours, by_characters(lines, lists), output_table),
+                "phrases": score(ours, phrases, output_table),
+                # For scale: OpenCC's character lists as a code table would be.
+                "lists": score(by_characters(lines, lists, output_table), phrases, output_table),
+            }
             for level, s in scores.items():
                 totals[level].add(s)
-        chars, phrases = scores["character level"], scores["phrase level"]
+        chars, phrases = scores["characters"], scores["phrases"]
         # The character lists keep every line's length: only ours can change it.
         out(f"{part:15}{phrases.hanzi:>9} {chars.per_mille(chars.wrong):>13.2f}"
             f" {phrases.per_mille(phrases.wrong):>13.2f}"
             f" {chars.per_mille(chars.not_encodable):>12.2f}"
             f" {phrases.per_mille(phrases.not_encodable):>12.2f}"
             f" {chars.skipped:>5} {phrases.skipped - chars.skipped:>4}")
-    for level in ("character level", "phrase level"):
+    lists = totals["lists"]
+    out(f"For scale: OpenCC's character lists as a code table (first candidate that"
+        f" {output_encoding} holds)\n  would give {lists.per_mille(lists.wrong):.2f}"
+        " wrong per 1000 hanzi against its phrases.")
+    for level in ("characters", "phrases"):
         s = totals[level]
         out(f"Top differences, ours→reference count, {level}"
             f" ({s.wrong} wrong of {s.hanzi} hanzi):")
         top = [f"{pair} {count}" for pair, count in s.differences.most_common(30)]
         for i in range(0, len(top), 6):
             out("  " + "   ".join(top[i:i + 6]))
-    return totals
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--program", required=True, help="the quendrel-convert to measure")
     parser.add_argument("--corpus", required=True, help="folder of the corpus (make_corpus.py)")
-    parser.add_argument("--extra", default="", help="more options for quendrel-convert, e.g. --phrases")
+    parser.add_argument("--extra", default="",
+                        help="more options for quendrel-convert, e.g. --phrases")
     parser.add_argument("--report", help="also write the report to this file")
     args = parser.parse_args()
     extra = shlex.split(args.extra)
@@ -200,7 +216,7 @@ def main():
     out("where the reference holds a hanzi count. A reference character that the output")
     out("encoding cannot hold is counted apart (reference not encodable), not as our error.")
     out(f"{UNMAPPED} stands for the two spaces we write for a character we cannot map. Lines")
-    out("skipped: our output (ours) or the phrase-level reference (ref) changed the line's length.")
+    out("skipped: our output (ours) or the phrase-level reference (ref) changed the length.")
     out(f"Program: {args.program}" + (f", extra options: {' '.join(extra)}" if extra else ""))
     out(f"Corpus: {args.corpus}; composition.txt there lists its sources.")
     lists_folder = os.path.join(args.corpus, "opencc")
