@@ -343,7 +343,8 @@ char* TPairTable::ConvertPart(std::string_view part, char* out, PendingLead& pen
         in += step.taken;
         out += step.written;
     }
-    unsigned char rest[BlockSize] = {};
+    // Room for any block that starts in the rest to be read whole.
+    unsigned char rest[BlockSize + Overread] = {};
     std::memcpy(rest, in, static_cast<std::size_t>(end - in));
     out += ConvertPadded(table, rest, rest + (end - in), out, pending, true, unmapped).written;
     FUnmapped += unmapped;
