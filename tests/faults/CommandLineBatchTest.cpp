@@ -59,7 +59,12 @@ TEST_P(ListedSourceTest, FollowsTheBatchRules) {
     const TConvertTool::Result result = Run(listed, true);
 
     EXPECT_EQ(result.status, Failed);
-    EXPECT_EQ(result.messages, std::vector<ByteString>{GetParam().message});
+    std::vector<ByteString> expected = {listed[4] + ": " + GetParam().message};
+    if (!GetParam().goesOn) {
+        for (int i = 4; i < 7; ++i)
+            expected.push_back(listed[i] + ": not converted");
+    }
+    EXPECT_EQ(result.messages, expected);
     for (int i = 0; i < 5; ++i) {
         const ByteString dest = out + "/" + std::to_string(i) + ".txt";
         if (i < 2 || (i > 2 && GetParam().goesOn))
@@ -106,21 +111,32 @@ INSTANTIATE_TEST_SUITE_P(Faults, ListedSourceTest, ::testing::ValuesIn(ListedCas
 TEST_F(CommandLineBatchTest, DeviceThatIsAlwaysFull) {
     for (const char* folder : {"large", "small", "after"})
         MakeFolder(folder);
-    const TConvertTool::Result result = Run(
-        {"--output-dir", "/dev", MakeSource("large/full", Text(3 * TTextWriter::DefaultBufferSize)),
-         MakeSource("small/full", Text(100)), MakeSource("after/full", Text(100))});
+    const std::vector<ByteString> sources = {
+        MakeSource("large/full", Text(3 * TTextWriter::DefaultBufferSize)),
+        MakeSource("small/full", Text(100)), MakeSource("after/full", Text(100))};
+    const TConvertTool::Result result =
+        Run({"--output-dir", "/dev", sources[0], sources[1], sources[2]});
     EXPECT_EQ(result.status, Failed);
-    EXPECT_EQ(result.messages, (std::vector<ByteString>{"I/O error 112", "I/O error 112"}));
+    // Inside the loop the file being converted is named; at the close, the
+    // file that failed.
+    EXPECT_EQ(result.messages,
+              (std::vector<ByteString>{sources[0] + ": I/O error 112", "/dev/full: I/O error 112",
+                                       sources[1] + ": not converted",
+                                       sources[2] + ": not converted"}));
 }
 
 TEST_F(CommandLineBatchTest, ReadOnlyMountedDestinationFolder) {
     const ByteString out = MakeFolder("out");
     if (const std::string why = MountReadOnly(out); !why.empty())
         GTEST_SKIP() << why;
-    const TConvertTool::Result result =
-        Run({"--output-dir", out, MakeSource("a.txt", Text(300)), MakeSource("b.txt", Text(300))});
+    const std::vector<ByteString> sources = {MakeSource("a.txt", Text(300)),
+                                             MakeSource("b.txt", Text(300))};
+    const TConvertTool::Result result = Run({"--output-dir", out, sources[0], sources[1]});
     EXPECT_EQ(result.status, Failed);
-    EXPECT_EQ(result.messages, std::vector<ByteString>{"File access denied"});
+    EXPECT_EQ(result.messages,
+              (std::vector<ByteString>{out + "/a.txt: File access denied",
+                                       sources[0] + ": not converted",
+                                       sources[1] + ": not converted"}));
     EXPECT_FALSE(Exists(out + "/a.txt"));
 }
 

@@ -1,5 +1,7 @@
 #include "FaultTest.h"
 
+#include "EBatchStopped.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -82,11 +84,40 @@ ByteString FaultTest::Converted(const ByteString& text) {
     return converted;
 }
 
-BatchOutcome FaultTest::RunBatch(const std::vector<ByteString>& sources,
-                                 const TBatch::Destination& destination,
-                                 const TBatch::BeforeEach& beforeEach) {
-    const TBatch batch(ConversionDirection::Big5ToGb, Converters{FBig5ToGb, FGbToBig5});
-    return batch.Run(sources, destination, beforeEach);
+BatchPlace SameFolder(const ByteString& suffix) {
+    return [suffix](const std::vector<ByteString>& sources) {
+        return TBatchRunner::SameFolder(sources, suffix, ConversionDirection::Big5ToGb);
+    };
+}
+
+BatchPlace OtherFolder(const ByteString& folder) {
+    return [folder](const std::vector<ByteString>& sources) {
+        return TBatchRunner::OtherFolder(sources, folder);
+    };
+}
+
+BatchOutcome FaultTest::RunBatch(const std::vector<ByteString>& sources, const BatchPlace& place,
+                                 const BeforeEach& beforeEach) {
+    BatchOutcome outcome;
+    const TBatchRunner::Reporting reporting{
+        [&outcome](const ByteString&, const ByteString& message) {
+            outcome.shown.push_back(message);
+        },
+        [&](std::size_t number, std::size_t, const ByteString&) {
+            if (beforeEach)
+                beforeEach(number - 1);
+            outcome.started = number;
+        }};
+    try {
+        place(sources).Run(ConversionDirection::Big5ToGb, true, Converters{FBig5ToGb, FGbToBig5},
+                           reporting);
+    } catch (const EBatchStopped& e) {
+        outcome.raised = e.Message();
+        outcome.notConverted = e.NotConverted();
+    } catch (const Exception& e) {
+        outcome.raised = e.Message();
+    }
+    return outcome;
 }
 
 std::string FaultTest::MountSmallFileSystem(const ByteString& at, unsigned sizeKiB) {

@@ -3,7 +3,7 @@
 #include "BIG2GB.h"
 #include "ByteString.h"
 #include "GB2BIG.h"
-#include "TBatch.h"
+#include "TBatchRunner.h"
 #include "TPrivateMount.h"
 #include "TScratchFolder.h"
 #include "TSourceSnapshot.h"
@@ -11,8 +11,25 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+struct BatchOutcome {
+    std::vector<ByteString> shown;        // the messages shown from inside a file, in order
+    std::optional<ByteString> raised;     // the error that ended or refused the batch
+    std::size_t started = 0;              // entries whose conversion began
+    std::vector<ByteString> notConverted; // as the ended batch names them
+};
+
+// Where a batch writes: the Files page's two ways, as the product builds them.
+using BatchPlace = std::function<TBatchRunner(const std::vector<ByteString>& sources)>;
+BatchPlace SameFolder(const ByteString& suffix);
+BatchPlace OtherFolder(const ByteString& folder);
+// Runs before each entry's conversion, with its index: the place to pull a
+// fault in mid-batch.
+using BeforeEach = std::function<void(std::size_t index)>;
 
 // Real files in a scratch folder, converted from Big5 to GB. Every test is
 // checked afterwards for a descriptor left open and for a source whose bytes
@@ -36,9 +53,9 @@ class FaultTest : public ::testing::Test {
     // What the converted text of a source made by MakeSource must be.
     ByteString Converted(const ByteString& text);
 
-    BatchOutcome RunBatch(const std::vector<ByteString>& sources,
-                          const TBatch::Destination& destination,
-                          const TBatch::BeforeEach& beforeEach = {});
+    // The product's batch, from Big5 to GB with the charset box ticked.
+    BatchOutcome RunBatch(const std::vector<ByteString>& sources, const BatchPlace& place,
+                          const BeforeEach& beforeEach = {});
 
     // Mounts for the length of the test; empty, or why it cannot be done.
     std::string MountSmallFileSystem(const ByteString& at, unsigned sizeKiB);
