@@ -285,7 +285,8 @@ TEST_F(CommandLineTest, MissingFileEndsTheBatch) {
     Write("c.txt", GbText);
     const RunResult result = Run({"--gb-to-big5", "--suffix", "", "a.txt", "b.txt", "c.txt"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, Message("File not found"));
+    EXPECT_EQ(result.err, Message("b.txt: File not found") + Message("b.txt: not converted") +
+                              Message("c.txt: not converted"));
     EXPECT_EQ(Read("a_gb.txt"), Expected(GbText, GbToBig5, false));
     EXPECT_FALSE(Exists(Path("b_gb.txt")));
     EXPECT_FALSE(Exists(Path("c_gb.txt")));
@@ -300,7 +301,7 @@ TEST_F(CommandLineTest, FailureInsideAFileGoesOnWithTheNext) {
     std::filesystem::create_symlink("/dev/full", Path("out/a.txt"));
     const RunResult result = Run({"--gb-to-big5", "--output-dir", "out", "a.txt", "b.txt"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, Message("I/O error 112"));
+    EXPECT_EQ(result.err, Message("a.txt: I/O error 112"));
     EXPECT_EQ(Read("out/b.txt"), Expected(GbText, GbToBig5, false));
 }
 
@@ -309,23 +310,38 @@ TEST_F(CommandLineTest, ConversionOntoItsOwnSourceFailsSafely) {
         const char* name;
         std::vector<ByteString> arguments;
         RunStreams streams;
+        const char* message;
     };
     const Case cases[] = {
-        {"-o names the source", {"--gb-to-big5", "a.txt", "-o", "./a.txt"}, {}},
-        {"output folder of the source", {"--gb-to-big5", "--output-dir", ".", "a.txt"}, {}},
+        {"-o names the source",
+         {"--gb-to-big5", "a.txt", "-o", "./a.txt"},
+         {},
+         "./a.txt: I/O error 32"},
+        // The folder is the source's: refused before any file is opened.
+        {"output folder of the source",
+         {"--gb-to-big5", "--output-dir", ".", "a.txt"},
+         {},
+         "The destination folder should not be the source folder."},
+        {"output folder through a link",
+         {"--gb-to-big5", "--output-dir", "here", "a.txt"},
+         {},
+         "The destination folder should not be the source folder."},
         {"standard input is the output",
          {"--gb-to-big5", "-o", "a.txt"},
-         RunStreams::FromFile(Path("a.txt"))},
+         RunStreams::FromFile(Path("a.txt")),
+         "a.txt: I/O error 32"},
         {"standard output appends to the source",
          {"--gb-to-big5", "a.txt"},
-         RunStreams::AppendingTo(Path("a.txt"))},
+         RunStreams::AppendingTo(Path("a.txt")),
+         "standard output: I/O error 32"},
     };
+    std::filesystem::create_directory_symlink(".", Path("here"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Write("a.txt", GbText);
         const RunResult result = Run(c.arguments, c.streams);
         EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.err, Message("I/O error 32"));
+        EXPECT_EQ(result.err, Message(c.message));
         EXPECT_EQ(Read("a.txt"), GbText);
     }
 }
@@ -360,9 +376,10 @@ TEST_F(CommandLineTest, EndOfFileMarkOnStandardInputIsReported) {
                                                                     "ef"));
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "ab\r\ncd\r\n");
-    EXPECT_EQ(result.err, Message("The text of standard input ends at the end-of-file mark "
-                                  "(Ctrl+Z) at byte offset 6; the bytes after it were not "
-                                  "converted."));
+    EXPECT_EQ(result.err,
+              Message("standard input: The text of standard input ends at the end-of-file mark "
+                      "(Ctrl+Z) at byte offset 6; the bytes after it were not "
+                      "converted."));
 }
 
 } // namespace
