@@ -145,20 +145,21 @@ TEST_F(FilesPageTest, SourceFolderInOtherLetterCaseStopsBeforeTheRun) {
     EXPECT_EQ(QDir(Path("texts")).entryList(QDir::Files).size(), 2);
 }
 
-TEST_F(FilesPageTest, TrailingSlashDoublesTheDelimiterAndTheBatchEndsOnTheSource) {
+TEST_F(FilesPageTest, TrailingSlashIsStillTheSourceFolder) {
     ASSERT_TRUE(QDir(folder.path()).mkdir("elsewhere"));
     WriteFile(Path("elsewhere/b.txt"), GbLine);
     ListSources({"a.txt", Path("elsewhere/b.txt")});
     UseOtherFolder(Path("texts") + "/");
-    ShownBox error;
-    AnswerNextBox(error);
+    SetStatus("before");
+    ShownBox message;
+    AnswerNextBox(message);
     Click("GBBig5Bn");
-    // texts//a.txt is a.txt itself: it cannot be written while it is read.
-    EXPECT_TRUE(error.shown);
-    EXPECT_TRUE(error.waitCursor);
+    // texts// is not texts/ by name, but it is the same folder.
+    EXPECT_EQ(message.text, "The destination folder should not be the source folder.");
+    EXPECT_FALSE(message.waitCursor);
+    EXPECT_EQ(Status(), "before");
     EXPECT_EQ(ReadFile(Text("a.txt")), GbLine);
     EXPECT_FALSE(QFile::exists(Text("b.txt")));
-    EXPECT_TRUE(Status().startsWith("Accomplished in"));
 }
 
 TEST_F(FilesPageTest, EmptyFolderFieldAsksForAFolder) {
@@ -179,7 +180,9 @@ TEST_F(FilesPageTest, MissingSourceEndsTheBatch) {
     ShownBox error;
     AnswerNextBox(error);
     Click("GBBig5Bn");
-    EXPECT_EQ(error.text, "File not found");
+    EXPECT_EQ(error.text, "File not found\n" + Text("gone.txt") +
+                              "\n2 files were not converted, the first of them " +
+                              Text("gone.txt"));
     EXPECT_TRUE(QFile::exists(Text("a_gb.txt")));
     EXPECT_FALSE(QFile::exists(Text("gone_gb.txt")));
     EXPECT_FALSE(QFile::exists(Text("c_gb.txt")));
