@@ -1,6 +1,13 @@
-#include "ConverterRun.h"
-#include "FileTestSupport.h"
+#include "BIG2GB.h"
+#include "ConvertFile.h"
+#include "FileBytes.h"
+#include "GB2BIG.h"
+#include "TConverterProcess.h"
+#include "TScratchFolder.h"
 #include "Version.h"
+#include "WholeLines.h"
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <random>
@@ -62,8 +69,8 @@ ByteString LongText(ConversionDirection direction) {
     return text;
 }
 
-// Runs the program in a fresh folder, and converts with ConvertFile itself
-// to know what the program must write.
+// Runs the program in a fresh folder; the whole-line model tells what it
+// must write.
 class CommandLineTest : public ::testing::Test {
   protected:
     ByteString Path(const ByteString& name) const { return FWork.Path(name); }
@@ -81,19 +88,14 @@ class CommandLineTest : public ::testing::Test {
 
     ByteString Expected(const ByteString& content, ConversionDirection direction,
                         bool modifyCharset) {
-        const ByteString source = FScratch.Path("source");
-        const ByteString dest = FScratch.Path("dest");
-        WriteBytes(source, content);
-        ConvertFile(source, dest, direction, modifyCharset, Converters{FBig5ToGb, FGbToBig5},
-                    [](const ByteString&) {});
-        return ReadBytes(dest);
+        return ConvertWholeFile(content, direction, modifyCharset,
+                                Converters{FBig5ToGb, FGbToBig5});
     }
 
   private:
     TBIG2GB FBig5ToGb;
     TGB2BIG FGbToBig5;
-    TempFolder FWork;
-    TempFolder FScratch;
+    TScratchFolder FWork;
 };
 
 TEST_F(CommandLineTest, UsageErrors) {

@@ -2,38 +2,9 @@
 
 #include "EBatchStopped.h"
 
+#include "WholeLines.h"
+
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
-#include <sys/stat.h>
-
-ByteString ReadBytes(const ByteString& fileName) {
-    std::ifstream file(fileName, std::ios::binary);
-    if (!file)
-        throw std::runtime_error("cannot read " + fileName);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const ByteString& fileName, const ByteString& bytes) {
-    std::ofstream file(fileName, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    if (!file)
-        throw std::runtime_error("cannot write " + fileName);
-}
-
-bool Exists(const ByteString& fileName) {
-    struct stat st {};
-    return ::lstat(fileName.c_str(), &st) == 0;
-}
-
-int OpenDescriptorCount() {
-    int count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
-        ++count;
-    return count;
-}
 
 void FaultTest::SetUp() {
     FDescriptorsAtStart = OpenDescriptorCount();
@@ -75,13 +46,8 @@ ByteString FaultTest::Text(std::size_t size, int seed) {
 }
 
 ByteString FaultTest::Converted(const ByteString& text) {
-    ByteString converted;
-    for (std::size_t start = 0; start < text.size();) {
-        const std::size_t end = text.find("\r\n", start);
-        converted += FBig5ToGb.Convert(text.substr(start, end - start)) + "\r\n";
-        start = end + 2;
-    }
-    return converted;
+    return ConvertWholeFile(text, ConversionDirection::Big5ToGb, false,
+                            Converters{FBig5ToGb, FGbToBig5});
 }
 
 BatchPlace SameFolder(const ByteString& suffix) {

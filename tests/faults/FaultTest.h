@@ -2,6 +2,7 @@
 
 #include "BIG2GB.h"
 #include "ByteString.h"
+#include "FileBytes.h"
 #include "GB2BIG.h"
 #include "TBatchRunner.h"
 #include "TPrivateMount.h"
@@ -70,8 +71,3 @@ class FaultTest : public ::testing::Test {
     std::vector<TPrivateMount> FMounts;
     int FDescriptorsAtStart = 0;
 };
-
-ByteString ReadBytes(const ByteString& fileName);
-void WriteBytes(const ByteString& fileName, const ByteString& bytes);
-bool Exists(const ByteString& fileName);
-int OpenDescriptorCount();
