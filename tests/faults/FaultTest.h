@@ -40,11 +40,12 @@ class FaultTest : public ::testing::Test {
     // Moves a source away mid-batch, keeping track of its bytes.
     void MoveAway(const ByteString& source);
 
+    ByteString Path(const ByteString& name) const { return FFolder.Path(name); }
+
   protected:
     void SetUp() override;
     void TearDown() override;
 
-    ByteString Path(const ByteString& name) const { return FFolder.Path(name); }
     ByteString MakeFolder(const ByteString& name) const;
 
     // Writes a source of CR LF lines and takes it into the snapshot.
