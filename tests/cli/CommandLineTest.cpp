@@ -385,3 +385,40 @@ TEST_F(CommandLineTest, EndOfFileMarkOnStandardInputIsReported) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CommandLineTest, HelpAndVersionToAFullDeviceSayWhy) {
+    for (const char* option : {"--help", "--version"}) {
+        SCOPED_TRACE(option);
+        const RunResult result = Run({option}, RunStreams::AppendingTo("/dev/full"));
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, Message("standard output: I/O error 112"));
+    }
+}
+
+TEST_F(CommandLineTest, EndOfFileMarkOnAPipeThatStaysOpen) {
+    // The writer keeps the pipe open: the program ends at the mark without
+    // waiting for it. Bytes already in the pipe after the mark are noted.
+    struct Case {
+        ByteString input;
+        ByteString err;
+    };
+    const Case cases[] = {
+        {"ab\r\ncd\x1A", ""},
+        {"ab\r\ncd\x1A"
+         "ef",
+         Message("standard input: The text of standard input ends at the end-of-file mark "
+                 "(Ctrl+Z) at byte offset 6; the bytes after it were not converted.")},
+    };
+    for (const Case& c : cases) {
+        TConverterProcess process(Path(""), {"--big5-to-gb"}, RunStreams::Text("", true));
+        process.Feed(c.input);
+        const RunResult result = process.Wait(TConverterProcess::Input::KeepOpen);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out, "ab\r\ncd\r\n");
+        EXPECT_EQ(result.err, c.err);
+    }
+}
+
+} // namespace

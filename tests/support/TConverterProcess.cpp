@@ -144,8 +144,9 @@ void TConverterProcess::Signal(int signalNumber) {
     ::kill(FChild, signalNumber);
 }
 
-RunResult TConverterProcess::Wait() {
-    FInput.Close();
+RunResult TConverterProcess::Wait(Input input) {
+    if (input == Input::Close)
+        FInput.Close();
     int status = 0;
     while (::waitpid(FChild, &status, 0) < 0) {
         if (errno != EINTR)

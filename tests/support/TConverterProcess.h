@@ -63,8 +63,11 @@ class TConverterProcess {
     // byte, or the program stopped reading.
     void Feed(const ByteString& bytes);
     void Signal(int signalNumber);
-    // Closes the input pipe and waits for the program to end.
-    RunResult Wait();
+
+    // What Wait does with the input pipe first.
+    enum class Input { Close, KeepOpen };
+    // Waits for the program to end.
+    RunResult Wait(Input input = Input::Close);
 
   private:
     TScratchFolder FCaptured;
