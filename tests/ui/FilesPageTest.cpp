@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTemporaryDir>
 
 namespace {
@@ -189,6 +190,20 @@ TEST_F(FilesPageTest, MissingSourceEndsTheBatch) {
     EXPECT_TRUE(Status().startsWith("Accomplished in"));
 }
 
+TEST_F(FilesPageTest, ADestinationThatIsAListedSourceRefusesTheBatch) {
+    // Converted twice with every file picked again: a.txt would overwrite a_gb.txt.
+    ListSources({"a.txt", "a_gb.txt"});
+    UseSameFolder();
+    ShownBox message;
+    AnswerNextBox(message);
+    Click("GBBig5Bn");
+    EXPECT_EQ(message.text, "The destination of " + Text("a.txt") + " is " + Text("a_gb.txt") +
+                                ", one of the files to convert; nothing was converted.");
+    EXPECT_EQ(ReadFile(Text("a_gb.txt")), GbLine);
+    EXPECT_EQ(QDir(Path("texts")).entryList(QDir::Files).size(), 2);
+    EXPECT_TRUE(Status().startsWith("Accomplished in"));
+}
+
 TEST_F(FilesPageTest, ErrorInsideOneFileShowsProgressAndTheBatchGoesOn) {
     // Reading this file fails after it has been opened.
     ListSources({"a.txt", "/proc/self/mem", "c.txt"});
@@ -198,10 +213,13 @@ TEST_F(FilesPageTest, ErrorInsideOneFileShowsProgressAndTheBatchGoesOn) {
     AnswerNextModal(IsMessageBox, [&](QWidget* box) {
         statusMeanwhile = Status();
         error.shown = true;
+        error.text = static_cast<QMessageBox*>(box)->text();
         QTest::keyClick(box, Qt::Key_Return);
     });
     Click("GBBig5Bn");
     EXPECT_TRUE(error.shown);
+    // The message, then the file whose conversion it stopped.
+    EXPECT_EQ(error.text, "I/O error 1117\n/proc/self/mem");
     EXPECT_EQ(statusMeanwhile, "Converting file 2 of 3: mem");
     EXPECT_EQ(ReadFile(Path("out/a.txt")), Big5Line);
     EXPECT_EQ(ReadFile(Path("out/c.txt")), Big5Line);
