@@ -49,7 +49,7 @@ bool ConvertFile(const ByteString& sourceName, const ByteString& destName,
 
 // ConvertFile from a source that is already open, such as standard input;
 // `sourceIdentity` is the source's, for the destination not to be it.
-// Closes the source.
+// Closes the source once the destination is open.
 bool ConvertInto(TTextReader& source, const ByteString& sourceName,
                  const std::optional<TFileIdentity>& sourceIdentity, const ByteString& destName,
                  ConversionDirection direction, bool modifyCharset, const Converters& converters,
