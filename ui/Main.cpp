@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTextCursor>
@@ -159,11 +160,36 @@ void TForm1::ClearButtonClick() {
 }
 
 void TForm1::SaveButtonClick() {
+    const TMemoText::Encoding saved = FMemoText.Bytes(ui->Memo1->toPlainText().toStdString());
+    if (saved.replaced > 0 && !ConfirmReplacedCharacters(saved))
+        return;
     if (SaveDialog1->exec() != QDialog::Accepted)
         return;
-    // Errors go to the application's default handler.
-    TFileStream file(FileName(SaveDialog1->selectedFiles().value(0)));
-    file.WriteBuffer(FMemoText.Bytes(ui->Memo1->toPlainText().toStdString()));
+    const QString name = SaveDialog1->selectedFiles().value(0);
+    {
+        // Errors go to the application's default handler.
+        TFileStream file(FileName(name));
+        file.WriteBuffer(saved.bytes);
+    }
+    ui->StatusLb->setText(SavedText(name, EncodingName(saved.page), saved.replaced));
+}
+
+bool TForm1::ConfirmReplacedCharacters(const TMemoText::Encoding& saved) {
+    const QString encoding = EncodingName(saved.page);
+    const QString first = QString::fromStdString(saved.firstReplaced);
+    const QString text =
+        saved.replaced == 1
+            ? tr("1 character cannot be written in %1: \"%2\". Save it as \"?\"?")
+                  .arg(encoding, first)
+            : tr("%1 characters cannot be written in %2; the first is \"%3\". Save them as "
+                 "\"?\"?")
+                  .arg(saved.replaced)
+                  .arg(encoding, first);
+    QMessageBox question(QMessageBox::Question, ApplicationTitle(), text,
+                         QMessageBox::Save | QMessageBox::Cancel, this);
+    question.setObjectName("ReplacedCharactersQuestion");
+    question.setDefaultButton(QMessageBox::Cancel);
+    return question.exec() == QMessageBox::Save;
 }
 
 void TForm1::Button1Click() {

@@ -60,6 +60,8 @@ class TForm1 : public QWidget {
     void SelectAllButtonClick();
     void ClearButtonClick();
     void SaveButtonClick();
+    // Asks whether to save although `saved` has characters as "?".
+    bool ConfirmReplacedCharacters(const TMemoText::Encoding& saved);
     void Button1Click();
     void Button2Click();
     void Button3Click();

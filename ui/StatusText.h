@@ -11,5 +11,9 @@ QString AccomplishedText(double seconds, const QLocale& locale = QLocale());
 // Told after the elapsed time when characters became "?"; empty when none did.
 QString ReplacedNote(std::size_t replaced, const QString& encoding);
 
+// The memo was saved into `fileName` in `encoding`; `replaced` characters
+// became "?".
+QString SavedText(const QString& fileName, const QString& encoding, std::size_t replaced);
+
 // Which file of a batch is being converted.
 QString ProgressText(std::size_t number, std::size_t count, const QString& fileName);
