@@ -5,9 +5,12 @@
 #
 #   tools/screenshot.sh [build dir] [output dir, default <build dir>/screenshots]
 #
-# Needs xvfb-run, xdotool and ImageMagick's import (scripts/install-deps.sh).
+# Installs what it needs (xvfb-run, the window manager openbox, xdotool and
+# ImageMagick's import): the window is taken with the frame and title bar a
+# desktop gives it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+[ -n "${QUENDREL_IN_XVFB:-}" ] || scripts/install-deps.sh run screenshot
 build_dir="${1:-build}"
 out_dir="${2:-$build_dir/screenshots}"
 program="$build_dir/ui/quendrel"
@@ -18,9 +21,11 @@ if [ -z "${QUENDREL_IN_XVFB:-}" ]; then
     QUENDREL_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 800x600x24 -dpi 96" "$0" "$build_dir" "$out_dir"
 fi
 
+openbox --sm-disable &
+wm=$!
 "$program" &
 pid=$!
-trap 'kill "$pid" 2>/dev/null || true' EXIT
+trap 'kill "$pid" "$wm" 2>/dev/null || true' EXIT
 
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quendrel$' | head -n 1)
 xdotool windowfocus --sync "$window"
@@ -28,7 +33,8 @@ sleep 0.5
 
 shot() {
     sleep 0.5
-    import -window "$window" "$out_dir/$1"
+    # The whole screen: the frame, and anything left floating over the window.
+    import -window root "$out_dir/$1"
     echo "$out_dir/$1"
 }
 
