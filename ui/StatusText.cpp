@@ -19,11 +19,10 @@ QString SavedText(const QString& fileName, const QString& encoding, std::size_t 
     const QString saved = QCoreApplication::translate("StatusText", "Saved in %1: %2");
     if (replaced == 0)
         return saved.arg(encoding, fileName);
-    const QString note = replaced == 1
-                             ? QCoreApplication::translate("StatusText", "; 1 character became \"?\"")
-                             : QCoreApplication::translate("StatusText",
-                                                           "; %1 characters became \"?\"")
-                                   .arg(replaced);
+    const QString note =
+        replaced == 1 ? QCoreApplication::translate("StatusText", "; 1 character became \"?\"")
+                      : QCoreApplication::translate("StatusText", "; %1 characters became \"?\"")
+                            .arg(replaced);
     return saved.arg(encoding, fileName) + note;
 }
 
