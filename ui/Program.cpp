@@ -2,8 +2,30 @@
 
 #include "Main.h"
 #include "TApplication.h"
+#include "TDialogFitter.h"
+
+#include <QIcon>
 
 #include <memory>
+
+namespace {
+
+QIcon ProgramIcon() {
+    QIcon icon;
+    for (const int size : {48, 128, 256})
+        icon.addFile(QString(":/icons/quendrel-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+} // namespace
+
+void PrepareApplication(QApplication& application) {
+    application.setApplicationName("Quendrel");
+    // Docks and Wayland compositors match the window to quendrel.desktop.
+    QGuiApplication::setDesktopFileName("quendrel");
+    QApplication::setWindowIcon(ProgramIcon());
+    application.installEventFilter(new TDialogFitter(&application));
+}
 
 int RunProgram() {
     std::unique_ptr<TForm1> form;
