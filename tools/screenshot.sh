@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Starts the real program under a virtual X server and saves a screenshot of
 # each page: about.png, memo.png (after a conversion), file.png, files.png,
-# files-other.png, and chooser.png with the folder chooser open.
+# files-other.png, chooser.png with the folder chooser open, message.png with
+# a message box, open-dialog.png, completion.png with a typed path's
+# completion list, after-open.png once Return took it, and question.png with
+# the question before Save writes "?".
 #
 #   tools/screenshot.sh [build dir] [output dir, default <build dir>/screenshots]
 #
@@ -58,5 +61,29 @@ shot files-other.png
 # The folder chooser, from the browse button at the right end of the folder edit.
 xdotool mousemove --window "$window" 548 139 click 1
 sleep 1
-import -window root "$out_dir/chooser.png"
-echo "$out_dir/chooser.png"
+shot chooser.png
+xdotool key Escape
+# An empty folder field: the message box.
+xdotool key --window "$window" alt+g
+shot message.png
+xdotool key Return
+
+# Clicks at a point of the window, relative to its inside.
+click_at() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.5; }
+# The File page's "..." opens the open dialog; a full path typed there shows
+# its completion list, and Return takes the file.
+click_at 155 18
+click_at 566 65
+shot open-dialog.png
+xdotool type --delay 80 "/etc/hostnam"
+shot completion.png
+xdotool type --delay 80 "e"
+xdotool key Return
+shot after-open.png
+# Simplified text that Big5 cannot hold, after a conversion to Big5: Save asks.
+click_at 99 18
+click_at 377 304
+xdotool type --window "$window" --delay 50 "这是我们说的"
+click_at 475 304
+shot question.png
+xdotool key Escape
