@@ -9,14 +9,21 @@
 #include "TWaitCursor.h"
 #include "ui_Main.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTextCursor>
+#include <QTimer>
+#include <QUrl>
 
 #include <chrono>
 #include <exception>
@@ -51,6 +58,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TForm
     FitLabels();
     CreateDialogs();
     ConnectHandlers();
+    AcceptDroppedFiles();
     Loaded();
 }
 
@@ -111,6 +119,59 @@ void TForm1::CreateDialogs() {
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog1->setFileMode(QFileDialog::AnyFile);
     SaveDialog1->setDefaultSuffix("txt");
+}
+
+void TForm1::AcceptDroppedFiles() {
+    setAcceptDrops(true);
+    // Files dropped on the name fields go to the window, which takes them as
+    // the "..." buttons do, not as typed text.
+    for (QWidget* field :
+         {static_cast<QWidget*>(ui->FilenameEdit1), static_cast<QWidget*>(ui->FilenameEdit2),
+          static_cast<QWidget*>(ui->FilenameComboBox)})
+        field->setAcceptDrops(false);
+    if (QLineEdit* edit = ui->FilenameComboBox->lineEdit())
+        edit->setAcceptDrops(false);
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    // Accepted on every page, so that a drop the window cannot take is
+    // answered with why.
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    QStringList files;
+    QStringList refused;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile())
+            files << url.toLocalFile();
+        else
+            refused << url.toDisplayString(QUrl::PreferLocalFile);
+    }
+    event->acceptProposedAction();
+    const QString page = ui->PageControl->currentWidget()->objectName();
+    QString message;
+    if (page == "FileTabSheet" || page == "FilesTabSheet") {
+        TakeDroppedFiles(page, files);
+        if (!refused.isEmpty())
+            message = tr("These are not files and were left out:") + "\n" + refused.join("\n");
+    } else {
+        message = tr("Drop files on the File or Files page.");
+    }
+    // Told once the drop is over, so that the program the files came from
+    // is not kept waiting.
+    if (!message.isEmpty())
+        QTimer::singleShot(0, this, [message] { ShowMessageBox(message.toStdString()); });
+}
+
+void TForm1::TakeDroppedFiles(const QString& page, const QStringList& files) {
+    if (files.isEmpty())
+        return;
+    if (page == "FileTabSheet")
+        ui->FilenameEdit1->setText(files.front());
+    else
+        ListSourceFiles(files);
 }
 
 void TForm1::ConnectHandlers() {
@@ -208,7 +269,11 @@ void TForm1::Button3Click() {
     OpenDialog1->setFileMode(QFileDialog::ExistingFile);
     if (!confirmed)
         return;
-    SetSourceFiles(OpenDialog1->selectedFiles());
+    ListSourceFiles(OpenDialog1->selectedFiles());
+}
+
+void TForm1::ListSourceFiles(const QStringList& names) {
+    SetSourceFiles(names);
     // Dropped down, so that the user sees what was chosen.
     ui->FilenameComboBox->showPopup();
 }
