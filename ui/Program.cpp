@@ -5,6 +5,8 @@
 #include "TDialogFitter.h"
 
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include <memory>
 
@@ -17,7 +19,39 @@ QIcon ProgramIcon() {
     return icon;
 }
 
+// The language the user reads: the first of the desktop's languages.
+QLocale UserLanguage() {
+    const QStringList languages = QLocale::system().uiLanguages();
+    return languages.isEmpty() ? QLocale::system() : QLocale(languages.front());
+}
+
 } // namespace
+
+QString TranslationName(const QLocale& language) {
+    if (language.language() != QLocale::Chinese)
+        return {};
+    return language.script() == QLocale::TraditionalHanScript ? "zh_TW" : "zh_CN";
+}
+
+void LoadTranslation(QApplication& application, const QString& name) {
+    for (QTranslator* loaded : application.findChildren<QTranslator*>("QuendrelTranslation")) {
+        QCoreApplication::removeTranslator(loaded);
+        delete loaded;
+    }
+    if (name.isEmpty())
+        return;
+    const QString qtFolder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    const std::pair<QString, QString> files[] = {{"quendrel_" + name, ":/i18n"},
+                                                 {"qtbase_" + name, qtFolder}};
+    for (const auto& [file, folder] : files) {
+        auto* translator = new QTranslator(&application);
+        translator->setObjectName("QuendrelTranslation");
+        if (translator->load(file, folder))
+            QCoreApplication::installTranslator(translator);
+        else
+            delete translator;
+    }
+}
 
 void PrepareApplication(QApplication& application) {
     application.setApplicationName("Quendrel");
@@ -25,6 +59,7 @@ void PrepareApplication(QApplication& application) {
     QGuiApplication::setDesktopFileName("quendrel");
     QApplication::setWindowIcon(ProgramIcon());
     application.installEventFilter(new TDialogFitter(&application));
+    LoadTranslation(application, TranslationName(UserLanguage()));
 }
 
 int RunProgram() {
