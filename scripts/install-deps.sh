@@ -4,7 +4,7 @@
 #   scripts/install-deps.sh GROUP...        install what is missing
 #   scripts/install-deps.sh --list GROUP... print the packages, one a line
 #
-# Groups: build, run, test, fuzz, bench, screenshot.
+# Groups: build, run, test, package, fuzz, bench, screenshot.
 set -euo pipefail
 
 packages_of() {
@@ -19,11 +19,12 @@ packages_of() {
     test) echo libgtest-dev libgmock-dev python3 locales unicode-data opencc libopencc-data \
         qt6-qpa-plugins fonts-wqy-microhei fonts-liberation \
         desktop-file-utils appstream groff-base man-db python3-debian dpkg-dev file ;;
+    package) echo dpkg-dev file ;;
     fuzz) echo cmake make g++ clang libclang-rt-14-dev ;;
     bench) echo libbenchmark-dev python3 time ;;
     screenshot) echo xvfb xauth xdotool imagemagick openbox ;;
     *)
-        echo "unknown group: $1 (build, run, test, fuzz, bench, screenshot)" >&2
+        echo "unknown group: $1 (build, run, test, package, fuzz, bench, screenshot)" >&2
         return 2
         ;;
     esac
