@@ -12,8 +12,9 @@ packages_of() {
     # Compiling the programs, their translations and the manual page.
     build) echo cmake g++ make pkg-config gzip qt6-base-dev qt6-base-dev-tools libgl-dev \
         qt6-tools-dev qt6-l10n-tools ;;
-    # Starting the window, with or without a display.
-    run) echo qt6-qpa-plugins fonts-wqy-microhei fonts-liberation xvfb xauth ;;
+    # Starting the window, with or without a display; Qt's own dialog texts
+    # in Chinese.
+    run) echo qt6-qpa-plugins qt6-translations-l10n fonts-wqy-microhei fonts-liberation xvfb xauth ;;
     # The suite: GoogleTest, the data the table and code page tests compare
     # against, and the checkers of the packaging tests.
     test) echo libgtest-dev libgmock-dev python3 locales unicode-data opencc libopencc-data \

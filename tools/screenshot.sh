@@ -4,7 +4,8 @@
 # files-other.png, chooser.png with the folder chooser open, message.png with
 # a message box, open-dialog.png, completion.png with a typed path's
 # completion list, after-open.png once Return took it, and question.png with
-# the question before Save writes "?".
+# the question before Save writes "?"; then in Chinese: zh_CN-about.png,
+# zh_CN-files.png, zh_TW-file.png and zh_TW-message.png.
 #
 #   tools/screenshot.sh [build dir] [output dir, default <build dir>/screenshots]
 #
@@ -83,7 +84,32 @@ shot after-open.png
 # Simplified text that Big5 cannot hold, after a conversion to Big5: Save asks.
 click_at 99 18
 click_at 377 304
+click_at 300 140
 xdotool type --window "$window" --delay 50 "这是我们说的"
+shot memo-lossy.png
 click_at 475 304
 shot question.png
 xdotool key Escape
+
+# The window again, in the language `$1` asks for.
+restart_in() {
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    LC_ALL="$1.UTF-8" LANGUAGE="$1" "$program" &
+    pid=$!
+    sleep 1
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quendrel$' | head -n 1)
+    xdotool windowfocus --sync "$window"
+    sleep 0.5
+}
+restart_in zh_CN
+shot zh_CN-about.png
+xdotool key --window "$window" ctrl+Tab ctrl+Tab ctrl+Tab
+shot zh_CN-files.png
+restart_in zh_TW
+xdotool key --window "$window" ctrl+Tab ctrl+Tab
+shot zh_TW-file.png
+# No names: the message box says why, in Chinese.
+xdotool key --window "$window" alt+g
+shot zh_TW-message.png
+xdotool key Return

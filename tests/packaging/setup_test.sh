@@ -13,6 +13,7 @@ cases=(
     "test.sh|build test|clang libclang-rt-14-dev libbenchmark-dev xdotool imagemagick openbox"
     "test-sanitizers.sh|build test|clang libclang-rt-14-dev"
     "fuzz.sh|fuzz|qt6-base-dev libgtest-dev xvfb"
+    "package.sh|build package|libgtest-dev clang xvfb"
 )
 for entry in "${cases[@]}"; do
     IFS='|' read -r script groups banned <<<"$entry"
