@@ -43,6 +43,23 @@ QString ShownFileName(const ByteString& name) {
     return QFile::decodeName(QByteArray::fromStdString(name));
 }
 
+// What was dropped: the files, and the rest by name.
+struct Dropped {
+    QStringList files;
+    QStringList refused;
+};
+
+Dropped SortDropped(const QList<QUrl>& urls) {
+    Dropped dropped;
+    for (const QUrl& url : urls) {
+        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile())
+            dropped.files << url.toLocalFile();
+        else
+            dropped.refused << url.toDisplayString(QUrl::PreferLocalFile);
+    }
+    return dropped;
+}
+
 } // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TForm1>()) {
@@ -141,21 +158,15 @@ void TForm1::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TForm1::dropEvent(QDropEvent* event) {
-    QStringList files;
-    QStringList refused;
-    for (const QUrl& url : event->mimeData()->urls()) {
-        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile())
-            files << url.toLocalFile();
-        else
-            refused << url.toDisplayString(QUrl::PreferLocalFile);
-    }
     event->acceptProposedAction();
+    const Dropped dropped = SortDropped(event->mimeData()->urls());
     const QString page = ui->PageControl->currentWidget()->objectName();
     QString message;
     if (page == "FileTabSheet" || page == "FilesTabSheet") {
-        TakeDroppedFiles(page, files);
-        if (!refused.isEmpty())
-            message = tr("These are not files and were left out:") + "\n" + refused.join("\n");
+        TakeDroppedFiles(page, dropped.files);
+        if (!dropped.refused.isEmpty())
+            message =
+                tr("These are not files and were left out:") + "\n" + dropped.refused.join("\n");
     } else {
         message = tr("Drop files on the File or Files page.");
     }

@@ -1,9 +1,6 @@
 #include "TDialogFitter.h"
 
-#include <algorithm>
-
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QCompleter>
 #include <QDateTime>
 #include <QEvent>
@@ -16,6 +13,8 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QTreeView>
+
+#include <algorithm>
 
 namespace {
 
