@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 targets=(convert convert_file streaming)
 
-scripts/install-deps.sh
+scripts/install-deps.sh fuzz
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DQUENDREL_FUZZ=ON -DQUENDREL_BUILD_GUI=OFF -DQUENDREL_BUILD_TESTS=OFF \
     -DQUENDREL_BUILD_BENCHMARKS=OFF

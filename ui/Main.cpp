@@ -11,13 +11,21 @@
 #include "TWaitCursor.h"
 #include "ui_Main.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTextCursor>
+#include <QTimer>
+#include <QUrl>
 
 #include <chrono>
 #include <exception>
@@ -64,6 +72,23 @@ ByteString ErrorText(const std::exception& error) {
     return error.what();
 }
 
+// What was dropped: the files, and the rest by name.
+struct Dropped {
+    QStringList files;
+    QStringList refused;
+};
+
+Dropped SortDropped(const QList<QUrl>& urls) {
+    Dropped dropped;
+    for (const QUrl& url : urls) {
+        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile())
+            dropped.files << url.toLocalFile();
+        else
+            dropped.refused << url.toDisplayString(QUrl::PreferLocalFile);
+    }
+    return dropped;
+}
+
 } // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TForm1>()) {
@@ -79,6 +104,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TForm
     FitLabels();
     CreateDialogs();
     ConnectHandlers();
+    AcceptDroppedFiles();
     Loaded();
 }
 
@@ -141,6 +167,53 @@ void TForm1::CreateDialogs() {
     SaveDialog1->setDefaultSuffix("txt");
 }
 
+void TForm1::AcceptDroppedFiles() {
+    setAcceptDrops(true);
+    // Files dropped on the name fields go to the window, which takes them as
+    // the "..." buttons do, not as typed text.
+    for (QWidget* field :
+         {static_cast<QWidget*>(ui->FilenameEdit1), static_cast<QWidget*>(ui->FilenameEdit2),
+          static_cast<QWidget*>(ui->FilenameComboBox)})
+        field->setAcceptDrops(false);
+    if (QLineEdit* edit = ui->FilenameComboBox->lineEdit())
+        edit->setAcceptDrops(false);
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    // Accepted on every page, so that a drop the window cannot take is
+    // answered with why.
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    event->acceptProposedAction();
+    const Dropped dropped = SortDropped(event->mimeData()->urls());
+    const QString page = ui->PageControl->currentWidget()->objectName();
+    QString message;
+    if (page == "FileTabSheet" || page == "FilesTabSheet") {
+        TakeDroppedFiles(page, dropped.files);
+        if (!dropped.refused.isEmpty())
+            message =
+                tr("These are not files and were left out:") + "\n" + dropped.refused.join("\n");
+    } else {
+        message = tr("Drop files on the File or Files page.");
+    }
+    // Told once the drop is over, so that the program the files came from
+    // is not kept waiting.
+    if (!message.isEmpty())
+        QTimer::singleShot(0, this, [message] { ShowMessageBox(message.toStdString()); });
+}
+
+void TForm1::TakeDroppedFiles(const QString& page, const QStringList& files) {
+    if (files.isEmpty())
+        return;
+    if (page == "FileTabSheet")
+        ui->FilenameEdit1->setText(files.front());
+    else
+        ListSourceFiles(files);
+}
+
 void TForm1::ConnectHandlers() {
     const auto onClick = [this](QPushButton* button, void (TForm1::*handler)()) {
         connect(button, &QPushButton::clicked, this, handler);
@@ -188,11 +261,36 @@ void TForm1::ClearButtonClick() {
 }
 
 void TForm1::SaveButtonClick() {
+    const TMemoText::Encoding saved = FMemoText.Bytes(ui->Memo1->toPlainText().toStdString());
+    if (saved.replaced > 0 && !ConfirmReplacedCharacters(saved))
+        return;
     if (SaveDialog1->exec() != QDialog::Accepted)
         return;
-    // Errors go to the application's default handler.
-    TFileStream file(FileName(SaveDialog1->selectedFiles().value(0)));
-    file.WriteBuffer(FMemoText.Bytes(ui->Memo1->toPlainText().toStdString()));
+    const QString name = SaveDialog1->selectedFiles().value(0);
+    {
+        // Errors go to the application's default handler.
+        TFileStream file(FileName(name));
+        file.WriteBuffer(saved.bytes);
+    }
+    ui->StatusLb->setText(SavedText(name, EncodingName(saved.page), saved.replaced));
+}
+
+bool TForm1::ConfirmReplacedCharacters(const TMemoText::Encoding& saved) {
+    const QString encoding = EncodingName(saved.page);
+    const QString first = QString::fromStdString(saved.firstReplaced);
+    const QString text =
+        saved.replaced == 1
+            ? tr("1 character cannot be written in %1: \"%2\". Save it as \"?\"?")
+                  .arg(encoding, first)
+            : tr("%1 characters cannot be written in %2; the first is \"%3\". Save them as "
+                 "\"?\"?")
+                  .arg(saved.replaced)
+                  .arg(encoding, first);
+    QMessageBox question(QMessageBox::Question, ApplicationTitle(), text,
+                         QMessageBox::Save | QMessageBox::Cancel, this);
+    question.setObjectName("ReplacedCharactersQuestion");
+    question.setDefaultButton(QMessageBox::Cancel);
+    return question.exec() == QMessageBox::Save;
 }
 
 void TForm1::Button1Click() {
@@ -211,7 +309,11 @@ void TForm1::Button3Click() {
     OpenDialog1->setFileMode(QFileDialog::ExistingFile);
     if (!confirmed)
         return;
-    SetSourceFiles(OpenDialog1->selectedFiles());
+    ListSourceFiles(OpenDialog1->selectedFiles());
+}
+
+void TForm1::ListSourceFiles(const QStringList& names) {
+    SetSourceFiles(names);
     // Dropped down, so that the user sees what was chosen.
     ui->FilenameComboBox->showPopup();
 }
@@ -352,7 +454,8 @@ void TForm1::RunBatch(const TBatchRunner& batch, ConversionDirection direction) 
         },
         [this](std::size_t number, std::size_t count, const ByteString& source) {
             ShowProgress(number, count, source);
-        }};
+        },
+        {}};
     batch.Run(direction, ui->CharsetCheckbox->isChecked(), Converters{*FBig5ToGb, *FGbToBig5},
               reporting);
 }

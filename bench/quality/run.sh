@@ -21,10 +21,7 @@ while [ $# -gt 0 ]; do
 done
 [ -x "$program" ] || { echo "$program is missing: build it first (scripts/build.sh)" >&2; exit 1; }
 cd "$repo"
-for tool in opencc opencc_dict iconv dpkg-deb apt-get python3; do
-    command -v "$tool" >/dev/null || { scripts/install-deps.sh; break; }
-done
-[ -e /usr/share/opencc/s2tw.json ] || scripts/install-deps.sh
+scripts/install-deps.sh quality
 
 corpus=bench/quality/corpus
 label="$(printf '%s' "$extra" | tr -cs 'A-Za-z0-9' '-' | sed 's/^-*//; s/-*$//')"

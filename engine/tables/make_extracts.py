@@ -3,7 +3,8 @@
 
 Usage: make_extracts.py [OUTPUT_DIR]   (default: sources/ beside this script)
 
-Run by hand to move to newer data; the committed extracts are what the
+Run by hand to move to newer data (scripts/install-deps.sh extracts installs
+what it reads); the committed extracts are what the
 tables are generated from, so a distribution update changes nothing until
 they are written anew and committed. Reads the installed Debian packages:
   locales          glibc charmaps GB2312 and BIG5
