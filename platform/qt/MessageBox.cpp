@@ -23,6 +23,18 @@ const MessageForm MessageForms[] = {
     {R"(^Resource (.*) not found$)", QT_TRANSLATE_NOOP("Messages", "Resource %1 not found")},
     {R"(^Code page (.*) is not available$)",
      QT_TRANSLATE_NOOP("Messages", "Code page %1 is not available")},
+    {R"(^The suffix should not contain "/"\.$)",
+     QT_TRANSLATE_NOOP("Messages", "The suffix should not contain \"/\".")},
+    {R"(^The destination of (.*) is (.*), one of the files to convert; nothing was converted\.$)",
+     QT_TRANSLATE_NOOP("Messages", "The destination of %1 is %2, one of the files to convert; "
+                                   "nothing was converted.")},
+    {R"(^(.*) and (.*) have the same destination (.*); nothing was converted\.$)",
+     QT_TRANSLATE_NOOP("Messages",
+                       "%1 and %2 have the same destination %3; nothing was converted.")},
+    {R"(^1 file was not converted: (.*)$)",
+     QT_TRANSLATE_NOOP("Messages", "1 file was not converted: %1")},
+    {R"(^(\d+) files were not converted, the first of them (.*)$)",
+     QT_TRANSLATE_NOOP("Messages", "%1 files were not converted, the first of them %2")},
     {R"(^The text of (.*) ends at the end-of-file mark \(Ctrl\+Z\) at byte offset (\d+); the )"
      R"(bytes after it were not converted\.$)",
      QT_TRANSLATE_NOOP("Messages", "The text of %1 ends at the end-of-file mark (Ctrl+Z) at byte "
@@ -53,8 +65,9 @@ QString ScreenText(const ByteString& text) {
     return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QString MessageText(const ByteString& message) {
-    const QString text = ScreenText(message);
+namespace {
+
+QString LineText(const QString& text) {
     for (const MessageForm& form : MessageForms) {
         const QRegularExpressionMatch match = QRegularExpression(form.pattern).match(text);
         if (!match.hasMatch())
@@ -65,6 +78,17 @@ QString MessageText(const ByteString& message) {
         return translated;
     }
     return QCoreApplication::translate(Context, text.toUtf8().constData());
+}
+
+} // namespace
+
+QString MessageText(const ByteString& message) {
+    // A message may name its file on a line of its own: each line is
+    // translated as it stands.
+    QStringList lines = ScreenText(message).split('\n');
+    for (QString& line : lines)
+        line = LineText(line);
+    return lines.join('\n');
 }
 
 void ShowMessageBox(const ByteString& message) {
