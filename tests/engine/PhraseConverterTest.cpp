@@ -186,7 +186,7 @@ TEST(PhraseConverter, AnyCutsAndRunsOfLinesGiveTheWholeLineResult) {
                                       U"a",    U" ",    U"里"};
     const std::u32string big5Words[] = {U"頭髮", U"以後",     U"乾淨", U"幾個", U"著名", U"名著",
                                         U"乾隆", U"中華民國", U"a",    U" ",    U"後"};
-    const std::string strays[] = {"\x80", "\xA1", "\xFF"};
+    const std::string strays[] = {"\x80", "\xA0", "\xA1", "\xFF", "\xB0\x20", "\x81\x40"};
     std::mt19937 random(15);
     for (int round = 0; round < 300; ++round) {
         const Direction direction = round % 2 == 0 ? Direction::GbToBig5 : Direction::Big5ToGb;
