@@ -86,7 +86,7 @@ int TCommandRunner::Run() {
     try {
         TBIG2GB big5ToGb;
         TGB2BIG gbToBig5;
-        const Converters converters{big5ToGb, gbToBig5};
+        const Converters converters{big5ToGb, gbToBig5, FCommandLine.Phrases()};
         switch (FCommandLine.Batch()) {
         case BatchKind::None:
             ConvertSingle(converters);

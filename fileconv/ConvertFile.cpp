@@ -4,6 +4,7 @@
 #include "FileNames.h"
 #include "TCharsetRewriter.h"
 #include "TPairTable.h"
+#include "TPhraseConverter.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -30,6 +31,17 @@ constexpr Declarations DeclarationsFor(ConversionDirection direction) {
     return {"charset=gb2312", "charset=big5"};
 }
 
+// What a converter carries from one part of a line to the next, and what it
+// may write beyond a part's own size.
+template <typename Converter> struct PartRules {
+    using Carry = PendingLead;
+    static constexpr std::size_t ExtraRoom = TPairTable::ExtraRoom;
+};
+template <> struct PartRules<TPhraseConverter> {
+    using Carry = PhraseCarry;
+    static constexpr std::size_t ExtraRoom = TPhraseConverter::ExtraRoom;
+};
+
 // Scratch for one part: the rewritten text, and room to convert into when
 // the writer's buffer has too little. Their sizes only grow, so a part
 // costs no fill of them.
@@ -50,7 +62,7 @@ struct PartBuffers {
 template <typename Converter>
 void ConvertLine(TTextReader& source, TTextWriter& dest, TCharsetRewriter& rewriter,
                  Converter& converter, PartBuffers& buffers) {
-    PendingLead pending;
+    typename PartRules<Converter>::Carry pending;
     LinePart part;
     do {
         part = source.ReadLinePart();
@@ -65,7 +77,7 @@ void ConvertLine(TTextReader& source, TTextWriter& dest, TCharsetRewriter& rewri
         // The part converted, and at the line's end the waiting lead byte's
         // pair and the line end: straight into the writer's buffer when it
         // has the room.
-        const std::size_t size = text.size() + TPairTable::ExtraRoom + LineEnd.size();
+        const std::size_t size = text.size() + PartRules<Converter>::ExtraRoom + LineEnd.size();
         const std::span<char> space = dest.Space();
         char* const direct = space.size() >= size ? space.data() : nullptr;
         char* const room = direct != nullptr ? direct : buffers.Room(size);
@@ -153,7 +165,10 @@ bool ConvertStream(TTextReader& source, TTextWriter& dest, const ByteString& sou
     TCharsetRewriter rewriter(declarations.searched, declarations.replacement, modifyCharset);
     bool finished = false;
     try {
-        if (direction == ConversionDirection::Big5ToGb)
+        if (converters.byPhrase) {
+            TPhraseConverter phrases(direction);
+            ConvertLines(source, dest, rewriter, phrases);
+        } else if (direction == ConversionDirection::Big5ToGb)
             ConvertLines(source, dest, rewriter, converters.Big5ToGb);
         else
             ConvertLines(source, dest, rewriter, converters.GbToBig5);
