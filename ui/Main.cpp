@@ -6,6 +6,7 @@
 #include "MessageBox.h"
 #include "StatusText.h"
 #include "TFileStream.h"
+#include "TPhraseConverter.h"
 #include "TWaitCursor.h"
 #include "ui_Main.h"
 
@@ -19,11 +20,13 @@
 
 #include <chrono>
 #include <exception>
+#include <optional>
 
 namespace {
 
 constexpr int ClientWidth = 597;
-constexpr int ClientHeight = 393;
+// One row below the controls of the bottom row, for the phrase box.
+constexpr int ClientHeight = 417;
 constexpr int FontPixelSize = 15;
 constexpr int SourceItemHeight = 17;
 
@@ -208,7 +211,8 @@ std::vector<ByteString> TForm1::SourceFiles() const {
 void TForm1::ConvertFile(const ByteString& sourceName, const ByteString& destName,
                          ConversionDirection direction, bool modifyCharset) {
     ::ConvertFile(sourceName, destName, direction, modifyCharset,
-                  Converters{*FBig5ToGb, *FGbToBig5}, ShowMessageBox);
+                  Converters{*FBig5ToGb, *FGbToBig5, ui->PhraseCheckbox->isChecked()},
+                  ShowMessageBox);
 }
 
 bool TForm1::ShouldModifyCharset(const ByteString& fileName) const {
@@ -250,8 +254,13 @@ QString TForm1::ConvertMemo(ConversionDirection direction) {
     const CodePageId from = toBig5 ? CodePageId::Cp936 : CodePageId::Cp950;
     const CodePageId to = toBig5 ? CodePageId::Cp950 : CodePageId::Cp936;
     const std::string before = ui->Memo1->toPlainText().toStdString();
+    std::optional<TPhraseConverter> phrases;
+    if (ui->PhraseCheckbox->isChecked())
+        phrases.emplace(direction);
     TMemoText::Conversion conversion =
         FMemoText.Convert(before, from, to, [&](const ByteString& line) {
+            if (phrases)
+                return phrases->Convert(line);
             return toBig5 ? FGbToBig5->Convert(line) : FBig5ToGb->Convert(line);
         });
     ReplaceMemoText(QString::fromStdString(conversion.text));
