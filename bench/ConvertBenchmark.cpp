@@ -84,7 +84,7 @@ template <typename Converter> void ConvertIntoRoom(benchmark::State& state, cons
     std::size_t longest = 0;
     for (const std::string& line : lines)
         longest = std::max(longest, line.size());
-    const auto room = std::make_unique<char[]>(longest + TPairTable::ExtraRoom);
+    const auto room = std::make_unique<char[]>(TPairTable::Room(longest));
     for (auto _ : state) {
         for (const std::string& line : lines) {
             PendingLead pending;

@@ -140,12 +140,26 @@ void TCommandRunner::ConvertOne(const ByteString& source, const std::optional<By
     const bool modifyCharset = fromStandardInput
                                    ? FCommandLine.HtmlCharset()
                                    : ShouldModifyCharset(source, FCommandLine.HtmlCharset());
+    const ByteString shownName = fromStandardInput ? ByteString(StandardInputName) : source;
+    converters.Big5ToGb.ResetUnmapped();
+    converters.GbToBig5.ResetUnmapped();
     const bool converted =
-        ConvertStream(reader, writer, fromStandardInput ? ByteString(StandardInputName) : source,
-                      FCommandLine.Direction(), modifyCharset, converters,
-                      [this](const ByteString& message) { Show(message); });
-    if (!converted)
+        ConvertStream(reader, writer, shownName, FCommandLine.Direction(), modifyCharset,
+                      converters, [this](const ByteString& message) { Show(message); });
+    if (!converted) {
         FFailed = true;
+        return;
+    }
+    ShowUnmapped(shownName, converters.Big5ToGb.Unmapped() + converters.GbToBig5.Unmapped());
+}
+
+// Said after each file that converted and had any; the exit status stays as
+// it is.
+void TCommandRunner::ShowUnmapped(const ByteString& fileName, std::size_t unmapped) {
+    if (unmapped == 0)
+        return;
+    Show(fileName + ": " + std::to_string(unmapped) +
+         (unmapped == 1 ? " character" : " characters") + " without counterpart became two spaces");
 }
 
 void TCommandRunner::Show(const ByteString& message) {

@@ -4,6 +4,7 @@
 #include "ConvertFile.h"
 #include "TCommandLine.h"
 
+#include <cstddef>
 #include <optional>
 #include <ostream>
 
@@ -29,6 +30,7 @@ class TCommandRunner {
     void ConvertOne(const ByteString& source, const std::optional<ByteString>& dest,
                     const Converters& converters);
 
+    void ShowUnmapped(const ByteString& fileName, std::size_t unmapped);
     void Show(const ByteString& message);
     void Fail(const ByteString& message);
 

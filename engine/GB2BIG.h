@@ -26,9 +26,9 @@ class TGB2BIG {
     void ConvertPart(std::string_view part, std::string& out, PendingLead& pending);
     void FinishLine(std::string& out, PendingLead& pending);
 
-    // The same writing at `out`, which has room for part.size() +
-    // TPairTable::ExtraRoom bytes (2 for FinishLine); they return the end of
-    // what they wrote.
+    // The same writing at `out`, which has room for
+    // TPairTable::Room(part.size()) bytes (2 for FinishLine); they return the
+    // end of what they wrote.
     char* ConvertPart(std::string_view part, char* out, PendingLead& pending);
     char* ConvertPart(PaddedPart part, char* out, PendingLead& pending);
     char* FinishLine(char* out, PendingLead& pending);
@@ -37,8 +37,17 @@ class TGB2BIG {
     // TPairTable::ConvertLines does; returns how much it converted.
     std::size_t ConvertLines(PaddedPart lines, char* out);
 
+    // Characters that became two spaces since the converter was made or
+    // last reset: those without counterpart, and the bytes of encodings
+    // beyond the table's.
+    std::size_t Unmapped() const { return FPairs.Unmapped(); }
+    void ResetUnmapped() { FPairs.ResetUnmapped(); }
+
+    // The code table with its loop, for a conversion that builds on it.
+    TPairTable& Pairs() { return FPairs; }
+
   private:
     const ModuleHandle FModule = 0;
     std::unique_ptr<TResourceStream> FTable;
-    const TPairTable FPairs;
+    TPairTable FPairs;
 };

@@ -10,8 +10,13 @@
 
 namespace {
 
-constexpr unsigned char LastSingleByte = 0xA0;
+constexpr unsigned char FirstLeadByte = 0x81;
+constexpr unsigned char FirstTrailByte = 0x40;
+// A lone byte from here on is taken for a character that lost its trail
+// byte; below it, for a byte of its own.
+constexpr unsigned char FirstCharacterByte = 0xA1;
 constexpr unsigned char SpacePair[2] = {' ', ' '};
+constexpr std::uint16_t Spaces = 0x2020;
 
 // Text is converted a block at a time, one bit of a mask per byte.
 constexpr std::size_t BlockSize = TPairTable::BlockSize;
@@ -47,12 +52,20 @@ template <typename Compare> std::uint64_t Mask(const Block& block, Compare compa
     return mask;
 }
 
-std::uint64_t HighBytes(const Block& block) {
-    // Unsigned b > 0xA0 is signed (b ^ 0x80) > 0x20.
+// Bytes from `first` on: unsigned b >= first is signed (b ^ 0x80) > (first - 1) ^ 0x80.
+std::uint64_t BytesFrom(const Block& block, unsigned char first) {
     const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
-    const __m128i limit = _mm_set1_epi8(static_cast<char>(LastSingleByte ^ 0x80));
+    const __m128i limit = _mm_set1_epi8(static_cast<char>((first - 1) ^ 0x80));
     return Mask(block,
                 [&](__m128i bytes) { return _mm_cmpgt_epi8(_mm_xor_si128(bytes, flip), limit); });
+}
+
+std::uint64_t LeadBytes(const Block& block) {
+    return BytesFrom(block, FirstLeadByte);
+}
+
+std::uint64_t TrailBytes(const Block& block) {
+    return BytesFrom(block, FirstTrailByte);
 }
 
 std::uint64_t BytesEqualTo(const Block& block, char byte) {
@@ -91,12 +104,17 @@ template <typename Tops> std::uint64_t Mask(const Block& block, Tops tops) {
     return mask;
 }
 
-std::uint64_t HighBytes(const Block& block) {
+std::uint64_t LeadBytes(const Block& block) {
     // A byte's top bit survives when it is set and the other seven bits
-    // reach 0x21, which carries into the top bit but never into the next byte.
+    // reach 0x01, which carries into the top bit but never into the next byte.
     return Mask(block, [](std::uint64_t word) {
-        return word & ((word & 0x7F7F'7F7F'7F7F'7F7F) + 0x5F5F'5F5F'5F5F'5F5F);
+        return word & ((word & 0x7F7F'7F7F'7F7F'7F7F) + 0x7F7F'7F7F'7F7F'7F7F);
     });
+}
+
+std::uint64_t TrailBytes(const Block& block) {
+    // A byte from 0x40 on has its top bit or the one below it set.
+    return Mask(block, [](std::uint64_t word) { return word | word << 1; });
 }
 
 std::uint64_t BytesEqualTo(const Block& block, char byte) {
@@ -111,8 +129,8 @@ std::uint64_t BytesEqualTo(const Block& block, char byte) {
 
 #endif
 
-// Which of the `high` bytes lead a pair, in a block that does not start with
-// a trail byte: in each run of high bytes the first, third, fifth and so on;
+// Which of the lead-capable bytes lead a pair, in a block that does not start
+// with a trail byte: in each run of them the first, third, fifth and so on;
 // the others are trail bytes.
 std::uint64_t Leads(std::uint64_t high) {
     const std::uint64_t starts = high & ~(high << 1);
@@ -122,9 +140,9 @@ std::uint64_t Leads(std::uint64_t high) {
     return (evenRuns & EvenBits) | (oddRuns & OddBits);
 }
 
-// The first `count` bits, 1 to 64 of them.
+// The first `count` bits, 0 to 64 of them.
 std::uint64_t FirstBits(std::size_t count) {
-    return ~std::uint64_t{0} >> (BlockSize - count);
+    return count == 0 ? 0 : ~std::uint64_t{0} >> (BlockSize - count);
 }
 
 std::uint16_t CodeAt(const unsigned char* pair) {
@@ -135,6 +153,10 @@ std::uint16_t CodeAt(const unsigned char* pair) {
     return word;
 }
 
+bool IsSpaces(const unsigned char* entry) {
+    return entry[0] == ' ' && entry[1] == ' ';
+}
+
 } // namespace
 
 TPairTable::TPairTable(std::span<const unsigned char> entries, std::uint16_t base)
@@ -143,45 +165,59 @@ TPairTable::TPairTable(std::span<const unsigned char> entries, std::uint16_t bas
                      entries.begin() + 2 * FCount &&
                  FCount <= 0x10000 - std::size_t{base}) {}
 
-ByteString TPairTable::Convert(std::string_view source) const {
+ByteString TPairTable::Convert(std::string_view source) {
+    ByteString result;
+    PendingLead pending;
     if (!FBlockwise) {
-        ByteString result;
-        PendingLead pending;
         ConvertPart(source, result, pending);
         FinishLine(result, pending);
         return result;
     }
     // Converted where it stands: each pair's entry takes the pair's place.
     // The zeros after it are what the last block reads past the text and
-    // room for a final lead byte's two.
-    ByteString result;
+    // room for a final lone lead byte's two.
     result.reserve(source.size() + ExtraRoom);
     result.append(source);
     result.append(ExtraRoom, '\0');
     auto* const text = reinterpret_cast<unsigned char*>(result.data());
-    PendingLead pending;
-    char* end = ConvertPadded(text, text + source.size(), result.data(), pending);
-    end = FinishLine(end, pending);
-    result.resize(static_cast<std::size_t>(end - result.data()));
+    const Step done = ConvertPadded(text, text + source.size(), result.data(), pending, false);
+    result.resize(done.written);
+    // A lone lead byte inside the text gives two bytes for one: from there
+    // on the text no longer fits in its own place.
+    if (done.stopped)
+        ConvertPart(source.substr(done.taken), result, pending);
+    FinishLine(result, pending);
     return result;
 }
 
-char* TPairTable::Put(unsigned lead, unsigned trail, char* out) const {
+char* TPairTable::Put(unsigned lead, unsigned trail, char* out) {
     const auto index = static_cast<std::uint16_t>(lead * 256 + trail - FBase);
     const unsigned char* const entry = index < FCount ? FData + 2 * std::size_t{index} : SpacePair;
+    FUnmapped += IsSpaces(entry);
     for (std::size_t n = 0; n < 2 && entry[n] != 0; ++n)
         *out++ = static_cast<char>(entry[n]);
     return out;
 }
 
-char* TPairTable::TakePending(const unsigned char*& in, char* out, PendingLead& pending) const {
+char* TPairTable::PutLone(unsigned char byte, char* out) {
+    if (byte < FirstCharacterByte) {
+        *out++ = static_cast<char>(byte);
+        return out;
+    }
+    ++FUnmapped;
+    return std::copy(SpacePair, SpacePair + 2, out);
+}
+
+char* TPairTable::TakePending(const unsigned char*& in, char* out, PendingLead& pending) {
     if (!pending.waiting)
         return out;
     pending.waiting = false;
-    return Put(pending.byte, *in++, out);
+    if (*in >= FirstTrailByte)
+        return Put(pending.byte, *in++, out);
+    return PutLone(pending.byte, out);
 }
 
-char* TPairTable::ConvertPart(std::string_view part, char* out, PendingLead& pending) const {
+char* TPairTable::ConvertPart(std::string_view part, char* out, PendingLead& pending) {
     const auto* in = reinterpret_cast<const unsigned char*>(part.data());
     const auto* const end = in + part.size();
     if (in == end)
@@ -192,16 +228,16 @@ char* TPairTable::ConvertPart(std::string_view part, char* out, PendingLead& pen
     // Blocks that lie inside the part are read where they are; the rest is
     // read from a copy with zeros after it.
     while (static_cast<std::size_t>(end - in) > Overread) {
-        const std::size_t taken = ConvertBlock(in, BlockSize, out);
-        in += taken;
-        out += taken;
+        const Step step = ConvertBlock(in, BlockSize, out, true);
+        in += step.taken;
+        out += step.written;
     }
     unsigned char rest[BlockSize] = {};
     std::memcpy(rest, in, static_cast<std::size_t>(end - in));
-    return ConvertPadded(rest, rest + (end - in), out, pending);
+    return out + ConvertPadded(rest, rest + (end - in), out, pending, true).written;
 }
 
-char* TPairTable::ConvertPart(PaddedPart part, char* out, PendingLead& pending) const {
+char* TPairTable::ConvertPart(PaddedPart part, char* out, PendingLead& pending) {
     const auto* in = reinterpret_cast<const unsigned char*>(part.bytes.data());
     const auto* const end = in + part.bytes.size();
     if (in == end)
@@ -209,65 +245,81 @@ char* TPairTable::ConvertPart(PaddedPart part, char* out, PendingLead& pending) 
     out = TakePending(in, out, pending);
     if (!FBlockwise)
         return ConvertBytes(in, end, out, pending);
-    return ConvertPadded(in, end, out, pending);
+    return out + ConvertPadded(in, end, out, pending, true).written;
 }
 
-void TPairTable::ConvertPart(std::string_view part, std::string& out, PendingLead& pending) const {
+void TPairTable::ConvertPart(std::string_view part, std::string& out, PendingLead& pending) {
     const std::size_t start = out.size();
-    out.resize(start + part.size() + ExtraRoom);
+    out.resize(start + Room(part.size()));
     const char* const end = ConvertPart(part, out.data() + start, pending);
     out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
-char* TPairTable::FinishLine(char* out, PendingLead& pending) const {
+char* TPairTable::FinishLine(char* out, PendingLead& pending) {
     if (!pending.waiting)
         return out;
     pending.waiting = false;
-    return Put(pending.byte, 0x00, out);
+    return PutLone(pending.byte, out);
 }
 
-void TPairTable::FinishLine(std::string& out, PendingLead& pending) const {
+void TPairTable::FinishLine(std::string& out, PendingLead& pending) {
     char entry[2];
     const char* const end = FinishLine(entry, pending);
     out.append(entry, static_cast<std::size_t>(end - entry));
 }
 
 // Converts the first `length` bytes of the block at `in`, which is readable
-// in full, writing the whole block at `out`; `out` may be `in`. Returns how
-// many bytes it took: one fewer when the last of them leads a pair, which is
-// left for the next block.
-std::size_t TPairTable::ConvertBlock(const unsigned char* in, std::size_t length, char* out) const {
+// in full, writing the whole block at `out`; `out` may be `in` when `expand`
+// is false. A lead byte that ends the block is left for the next one. A lone
+// lead byte ends the step: one below 0xA1 passes, one from 0xA1 on gives two
+// spaces when `expand` is set, and is left to the caller otherwise.
+TPairTable::Step TPairTable::ConvertBlock(const unsigned char* in, std::size_t length, char* out,
+                                          bool expand) {
     const Block block = Load(in);
-    const std::uint64_t leads = Leads(HighBytes(block) & FirstBits(length));
+    std::uint64_t leads = Leads(LeadBytes(block) & FirstBits(length));
+    const std::uint64_t lastBit = std::uint64_t{1} << (length - 1);
+    const bool lastLeads = (leads & lastBit) != 0;
+    leads &= ~lastBit;
+    const std::uint64_t lone = leads & ~(TrailBytes(block) >> 1);
     Store(block, out);
-    return PutEntries(in, length, leads, out);
+    if (lone == 0) {
+        PutEntries(in, leads, out);
+        const std::size_t taken = length - (lastLeads ? 1 : 0);
+        return {taken, taken, false};
+    }
+    const auto at = static_cast<std::size_t>(std::countr_zero(lone));
+    PutEntries(in, leads & FirstBits(at), out);
+    if (in[at] < FirstCharacterByte)
+        return {at + 1, at + 1, false};
+    if (!expand)
+        return {at, at, true};
+    PutLone(in[at], out + at);
+    return {at + 1, at + 2, false};
 }
 
 // With whole entries a pair's result takes the place of the pair, so a block
 // is copied as it is and each pair's entry is then written over it.
-std::size_t TPairTable::PutEntries(const unsigned char* in, std::size_t length, std::uint64_t leads,
-                                   char* out) const {
-    const std::uint64_t lastBit = std::uint64_t{1} << (length - 1);
-    if ((leads & lastBit) != 0) {
-        leads &= ~lastBit;
-        --length;
-    }
+void TPairTable::PutEntries(const unsigned char* in, std::uint64_t leads, char* out) {
     // Locals, so that the writes through `out` do not make the compiler read
     // the members again for each pair.
     const unsigned char* const data = FData;
     const std::size_t count = FCount;
     const std::uint32_t base = FBase;
+    std::size_t unmapped = 0;
     for (; leads != 0; leads &= leads - 1) {
         const auto at = static_cast<std::size_t>(std::countr_zero(leads));
         // No wrap to 16 bits: a code below the base wraps past the table's
         // end either way.
         const std::uint32_t index = CodeAt(in + at) - base;
-        std::memcpy(out + at, index < count ? data + 2 * std::size_t{index} : SpacePair, 2);
+        std::uint16_t entry;
+        std::memcpy(&entry, index < count ? data + 2 * std::size_t{index} : SpacePair, 2);
+        std::memcpy(out + at, &entry, 2);
+        unmapped += entry == Spaces;
     }
-    return length;
+    FUnmapped += unmapped;
 }
 
-std::size_t TPairTable::ConvertLines(PaddedPart lines, char* out) const {
+std::size_t TPairTable::ConvertLines(PaddedPart lines, char* out) {
     if (!FBlockwise)
         return 0;
     const auto* const start = reinterpret_cast<const unsigned char*>(lines.bytes.data());
@@ -275,54 +327,62 @@ std::size_t TPairTable::ConvertLines(PaddedPart lines, char* out) const {
     const auto* in = start;
     while (in != end) {
         const std::size_t length = std::min(BlockSize, static_cast<std::size_t>(end - in));
+        // Each line would end at its CR, and a CR without LF would get one.
         const Block block = Load(in);
-        const std::uint64_t inText = FirstBits(length);
-        const std::uint64_t leads = Leads(HighBytes(block) & inText);
-        // Each line would end at its CR: no lead byte would take the CR as
-        // its trail byte, and a CR without LF would get one.
-        const std::uint64_t crs = BytesEqualTo(block, '\r') & inText;
+        const std::uint64_t crs = BytesEqualTo(block, '\r') & FirstBits(length);
         const std::uint64_t lfAfterBlock =
             length == BlockSize && in[BlockSize] == '\n' ? std::uint64_t{1} << (BlockSize - 1) : 0;
         const std::uint64_t beforeLf = BytesEqualTo(block, '\n') >> 1 | lfAfterBlock;
-        if ((crs & (leads << 1 | ~beforeLf)) != 0)
+        if ((crs & ~beforeLf) != 0)
             break;
-        Store(block, out);
-        const std::size_t taken = PutEntries(in, length, leads, out);
-        if (taken == 0)
+        // No CR is a trail byte; a lead byte before one leads no pair, as
+        // at the end of its line.
+        const Step step = ConvertBlock(in, length, out, false);
+        in += step.taken;
+        out += step.written;
+        if (step.stopped || step.taken == 0)
             break;
-        in += taken;
-        out += taken;
     }
     return static_cast<std::size_t>(in - start);
 }
 
 // The block loop over text followed by Overread readable bytes.
-char* TPairTable::ConvertPadded(const unsigned char* in, const unsigned char* end, char* out,
-                                PendingLead& pending) const {
+TPairTable::Step TPairTable::ConvertPadded(const unsigned char* in, const unsigned char* end,
+                                           char* out, PendingLead& pending, bool expand) {
+    const unsigned char* const start = in;
+    const char* const outStart = out;
+    bool stopped = false;
     while (in != end) {
         const std::size_t length = std::min(BlockSize, static_cast<std::size_t>(end - in));
-        const std::size_t taken = ConvertBlock(in, length, out);
-        in += taken;
-        out += taken;
-        if (taken < length && in + 1 == end) {
-            pending = {true, *in};
+        const Step step = ConvertBlock(in, length, out, expand);
+        in += step.taken;
+        out += step.written;
+        if (step.stopped) {
+            stopped = true;
+            break;
+        }
+        if (step.taken + 1 == length && in + 1 == end && *in >= FirstLeadByte) {
+            pending = {true, *in++};
             break;
         }
     }
-    return out;
+    return {static_cast<std::size_t>(in - start), static_cast<std::size_t>(out - outStart),
+            stopped};
 }
 
 // The loop one pair at a time, for a table the block loop cannot take.
 char* TPairTable::ConvertBytes(const unsigned char* in, const unsigned char* end, char* out,
-                               PendingLead& pending) const {
+                               PendingLead& pending) {
     while (in != end) {
-        const unsigned b = *in++;
-        if (b <= LastSingleByte)
+        const unsigned char b = *in++;
+        if (b < FirstLeadByte)
             *out++ = static_cast<char>(b);
         else if (in == end)
-            pending = {true, static_cast<unsigned char>(b)};
-        else
+            pending = {true, b};
+        else if (*in >= FirstTrailByte)
             out = Put(b, *in++, out);
+        else
+            out = PutLone(b, out);
     }
     return out;
 }

@@ -8,7 +8,8 @@
 #include <string>
 #include <string_view>
 
-// A lead byte that ended one part of a line and waits for its trail byte in the next.
+// A byte that ended one part of a line and may lead a pair with the first
+// byte of the next.
 struct PendingLead {
     bool waiting = false;
     unsigned char byte = 0;
@@ -21,56 +22,79 @@ struct PaddedPart {
     std::string_view bytes;
 };
 
-// A code table and the loop both converters run over it: single bytes up to
-// 0xA0 pass through, every other byte leads a pair whose two-byte entry is
-// read at 2 * ((code - base) mod 65536). A pair beyond the last entry gives
-// two spaces; an entry ends at a zero byte.
+// A code table and the loop both converters run over it.
+//
+// A byte 0x81 to 0xFF leads a pair when the next byte is 0x40 or above, as
+// every trail byte of GB2312, Big5 and their extensions is; the pair's
+// two-byte entry is read at 2 * ((code - base) mod 65536), and a pair beyond
+// the last entry gives two spaces. A byte 0xA1 or above that leads no pair
+// gives two spaces; every other byte passes unchanged. So a character of an
+// extension the table lacks becomes two spaces and never takes an ASCII byte
+// or a line end with it. An entry ends at a zero byte.
 class TPairTable {
   public:
     static constexpr std::size_t BlockSize = 64;
     // What a padded part must have readable after its end.
     static constexpr std::size_t Overread = BlockSize - 1;
-    // What ConvertPart may write beyond the converted part's own size.
+    // What ConvertLines may write beyond the converted text's own size.
     static constexpr std::size_t ExtraRoom = BlockSize;
+
+    // The room that converting `size` bytes may need: a lone lead byte gives
+    // two bytes for one.
+    static constexpr std::size_t Room(std::size_t size) { return size + size / 2 + 2 * BlockSize; }
 
     // Views `entries`, which must outlive the table.
     TPairTable(std::span<const unsigned char> entries, std::uint16_t base);
 
     // Returns `source` converted, as one line.
-    ByteString Convert(std::string_view source) const;
+    ByteString Convert(std::string_view source);
 
     // Converts one part of a line, writing at `out`, which has room for
-    // part.size() + ExtraRoom bytes; returns the end of the converted text.
-    // A lead byte that ends the part waits in `pending`.
-    char* ConvertPart(std::string_view part, char* out, PendingLead& pending) const;
-    char* ConvertPart(PaddedPart part, char* out, PendingLead& pending) const;
+    // Room(part.size()) bytes; returns the end of the converted text. A byte
+    // that ends the part and may lead a pair waits in `pending`.
+    char* ConvertPart(std::string_view part, char* out, PendingLead& pending);
+    char* ConvertPart(PaddedPart part, char* out, PendingLead& pending);
     // The same, appending to `out`.
-    void ConvertPart(std::string_view part, std::string& out, PendingLead& pending) const;
+    void ConvertPart(std::string_view part, std::string& out, PendingLead& pending);
 
     // Converts text made of lines that each end in CR LF, writing at `out`,
     // which has room for lines.size() + ExtraRoom bytes, exactly as
     // converting each line on its own and ending it with CR LF would.
     // Returns how much of the text it converted, always up to where a pair
-    // starts: all of it, or less when a line ends on a lead byte or a CR
-    // lacks its LF, and then up to the start of the block that holds that
-    // CR. Converts nothing with a table the block loop cannot take.
-    std::size_t ConvertLines(PaddedPart lines, char* out) const;
+    // or a single byte starts: all of it, or less where a CR lacks its LF
+    // (up to the start of the block that holds that CR) or where a lone lead
+    // byte would give two bytes for one (up to that byte). Converts nothing
+    // with a table the block loop cannot take.
+    std::size_t ConvertLines(PaddedPart lines, char* out);
 
-    // Ends a line: a lead byte still waiting pairs with the trail byte 0x00.
-    // Writes at most 2 bytes at `out` and returns the end.
-    char* FinishLine(char* out, PendingLead& pending) const;
-    void FinishLine(std::string& out, PendingLead& pending) const;
+    // Ends a line: a byte still waiting leads no pair. Writes at most 2
+    // bytes at `out` and returns the end.
+    char* FinishLine(char* out, PendingLead& pending);
+    void FinishLine(std::string& out, PendingLead& pending);
+
+    // Characters that became two spaces, having no counterpart in the table,
+    // since the table was made or last reset.
+    std::size_t Unmapped() const { return FUnmapped; }
+    void ResetUnmapped() { FUnmapped = 0; }
+    // Takes back characters counted that another conversion put right.
+    void ForgetUnmapped(std::size_t count) { FUnmapped -= count; }
 
   private:
-    char* Put(unsigned lead, unsigned trail, char* out) const;
-    char* TakePending(const unsigned char*& in, char* out, PendingLead& pending) const;
-    std::size_t ConvertBlock(const unsigned char* in, std::size_t length, char* out) const;
-    std::size_t PutEntries(const unsigned char* in, std::size_t length, std::uint64_t leads,
-                           char* out) const;
-    char* ConvertPadded(const unsigned char* in, const unsigned char* end, char* out,
-                        PendingLead& pending) const;
+    struct Step {
+        std::size_t taken;   // source bytes converted
+        std::size_t written; // bytes written for them
+        bool stopped;        // at a lone lead byte, left for the caller
+    };
+
+    char* Put(unsigned lead, unsigned trail, char* out);
+    char* PutLone(unsigned char byte, char* out);
+    char* TakePending(const unsigned char*& in, char* out, PendingLead& pending);
+    Step ConvertBlock(const unsigned char* in, std::size_t length, char* out, bool expand);
+    void PutEntries(const unsigned char* in, std::uint64_t leads, char* out);
+    Step ConvertPadded(const unsigned char* in, const unsigned char* end, char* out,
+                       PendingLead& pending, bool expand);
     char* ConvertBytes(const unsigned char* in, const unsigned char* end, char* out,
-                       PendingLead& pending) const;
+                       PendingLead& pending);
 
     const unsigned char* FData;
     std::size_t FCount;
@@ -79,4 +103,5 @@ class TPairTable {
     // the place of its own two, and no code below the base wraps round into
     // the table: the block loop relies on both.
     bool FBlockwise;
+    std::size_t FUnmapped = 0;
 };

@@ -1,10 +1,6 @@
 #include "TPhraseConverter.h"
 
-#include "BIG2GB.h"
-#include "GB2BIG.h"
-
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -13,81 +9,125 @@ namespace {
 // phrase that starts in the carry.
 constexpr std::size_t HeadBytes = 2 * TPhraseTable::MaxPhraseBytes;
 
-const char* CodeTableName(ConversionDirection direction) {
-    return direction == ConversionDirection::GbToBig5 ? "GB2BIG" : "BIG2GB";
-}
-
 const char* PhraseTableName(ConversionDirection direction) {
     return direction == ConversionDirection::GbToBig5 ? "GB2BIGPHRASES" : "BIG2GBPHRASES";
 }
 
-std::uint16_t BaseOf(ConversionDirection direction) {
-    return direction == ConversionDirection::GbToBig5 ? TGB2BIG::Base : TBIG2GB::Base;
+TPairTable& PairsOf(TBIG2GB& big5ToGb, TGB2BIG& gbToBig5, ConversionDirection direction) {
+    return direction == ConversionDirection::GbToBig5 ? gbToBig5.Pairs() : big5ToGb.Pairs();
 }
 
 const unsigned char* Bytes(std::string_view text) {
     return reinterpret_cast<const unsigned char*>(text.data());
 }
 
-std::string_view View(const PhraseCarry& carry) {
-    return {reinterpret_cast<const char*>(carry.bytes), carry.size};
+std::string_view View(const PhraseCarry& carry, std::size_t size) {
+    return {reinterpret_cast<const char*>(carry.bytes), size};
 }
 
-// How many bytes after the last CR LF of `text`.
+// The first `size` bytes of a part, as the kind of part it is.
+std::string_view Prefix(std::string_view part, std::size_t size) {
+    return part.substr(0, size);
+}
+
+PaddedPart Prefix(PaddedPart part, std::size_t size) {
+    return {part.bytes.substr(0, size)};
+}
+
+std::string_view Text(std::string_view part) {
+    return part;
+}
+
+std::string_view Text(PaddedPart part) {
+    return part.bytes;
+}
+
+// How many bytes up to and with the last CR LF of `text`.
 std::size_t WholeLines(std::string_view text) {
-    const std::size_t lf = text.rfind("\r\n");
-    return lf == std::string_view::npos ? 0 : lf + 2;
+    const std::size_t crlf = text.rfind("\r\n");
+    return crlf == std::string_view::npos ? 0 : crlf + 2;
 }
 
 } // namespace
 
-TPhraseConverter::TPhraseConverter(ConversionDirection direction)
-    : FCodeTable(FModule, CodeTableName(direction), ResourceType::RawData),
+TPhraseConverter::TPhraseConverter(TBIG2GB& big5ToGb, TGB2BIG& gbToBig5,
+                                   ConversionDirection direction)
+    : FPairs(PairsOf(big5ToGb, gbToBig5, direction)),
       FPhraseData(FModule, PhraseTableName(direction), ResourceType::RawData),
-      FPairs({FCodeTable.Memory(), FCodeTable.Size()}, BaseOf(direction)),
       FPhrases({FPhraseData.Memory(), FPhraseData.Size()}) {}
 
-ByteString TPhraseConverter::Convert(std::string_view source) const {
+ByteString TPhraseConverter::Convert(std::string_view source) {
     ByteString result = FPairs.Convert(source);
     Scan(Bytes(source), source.size(), {}, source.size(), true, result.data());
     return result;
 }
 
-char* TPhraseConverter::ConvertPart(std::string_view part, char* out, PhraseCarry& carry) const {
-    PendingLead pending;
-    char* const end = FPairs.ConvertPart(View(carry), out, pending);
-    FPairs.ConvertPart(part, end, pending);
-    return TakePhrases(part, out, carry);
+char* TPhraseConverter::ConvertPart(std::string_view part, char* out, PhraseCarry& carry) {
+    return ConvertCarried(part, out, carry);
 }
 
-char* TPhraseConverter::ConvertPart(PaddedPart part, char* out, PhraseCarry& carry) const {
-    PendingLead pending;
-    char* const end = FPairs.ConvertPart(View(carry), out, pending);
-    FPairs.ConvertPart(part, end, pending);
-    return TakePhrases(part.bytes, out, carry);
+char* TPhraseConverter::ConvertPart(PaddedPart part, char* out, PhraseCarry& carry) {
+    return ConvertCarried(part, out, carry);
 }
 
-char* TPhraseConverter::FinishLine(char* out, PhraseCarry& carry) const {
+// The text is the carry followed by the part. The table converts it only as
+// far as its phrases are settled, so that nothing is converted, or counted,
+// twice; the rest becomes the carry.
+template <typename Part>
+char* TPhraseConverter::ConvertCarried(Part part, char* out, PhraseCarry& carry) {
+    const std::string_view text = Text(part);
+    const Position settled = ScanCarried(carry, text, nullptr);
+    const std::size_t fromCarry = std::min(settled.in, carry.size);
     PendingLead pending;
-    char* const end = FPairs.FinishLine(FPairs.ConvertPart(View(carry), out, pending), pending);
+    char* end = FPairs.ConvertPart(View(carry, fromCarry), out, pending);
+    const std::size_t fromPart = settled.in - fromCarry;
+    if (fromPart != 0)
+        end = FPairs.ConvertPart(Prefix(part, fromPart), end, pending);
+    ScanCarried(carry, text, out);
+
+    PhraseCarry rest;
+    rest.size = carry.size - fromCarry + text.size() - fromPart;
+    std::memcpy(rest.bytes, carry.bytes + fromCarry, carry.size - fromCarry);
+    std::memcpy(rest.bytes + carry.size - fromCarry, text.data() + fromPart,
+                text.size() - fromPart);
+    carry = rest;
+    return end;
+}
+
+char* TPhraseConverter::FinishLine(char* out, PhraseCarry& carry) {
+    PendingLead pending;
+    char* const end =
+        FPairs.FinishLine(FPairs.ConvertPart(View(carry, carry.size), out, pending), pending);
     Scan(carry.bytes, carry.size, {}, carry.size, true, out);
     carry.size = 0;
     return end;
 }
 
-std::size_t TPhraseConverter::ConvertLines(PaddedPart lines, char* out) const {
-    std::size_t converted = FPairs.ConvertLines(lines, out);
-    // A line the code table stopped in goes part by part, phrases and all.
-    if (converted < lines.bytes.size())
-        converted = WholeLines(lines.bytes.substr(0, converted));
-    Scan(Bytes(lines.bytes), converted, {}, converted, true, out);
-    return converted;
+std::size_t TPhraseConverter::ConvertLines(PaddedPart lines, char* out) {
+    const std::size_t converted = FPairs.ConvertLines(lines, out);
+    if (converted == lines.bytes.size()) {
+        Scan(Bytes(lines.bytes), converted, {}, converted, true, out);
+        return converted;
+    }
+    // A line the table stopped in goes part by part, phrases and all, and is
+    // counted then.
+    const std::size_t whole = WholeLines(lines.bytes.substr(0, converted));
+    Scan(Bytes(lines.bytes), converted, {}, whole, true, out);
+    std::size_t recounted = 0;
+    for (std::size_t at = whole; at + 1 < converted;) {
+        const auto lead = static_cast<unsigned char>(lines.bytes[at]);
+        const bool pair = lead >= 0x81 && static_cast<unsigned char>(lines.bytes[at + 1]) >= 0x40;
+        recounted += pair && out[at] == ' ' && out[at + 1] == ' ';
+        at += pair ? 2 : 1;
+    }
+    FPairs.ForgetUnmapped(recounted);
+    return whole;
 }
 
-// The text the code table has converted at `out` is the carry followed by
-// `part`. Puts the phrases that end in it in their place and keeps the end
-// that may still begin one in `carry`; returns the end of the rest.
-char* TPhraseConverter::TakePhrases(std::string_view part, char* out, PhraseCarry& carry) const {
+// Scans the carry followed by `part`, as far as the text settles its
+// phrases; with `out`, puts them there. The position is in that text.
+TPhraseConverter::Position TPhraseConverter::ScanCarried(const PhraseCarry& carry,
+                                                         std::string_view part, char* out) {
     // A phrase that starts in the carry is searched in a copy of the carry
     // with the part's first bytes behind it; the rest in the part itself.
     unsigned char head[TPhraseTable::MaxPhraseBytes + HeadBytes];
@@ -95,27 +135,21 @@ char* TPhraseConverter::TakePhrases(std::string_view part, char* out, PhraseCarr
     std::memcpy(head, carry.bytes, carry.size);
     std::memcpy(head + carry.size, part.data(), inHead);
     const std::size_t headSize = carry.size + inHead;
-    const unsigned char* text = head;
-    std::size_t size = headSize;
-    Position at =
-        Scan(head, headSize, {}, inHead == part.size() ? headSize : carry.size, false, out);
-    if (inHead < part.size()) {
-        text = Bytes(part);
-        size = part.size();
-        at = Scan(text, size, {at.in - carry.size, at.out}, size, false, out);
-    }
-    carry.size = size - at.in;
-    std::memcpy(carry.bytes, text + at.in, carry.size);
-    return out + at.out;
+    if (inHead == part.size())
+        return Scan(head, headSize, {}, headSize, false, out);
+    const Position inCarry = Scan(head, headSize, {}, carry.size, false, out);
+    const Position inPart = Scan(Bytes(part), part.size(), {inCarry.in - carry.size, inCarry.out},
+                                 part.size(), false, out);
+    return {carry.size + inPart.in, inPart.out};
 }
 
-// Puts each phrase of text[at.in, size) in its place at `out`, scanning
-// from `at` and stopping at the first character at or after `stop`. Unless
-// the text ends its line, it stops before a character whose phrase the next
-// bytes could still make longer.
+// Follows the pairs of text[at.in, size) from `at`, and puts each phrase in
+// its place at `out` when there is one; stops at the first character at or
+// after `stop`. Unless the text ends its line, it also stops before a
+// character whose phrase the next bytes could still make longer.
 TPhraseConverter::Position TPhraseConverter::Scan(const unsigned char* text, std::size_t size,
                                                   Position at, std::size_t stop, bool lineEnds,
-                                                  char* out) const {
+                                                  char* out) {
     const std::size_t longest = lineEnds ? 0 : FPhrases.LongestBytes();
     std::size_t in = at.in;
     std::size_t put = at.out;
@@ -130,22 +164,29 @@ TPhraseConverter::Position TPhraseConverter::Scan(const unsigned char* text, std
             put += lead > 0xA0 ? 2 : 1;
         } else if (text[in + 1] < 0x40) {
             // No pair: two spaces for a lead byte, or the byte itself, and
-            // then the next byte on its own. Taken together, so that a part
-            // never ends between them.
+            // then the next byte on its own. Taken together, so that the
+            // table never has a byte waiting where a scan stops.
             in += 2;
             put += lead > 0xA0 ? 3 : 2;
         } else {
             const TPhraseTable::Match match =
                 lead > 0xA0 ? FPhrases.Find(text + in, text + size) : TPhraseTable::Match{};
-            if (match.length != 0) {
-                std::memcpy(out + put, match.target, match.length);
-                in += match.length;
-                put += match.length;
-            } else {
-                in += 2;
-                put += 2;
-            }
+            const std::size_t length = match.length != 0 ? match.length : 2;
+            if (match.length != 0 && out != nullptr)
+                Put(match, out + put);
+            in += length;
+            put += length;
         }
     }
     return {in, put};
+}
+
+// Writes a phrase's characters over what the table gave, taking back the
+// characters the table had no counterpart for.
+void TPhraseConverter::Put(const TPhraseTable::Match& match, char* at) {
+    std::size_t putRight = 0;
+    for (std::size_t i = 0; i < match.length; i += 2)
+        putRight += at[i] == ' ' && at[i + 1] == ' ';
+    FPairs.ForgetUnmapped(putRight);
+    std::memcpy(at, match.target, match.length);
 }

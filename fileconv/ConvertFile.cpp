@@ -31,15 +31,15 @@ constexpr Declarations DeclarationsFor(ConversionDirection direction) {
     return {"charset=gb2312", "charset=big5"};
 }
 
-// What a converter carries from one part of a line to the next, and what it
-// may write beyond a part's own size.
+// What a converter carries from one part of a line to the next, and the room
+// a part and the line's end may take.
 template <typename Converter> struct PartRules {
     using Carry = PendingLead;
-    static constexpr std::size_t ExtraRoom = TPairTable::ExtraRoom;
+    static constexpr std::size_t Room(std::size_t size) { return TPairTable::Room(size); }
 };
 template <> struct PartRules<TPhraseConverter> {
     using Carry = PhraseCarry;
-    static constexpr std::size_t ExtraRoom = TPhraseConverter::ExtraRoom;
+    static constexpr std::size_t Room(std::size_t size) { return TPhraseConverter::Room(size); }
 };
 
 // Scratch for one part: the rewritten text, and room to convert into when
@@ -77,7 +77,7 @@ void ConvertLine(TTextReader& source, TTextWriter& dest, TCharsetRewriter& rewri
         // The part converted, and at the line's end the waiting lead byte's
         // pair and the line end: straight into the writer's buffer when it
         // has the room.
-        const std::size_t size = text.size() + PartRules<Converter>::ExtraRoom + LineEnd.size();
+        const std::size_t size = PartRules<Converter>::Room(text.size()) + LineEnd.size();
         const std::span<char> space = dest.Space();
         char* const direct = space.size() >= size ? space.data() : nullptr;
         char* const room = direct != nullptr ? direct : buffers.Room(size);
@@ -166,7 +166,7 @@ bool ConvertStream(TTextReader& source, TTextWriter& dest, const ByteString& sou
     bool finished = false;
     try {
         if (converters.byPhrase) {
-            TPhraseConverter phrases(direction);
+            TPhraseConverter phrases(converters.Big5ToGb, converters.GbToBig5, direction);
             ConvertLines(source, dest, rewriter, phrases);
         } else if (direction == ConversionDirection::Big5ToGb)
             ConvertLines(source, dest, rewriter, converters.Big5ToGb);

@@ -1,6 +1,6 @@
-// Convert in both directions on any bytes: it must not crash, single bytes
-// pass unchanged, and every pair gives two bytes, a lead byte at the very
-// end too (it pairs with 0x00).
+// Convert in both directions on any bytes: it must not crash, a byte that
+// leads no pair passes unchanged or, from 0xA1 on, gives two spaces, and every
+// pair gives two bytes.
 
 #include "BIG2GB.h"
 #include "ByteString.h"
@@ -13,7 +13,9 @@
 
 namespace {
 
-constexpr unsigned char LastSingleByte = 0xA0;
+constexpr unsigned char FirstLeadByte = 0x81;
+constexpr unsigned char FirstTrailByte = 0x40;
+constexpr unsigned char FirstCharacterByte = 0xA1;
 
 [[noreturn]] void Fail(const char* what, std::size_t offset) {
     std::fprintf(stderr, "%s at input offset %zu\n", what, offset);
@@ -25,14 +27,13 @@ void CheckShape(const ByteString& source, const ByteString& converted) {
     std::size_t out = 0;
     while (in < source.size()) {
         const auto byte = static_cast<unsigned char>(source[in]);
-        if (byte <= LastSingleByte) {
-            if (out >= converted.size() || converted[out] != source[in])
-                Fail("a single byte did not pass unchanged", in);
-            in += 1;
-        } else {
-            in += 2;
-        }
-        out += byte <= LastSingleByte ? 1 : 2;
+        const bool pair = byte >= FirstLeadByte && in + 1 < source.size() &&
+                          static_cast<unsigned char>(source[in + 1]) >= FirstTrailByte;
+        const ByteString expected = byte >= FirstCharacterByte ? "  " : ByteString(1, source[in]);
+        if (!pair && converted.compare(out, expected.size(), expected) != 0)
+            Fail("a byte that leads no pair did not give itself or two spaces", in);
+        in += pair ? 2 : 1;
+        out += pair ? 2 : expected.size();
         if (out > converted.size())
             Fail("the output is shorter than its pairs and single bytes", in);
     }

@@ -236,6 +236,8 @@ void TForm1::TimedRun(const std::function<QString()>& work) {
     using Clock = std::chrono::steady_clock;
     QString note;
     Clock::time_point start;
+    FBig5ToGb->ResetUnmapped();
+    FGbToBig5->ResetUnmapped();
     {
         const TWaitCursor waitCursor;
         start = Clock::now();
@@ -246,7 +248,8 @@ void TForm1::TimedRun(const std::function<QString()>& work) {
         }
     }
     const std::chrono::duration<double> elapsed = Clock::now() - start;
-    ui->StatusLb->setText(AccomplishedText(elapsed.count()) + note);
+    const std::size_t unmapped = FBig5ToGb->Unmapped() + FGbToBig5->Unmapped();
+    ui->StatusLb->setText(AccomplishedText(elapsed.count()) + note + UnmappedNote(unmapped));
 }
 
 QString TForm1::ConvertMemo(ConversionDirection direction) {
@@ -256,7 +259,7 @@ QString TForm1::ConvertMemo(ConversionDirection direction) {
     const std::string before = ui->Memo1->toPlainText().toStdString();
     std::optional<TPhraseConverter> phrases;
     if (ui->PhraseCheckbox->isChecked())
-        phrases.emplace(direction);
+        phrases.emplace(*FBig5ToGb, *FGbToBig5, direction);
     TMemoText::Conversion conversion =
         FMemoText.Convert(before, from, to, [&](const ByteString& line) {
             if (phrases)

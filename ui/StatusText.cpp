@@ -13,6 +13,13 @@ QString ReplacedNote(std::size_t replaced, const QString& encoding) {
     return QString("; %1 %2 not in %3 became \"?\"").arg(replaced).arg(characters, encoding);
 }
 
+QString UnmappedNote(std::size_t unmapped) {
+    if (unmapped == 0)
+        return {};
+    const QString characters = unmapped == 1 ? "character" : "characters";
+    return QString("; %1 %2 without counterpart became two spaces").arg(unmapped).arg(characters);
+}
+
 QString ProgressText(std::size_t number, std::size_t count, const QString& fileName) {
     return QString("Converting file %1 of %2: %3").arg(number).arg(count).arg(fileName);
 }

@@ -11,5 +11,9 @@ QString AccomplishedText(double seconds, const QLocale& locale = QLocale());
 // Told after the elapsed time when characters became "?"; empty when none did.
 QString ReplacedNote(std::size_t replaced, const QString& encoding);
 
+// Told after the elapsed time when characters without counterpart became two
+// spaces; empty when none did.
+QString UnmappedNote(std::size_t unmapped);
+
 // Which file of a batch is being converted.
 QString ProgressText(std::size_t number, std::size_t count, const QString& fileName);

@@ -25,12 +25,12 @@ ByteString Message(const ByteString& message) {
     return "quendrel-convert: " + message + "\n";
 }
 
-// A few lines of each encoding with every kind of line end, a declaration
-// and a lead byte that ends the file.
+// A few lines of each encoding with every kind of line end and a declaration,
+// all of it with counterparts.
 const ByteString GbText = "<meta charset=GB2312>\r\n\xD6\xD0\xCE\xC4 text 123\r\n"
-                          "\xBC\xF2\xCC\xE5\rLF\nonly\r\n\r\n\xB0";
+                          "\xBC\xF2\xCC\xE5\rLF\nonly\r\n\r\nend";
 const ByteString Big5Text = "<meta charset=Big5>\r\n\xA4\xA4\xA4\xE5 text 123\r\n"
-                            "\xC1\x63\xC5\xE9\rLF\nonly\r\n\r\n\xA4";
+                            "\xC1\x63\xC5\xE9\rLF\nonly\r\n\r\nend";
 
 const ByteString& SampleText(ConversionDirection direction) {
     return direction == GbToBig5 ? GbText : Big5Text;
@@ -177,7 +177,10 @@ TEST_F(CommandLineTest, StandardInputToStandardOutput) {
                 arguments.push_back("-");
             const RunResult result = Run(arguments, RunStreams::Text(c.text, c.throughPipe));
             EXPECT_EQ(result.status, 0);
-            EXPECT_EQ(result.err, "");
+            // The random long texts hold characters without counterpart.
+            const bool noted = result.err.starts_with("quendrel-convert: standard input: ") &&
+                               result.err.ends_with(" without counterpart became two spaces\n");
+            EXPECT_TRUE(result.err.empty() || noted) << result.err;
             EXPECT_TRUE(result.out == expected) << "output differs from ConvertFile's";
         }
     }
@@ -206,6 +209,24 @@ TEST_F(CommandLineTest, OutputOptionAndFileArgument) {
         EXPECT_EQ(result.err, "");
     }
     EXPECT_FALSE(Exists(Path("-")));
+}
+
+TEST_F(CommandLineTest, CharactersWithoutCounterpartAreCountedPerFile) {
+    // GBK 丂, then a lead byte that ends the file; 〖 has no Big5 counterpart.
+    Write("gbk.txt", "a\x81\x40 b\r\n\xB0");
+    Write("symbol.txt", "\xA1\xBC");
+    Write("clean.txt", GbText);
+    const RunResult result =
+        Run({"--gb-to-big5", "--output-dir", "out", "gbk.txt", "clean.txt", "symbol.txt"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err,
+              Message("gbk.txt: 2 characters without counterpart became two spaces") +
+                  Message("symbol.txt: 1 character without counterpart became two spaces"));
+    EXPECT_EQ(Read("out/gbk.txt"), "a   b\r\n  \r\n");
+
+    const RunResult piped = Run({"--gb-to-big5"}, RunStreams::Text("\x81\x40"));
+    EXPECT_EQ(piped.err,
+              Message("standard input: 1 character without counterpart became two spaces"));
 }
 
 TEST_F(CommandLineTest, SameFolderBatchNamesAsTheWindow) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -68,8 +69,8 @@ TEST_F(Converters, EdgeCases) {
         {Direction::GbToBig5, "", "", "empty"},
         {Direction::Big5ToGb, ascii, ascii, "ASCII unchanged"},
         {Direction::GbToBig5, ascii, ascii, "ASCII unchanged"},
-        {Direction::Big5ToGb, Bytes(0x80, 0xA0), Bytes(0x80, 0xA0), "0x80..0xA0 unchanged"},
-        {Direction::GbToBig5, Bytes(0x80, 0xA0), Bytes(0x80, 0xA0), "0x80..0xA0 unchanged"},
+        {Direction::Big5ToGb, Bytes(0x80, 0x80), Bytes(0x80, 0x80), "0x80 unchanged"},
+        {Direction::GbToBig5, "\x85 \xA0\r", "\x85 \xA0\r", "0x81..0xA0 leading no pair"},
         {Direction::Big5ToGb, "\xA4\x40", "\xD2\xBB", "一"},
         {Direction::GbToBig5, "\xCA\xA5", "\xB8\x74", "圣 -> 聖"},
         {Direction::Big5ToGb, "\xB7\xF7", "  ", "痳 has no counterpart"},
@@ -80,52 +81,85 @@ TEST_F(Converters, EdgeCases) {
          "A\xD2\xD2"
          "B",
          "乙 between letters"},
-        {Direction::Big5ToGb, "\xA4\n", "  ", "LF after a lead byte is its trail byte"},
+        {Direction::Big5ToGb, "\xA4\n", "  \n", "a lead byte leaves an LF alone"},
+        {Direction::Big5ToGb, "\xA4 \xA4\x40", "   \xD2\xBB", "and a space"},
         {Direction::Big5ToGb, "\xA4\x40\r\n", "\xD2\xBB\r\n", "CR LF after a pair pass"},
         {Direction::Big5ToGb, "\xA4\x40\xA4", "\xD2\xBB  ", "final lead byte"},
         {Direction::GbToBig5, "\xCA\xA5\xCA", "\xB8\x74  ", "final lead byte"},
         {Direction::Big5ToGb, "\xA0", "\xA0", "single byte 0xA0"},
         {Direction::GbToBig5, "\xA0", "\xA0", "single byte 0xA0"},
-        {Direction::Big5ToGb, "\xA1", "  ", "single byte 0xA1: index outside the table"},
-        {Direction::GbToBig5, "\xA1", "  ", "single byte 0xA1: index outside the table"},
+        {Direction::Big5ToGb, "\xA1", "  ", "single byte 0xA1"},
+        {Direction::GbToBig5, "\xA1", "  ", "single byte 0xA1"},
         {Direction::Big5ToGb, "\xA4\x40\xFA\x40", "\xD2\xBB  ", "outside, after a pair"},
         {Direction::GbToBig5, "\xCA\xA5\xA1\x40", "\xB8\x74  ", "outside, after a pair"},
-        {Direction::Big5ToGb, "\xA1\x3F", "  ", "below the base"},
+        {Direction::Big5ToGb, "\xA1\x3F", "  ?", "no pair below 0x40"},
         {Direction::Big5ToGb, "\xF9\xFF", "  ", "one above the last code"},
         {Direction::GbToBig5, "\xFF\xFF", "  ", "one above the last code"},
+        // Characters of GBK, CP950 and Big5-HKSCS that the tables lack.
+        {Direction::GbToBig5,
+         "a\x81\x40"
+         "b\xCA\xA5",
+         "a  b\xB8\x74", "GBK 丂 (lead 0x81)"},
+        {Direction::GbToBig5, "\x95\x7D\r\n", "  \r\n", "GBK lead with an ASCII trail"},
+        {Direction::GbToBig5, "\xAA\xA1x", "  x", "GBK area 0xAAA1 (user-defined)"},
+        {Direction::Big5ToGb, "\x88\x40 \xA4\x40", "   \xD2\xBB", "HKSCS lead 0x88"},
+        {Direction::Big5ToGb, "\xFA\x40\xA4\x40", "  \xD2\xBB", "user-defined lead 0xFA"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Convert(c.direction, c.source), c.expected)
             << Name(c.direction) << ": " << c.what;
 }
 
-TEST_F(Converters, FinalLeadBytePairsWithZeroAndGivesSpaces) {
-    for (unsigned lead = 0xA2; lead <= 0xF9; ++lead)
+TEST_F(Converters, UnmappedCountsEveryCharacterThatBecameTwoSpaces) {
+    const struct {
+        Direction direction;
+        ByteString source;
+        std::size_t unmapped;
+    } cases[] = {
+        {Direction::Big5ToGb, "\xA4\x40 plain \xA4\x41", 0},
+        {Direction::Big5ToGb, "  two spaces typed  ", 0},
+        {Direction::Big5ToGb, "\xB7\xF7\xB7\xF7", 2},          // 痳 twice
+        {Direction::GbToBig5, "\xA1\xBC\x81\x40\xA1 \xA1", 4}, // 〖, GBK, two lone leads
+        {Direction::Big5ToGb, "\x85 \xA0\r", 0},               // bytes of their own
+    };
+    for (const auto& c : cases) {
+        FBig2Gb.ResetUnmapped();
+        FGb2Big.ResetUnmapped();
+        Convert(c.direction, c.source);
+        const std::size_t unmapped =
+            c.direction == Direction::Big5ToGb ? FBig2Gb.Unmapped() : FGb2Big.Unmapped();
+        EXPECT_EQ(unmapped, c.unmapped) << Name(c.direction) << ": " << c.source;
+    }
+}
+
+TEST_F(Converters, FinalLeadByteGivesSpaces) {
+    for (unsigned lead = 0xA1; lead <= 0xFF; ++lead) {
         EXPECT_EQ(FBig2Gb.Convert(std::string(1, static_cast<char>(lead))), "  ") << lead;
-    for (unsigned lead = 0xA2; lead <= 0xFF; ++lead)
         EXPECT_EQ(FGb2Big.Convert(std::string(1, static_cast<char>(lead))), "  ") << lead;
+    }
 }
 
 TEST_F(Converters, EveryPairGivesTwoBytesAndEverySingleByteOne) {
     for (const Direction direction : {Direction::Big5ToGb, Direction::GbToBig5}) {
         for (unsigned code = 0; code <= 0xFFFF; ++code) {
-            const ByteString source{static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+            const unsigned lead = code >> 8;
+            const unsigned trail = code & 0xFF;
+            const ByteString source{static_cast<char>(lead), static_cast<char>(trail)};
             ByteString result;
             ASSERT_NO_THROW(result = Convert(direction, source)) << Name(direction) << code;
-            if (code >> 8 <= 0xA0) {
-                // Two single bytes: the first passes, the second leads or passes.
-                ASSERT_EQ(result.size(), (code & 0xFF) <= 0xA0 ? 2u : 3u) << code;
+            const bool pair = lead >= 0x81 && trail >= 0x40;
+            // Otherwise two bytes on their own: each passes, or from 0xA1 on
+            // gives two spaces.
+            const std::size_t size = pair ? 2 : (lead >= 0xA1 ? 2 : 1) + (trail >= 0xA1 ? 2 : 1);
+            ASSERT_EQ(result.size(), size) << Name(direction) << " " << code;
+            // A zero byte only where the source has one: no entry holds one.
+            ASSERT_EQ(std::count(result.begin(), result.end(), '\0'),
+                      std::count(source.begin(), source.end(), '\0'))
+                << code;
+            if (!pair && lead < 0xA1) {
                 ASSERT_EQ(result[0], source[0]) << code;
-            } else {
-                ASSERT_EQ(result.size(), 2u) << Name(direction) << " " << code;
-                ASSERT_EQ(result.find('\0'), ByteString::npos) << code;
             }
         }
-        for (unsigned b = 0; b <= 0xA0; ++b)
-            ASSERT_EQ(Convert(direction, std::string(1, static_cast<char>(b))),
-                      std::string(1, static_cast<char>(b)));
-        for (unsigned b = 0xA1; b <= 0xFF; ++b)
-            ASSERT_EQ(Convert(direction, std::string(1, static_cast<char>(b))).size(), 2u);
     }
 }
 

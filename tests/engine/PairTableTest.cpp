@@ -32,24 +32,47 @@ Table MakeTable(const char* name, std::uint16_t base, std::size_t count, int zer
     return table;
 }
 
-// What each pair gives, read the plain way.
-ByteString Reference(const Table& table, std::string_view text) {
-    ByteString out;
+struct Plain {
+    ByteString text;
+    std::size_t unmapped = 0;
+    // Offset of the first lone lead byte that gives two bytes for one, or
+    // of the first CR without LF.
+    std::size_t firstOdd = ByteString::npos;
+};
+
+// What each byte and pair gives, read the plain way: a byte from 0x81 on
+// leads a pair when the next byte is 0x40 or above; one from 0xA1 on that
+// leads none gives two spaces.
+Plain Reference(const Table& table, std::string_view text) {
+    Plain out;
     for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        if (lead <= 0xA0) {
-            out += text[i++];
+        const unsigned next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        if (lead == '\r' && next != '\n' && out.firstOdd == ByteString::npos)
+            out.firstOdd = i;
+        if (lead < 0x81 || (next < 0x40 && lead <= 0xA0)) {
+            out.text += text[i++];
             continue;
         }
-        const unsigned trail = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        if (next < 0x40) {
+            if (i + 1 < text.size() && out.firstOdd == ByteString::npos)
+                out.firstOdd = i;
+            out.text += "  ";
+            ++out.unmapped;
+            ++i;
+            continue;
+        }
         i += 2;
-        const auto index = static_cast<std::uint16_t>(lead * 256 + trail - table.base);
+        const auto index = static_cast<std::uint16_t>(lead * 256 + next - table.base);
         if (2 * std::size_t{index} >= table.entries.size()) {
-            out += "  ";
+            out.text += "  ";
+            ++out.unmapped;
             continue;
         }
-        for (std::size_t n = 0; n < 2 && table.entries[2 * index + n] != 0; ++n)
-            out += static_cast<char>(table.entries[2 * index + n]);
+        const unsigned char* entry = &table.entries[2 * index];
+        out.unmapped += entry[0] == ' ' && entry[1] == ' ';
+        for (std::size_t n = 0; n < 2 && entry[n] != 0; ++n)
+            out.text += static_cast<char>(entry[n]);
     }
     return out;
 }
@@ -75,6 +98,22 @@ ByteString RandomText(std::mt19937& random, std::size_t length, bool withCr) {
     return text;
 }
 
+// ASCII and pairs whose trail bytes are all 0x40 or above.
+ByteString WellFormedText(std::mt19937& random, std::size_t length) {
+    std::uniform_int_distribution<int> kind(0, 3), lead(0x81, 0xFE), trail(0x40, 0xFE),
+        ascii(0x20, 0x7E);
+    ByteString text;
+    while (text.size() < length) {
+        if (kind(random) == 0) {
+            text += static_cast<char>(ascii(random));
+        } else {
+            text += static_cast<char>(lead(random));
+            text += static_cast<char>(trail(random));
+        }
+    }
+    return text;
+}
+
 // `text` in a buffer that goes on with bytes that must never show in the output.
 std::unique_ptr<char[]> Padded(std::string_view text) {
     auto buffer = std::make_unique<char[]>(text.size() + TPairTable::Overread);
@@ -87,6 +126,9 @@ class PairTable : public testing::Test {
   protected:
     PairTable() {
         FTables.push_back(MakeTable("whole entries", 0xA1A1, 0x5000, 0, FRandom));
+        // Some entries are two spaces, as a real table's holes are.
+        for (std::size_t i = 0; i < FTables.back().entries.size(); i += 38)
+            FTables.back().entries[i] = FTables.back().entries[i + 1] = ' ';
         FTables.push_back(MakeTable("few whole entries", 0xB000, 0x300, 0, FRandom));
         FTables.push_back(MakeTable("entries ending early", 0xA140, 0x5000, 97, FRandom));
         FTables.push_back(MakeTable("codes wrapping into it", 0xC000, 0x5000, 0, FRandom));
@@ -101,12 +143,15 @@ class PairTable : public testing::Test {
 TEST_F(PairTable, WholeTextsAndTextsInPartsGiveThePlainResult) {
     std::uniform_int_distribution<std::size_t> length(0, 300);
     for (const Table& table : FTables) {
-        const TPairTable pairs(table.entries, table.base);
+        TPairTable pairs(table.entries, table.base);
         for (int round = 0; round < 400; ++round) {
             const ByteString text = RandomText(FRandom, length(FRandom), true);
             SCOPED_TRACE(std::string(table.name) + ", round " + std::to_string(round));
-            const ByteString expected = Reference(table, text);
+            const Plain plain = Reference(table, text);
+            const ByteString& expected = plain.text;
+            pairs.ResetUnmapped();
             ASSERT_EQ(pairs.Convert(text), expected);
+            EXPECT_EQ(pairs.Unmapped(), plain.unmapped);
 
             // Cut into parts at random places, converted three ways.
             std::vector<std::string_view> parts;
@@ -117,11 +162,12 @@ TEST_F(PairTable, WholeTextsAndTextsInPartsGiveThePlainResult) {
                 rest.remove_prefix(size);
             }
             std::string appended;
-            std::string plain(text.size() + TPairTable::ExtraRoom + 2, '\0');
-            std::string padded = plain;
-            char* plainEnd = plain.data();
+            std::string unpadded(TPairTable::Room(text.size()) + 2, '\0');
+            std::string padded = unpadded;
+            char* plainEnd = unpadded.data();
             char* paddedEnd = padded.data();
             PendingLead appendedLead, plainLead, paddedLead;
+            pairs.ResetUnmapped();
             for (const std::string_view part : parts) {
                 pairs.ConvertPart(part, appended, appendedLead);
                 plainEnd = pairs.ConvertPart(part, plainEnd, plainLead);
@@ -133,8 +179,9 @@ TEST_F(PairTable, WholeTextsAndTextsInPartsGiveThePlainResult) {
             plainEnd = pairs.FinishLine(plainEnd, plainLead);
             paddedEnd = pairs.FinishLine(paddedEnd, paddedLead);
             ASSERT_EQ(appended, expected);
-            ASSERT_EQ(std::string_view(plain.data(), plainEnd), expected);
+            ASSERT_EQ(std::string_view(unpadded.data(), plainEnd), expected);
             ASSERT_EQ(std::string_view(padded.data(), paddedEnd), expected);
+            EXPECT_EQ(pairs.Unmapped(), 3 * plain.unmapped) << "converted three ways";
         }
     }
 }
@@ -142,37 +189,31 @@ TEST_F(PairTable, WholeTextsAndTextsInPartsGiveThePlainResult) {
 TEST_F(PairTable, RunsOfLinesConvertAtOnceUpToTheFirstLineTheyCannotTake) {
     std::uniform_int_distribution<std::size_t> lineCount(1, 12), lineLength(0, 90), odd(0, 9);
     for (const Table& table : FTables) {
-        const TPairTable pairs(table.entries, table.base);
+        TPairTable pairs(table.entries, table.base);
         const bool blockwise = table.name == std::string_view("whole entries") ||
                                table.name == std::string_view("few whole entries");
         for (int round = 0; round < 400; ++round) {
-            // Lines of the line model, each ended by CR LF; now and then one
-            // that ends on a lead byte, or one with a CR without LF, which
-            // makes it two lines.
+            // Lines of the line model, each ended by CR LF: well-formed ones,
+            // and now and then one with lone lead bytes, or one with a CR
+            // without LF, which makes it two lines.
             ByteString text;
             ByteString expected;
-            std::size_t firstOdd = ByteString::npos;
-            for (std::size_t n = lineCount(FRandom); n > 0 && firstOdd == ByteString::npos; --n) {
-                ByteString line = RandomText(FRandom, lineLength(FRandom), false);
-                std::replace(line.begin(), line.end(), '\0', ' ');
+            for (std::size_t n = lineCount(FRandom); n > 0; --n) {
                 const std::size_t oddness = odd(FRandom);
-                if (oddness == 0)
-                    line += '\xB5';
-                if (oddness == 1) {
+                ByteString line = oddness < 2 ? RandomText(FRandom, lineLength(FRandom), false)
+                                              : WellFormedText(FRandom, lineLength(FRandom));
+                std::replace(line.begin(), line.end(), '\0', ' ');
+                if (oddness == 0) {
                     const std::size_t cut = line.size() / 2;
-                    firstOdd = text.size() + cut;
-                    expected += Reference(table, line.substr(0, cut)) + "\r\n" +
-                                Reference(table, " " + line.substr(cut)) + "\r\n";
+                    expected += Reference(table, line.substr(0, cut)).text + "\r\n" +
+                                Reference(table, " " + line.substr(cut)).text + "\r\n";
                     line.insert(cut, "\r ");
                 } else {
-                    const ByteString converted = Reference(table, line);
-                    // A final lead byte gives two bytes in the place of one.
-                    if (converted.size() != line.size())
-                        firstOdd = text.size() + line.size();
-                    expected += converted + "\r\n";
+                    expected += Reference(table, line).text + "\r\n";
                 }
                 text += line + "\r\n";
             }
+            const std::size_t firstOdd = Reference(table, text).firstOdd;
             SCOPED_TRACE(std::string(table.name) + ", round " + std::to_string(round));
             const auto buffer = Padded(text);
             std::string out(text.size() + TPairTable::ExtraRoom, '\0');
@@ -185,11 +226,18 @@ TEST_F(PairTable, RunsOfLinesConvertAtOnceUpToTheFirstLineTheyCannotTake) {
             if (firstOdd == ByteString::npos) {
                 ASSERT_EQ(converted, text.size());
             } else {
-                // It stops in the block that holds the odd line's end.
+                // It stops at the lone lead byte, or in the block that holds
+                // the CR without LF.
                 ASSERT_LE(converted, firstOdd);
                 ASSERT_GT(converted + TPairTable::BlockSize, firstOdd);
             }
             ASSERT_EQ(out.substr(0, converted), expected.substr(0, converted));
+            // The rest converts on its own as it would have in place.
+            PendingLead pending;
+            std::string rest;
+            pairs.ConvertPart(std::string_view(text).substr(converted), rest, pending);
+            pairs.FinishLine(rest, pending);
+            ASSERT_EQ(out.substr(0, converted) + rest, Reference(table, text).text);
         }
     }
 }

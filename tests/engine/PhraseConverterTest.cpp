@@ -49,30 +49,39 @@ const Charmap& TargetCharmap(Direction direction) {
     return direction == Direction::GbToBig5 ? Big5() : Gb2312();
 }
 
-const TPhraseConverter& Phrases(Direction direction) {
-    static const TPhraseConverter gbToBig5(Direction::GbToBig5);
-    static const TPhraseConverter big5ToGb(Direction::Big5ToGb);
+TGB2BIG& GbToBig5() {
+    static TGB2BIG converter;
+    return converter;
+}
+
+TBIG2GB& Big5ToGb() {
+    static TBIG2GB converter;
+    return converter;
+}
+
+TPhraseConverter& Phrases(Direction direction) {
+    static TPhraseConverter gbToBig5(Big5ToGb(), GbToBig5(), Direction::GbToBig5);
+    static TPhraseConverter big5ToGb(Big5ToGb(), GbToBig5(), Direction::Big5ToGb);
     return direction == Direction::GbToBig5 ? gbToBig5 : big5ToGb;
 }
 
 ByteString ByTables(Direction direction, const ByteString& source) {
-    static TGB2BIG gbToBig5;
-    static TBIG2GB big5ToGb;
-    return direction == Direction::GbToBig5 ? gbToBig5.Convert(source) : big5ToGb.Convert(source);
+    return direction == Direction::GbToBig5 ? GbToBig5().Convert(source)
+                                            : Big5ToGb().Convert(source);
 }
 
 // Converts `line` handed over in parts that end at `cuts`, each into room
 // of exactly the promised size.
 ByteString ConvertInParts(Direction direction, std::string_view line,
                           const std::vector<std::size_t>& cuts) {
-    const TPhraseConverter& converter = Phrases(direction);
+    TPhraseConverter& converter = Phrases(direction);
     std::string out;
     PhraseCarry carry;
     std::size_t start = 0;
     for (std::size_t i = 0; i <= cuts.size(); ++i) {
         const std::size_t end = i < cuts.size() ? cuts[i] : line.size();
         const std::string_view part = line.substr(start, end - start);
-        std::string room(part.size() + TPhraseConverter::ExtraRoom, '\0');
+        std::string room(TPhraseConverter::Room(part.size()), '\0');
         char* const written = converter.ConvertPart(part, room.data(), carry);
         const char* const finished =
             i == cuts.size() ? converter.FinishLine(written, carry) : written;
@@ -164,7 +173,7 @@ TEST(PhraseConverter, PhraseCutByAPartBoundaryConvertsAsInAWholeLine) {
 }
 
 TEST(PhraseConverter, PhraseCutByALineEndIsTwoLines) {
-    const TPhraseConverter& converter = Phrases(Direction::GbToBig5);
+    TPhraseConverter& converter = Phrases(Direction::GbToBig5);
     // 头 | 发 as two lines: each character alone, 发 as the table has it.
     EXPECT_EQ(ConvertInParts(Direction::GbToBig5, Encoded(U"头", Gb2312()), {}) +
                   ConvertInParts(Direction::GbToBig5, Encoded(U"发", Gb2312()), {}),

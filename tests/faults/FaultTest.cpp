@@ -58,14 +58,17 @@ ByteString FaultTest::MakeSource(const ByteString& name, const ByteString& text)
 }
 
 ByteString FaultTest::Text(std::size_t size, int seed) {
-    // Traditional characters (0xA4 0x40 onwards) and ASCII, in CR LF lines.
+    // Traditional characters (0xA4 0x40 onwards) that have a counterpart, so
+    // that a run says nothing about them, and ASCII, in CR LF lines.
+    static TBIG2GB big5ToGb;
     ByteString text;
     text.reserve(size + 80);
     for (int line = 0; text.size() < size; ++line) {
         text += "line " + std::to_string(seed) + "." + std::to_string(line) + " ";
         for (int k = 0; k < 24; ++k) {
-            text += static_cast<char>(0xA4 + (line + k + seed) % 8);
-            text += static_cast<char>(0x40 + (line * 7 + k) % 0x3F);
+            const ByteString character{static_cast<char>(0xA4 + (line + k + seed) % 8),
+                                       static_cast<char>(0x40 + (line * 7 + k) % 0x3F)};
+            text += big5ToGb.Convert(character) == "  " ? ByteString("\xA4\x40") : character;
         }
         text += "\r\n";
     }

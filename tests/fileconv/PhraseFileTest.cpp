@@ -94,7 +94,7 @@ TEST_F(PhraseFile, APhraseNeverSpansALineEnd) {
 }
 
 TEST_F(PhraseFile, LinesInAnyPartsConvertAsWholeLines) {
-    const TPhraseConverter phrases(ConversionDirection::GbToBig5);
+    TPhraseConverter phrases(FBig5ToGb, FGbToBig5, ConversionDirection::GbToBig5);
     std::mt19937 random(1515);
     for (int input = 0; input < 40; ++input) {
         const ByteString text = PhraseText(random);

@@ -153,14 +153,17 @@ TEST_F(MemoTest, SaveWritesTheConvertersBytesWithCrLf) {
     EXPECT_EQ(expected, "\xBE\xF7\xBE\xB9\r\n\xBE\xF0\r\n");
 }
 
-TEST_F(MemoTest, BytesWithoutACharacterSurviveSaveAndTheWayBack) {
-    // 丂 is 0x81 0x40 in CP936; its lead byte is below 0xA1, so the converter
-    // passes both bytes through, and in Big5 they are no character.
-    SetText("丂机");
+TEST_F(MemoTest, CharactersBeyondGb2312BecomeTwoSpacesAndAreCounted) {
+    // 丂 is 0x81 0x40 in CP936, beyond GB2312: two spaces, and the text after
+    // it stays whole.
+    SetText("丂机 a");
     ToBig5();
-    EXPECT_EQ(Save().toStdString(), "\x81\x40\xBE\xF7\r\n");
+    EXPECT_EQ(Save().toStdString(), "  \xBE\xF7 a\r\n");
+    EXPECT_TRUE(Status().endsWith("; 1 character without counterpart became two spaces"))
+        << Status().toStdString();
     ToGb();
-    EXPECT_EQ(Text(), "丂机\n");
+    EXPECT_EQ(Text(), "  机 a\n");
+    EXPECT_FALSE(Status().contains("counterpart")) << Status().toStdString();
 }
 
 TEST_F(MemoTest, SaveAfterUndoWritesTheTextAsItWas) {
