@@ -211,12 +211,21 @@ TEST(PhraseConverter, AnyCutsAndRunsOfLinesGiveTheWholeLineResult) {
                                                  : big5Words[random() % std::size(big5Words)];
             line += Encoded(word, SourceCharmap(direction));
         }
+        // Characters that became two spaces are counted once, however the
+        // line arrives.
+        TPairTable& table =
+            direction == Direction::GbToBig5 ? GbToBig5().Pairs() : Big5ToGb().Pairs();
+        table.ResetUnmapped();
         const ByteString whole = Phrases(direction).Convert(line);
+        const std::size_t unmapped = table.Unmapped();
         std::vector<std::size_t> cuts;
         for (std::size_t at = 0; at < line.size(); at += 1 + random() % 12)
             cuts.push_back(at);
+        table.ResetUnmapped();
         EXPECT_EQ(ConvertInParts(direction, line, cuts), whole) << "round " << round;
+        EXPECT_EQ(table.Unmapped(), unmapped) << "round " << round;
 
+        table.ResetUnmapped();
         const std::string lines = line + "\r\n" + line + "\r\n";
         std::string padded = lines + std::string(TPairTable::Overread, '\0');
         std::string room(lines.size() + TPairTable::ExtraRoom, '\0');
@@ -226,5 +235,7 @@ TEST(PhraseConverter, AnyCutsAndRunsOfLinesGiveTheWholeLineResult) {
         // What it leaves is whole lines, for the line-by-line path.
         EXPECT_EQ(room.substr(0, converted), expected.substr(0, converted)) << "round " << round;
         EXPECT_TRUE(converted == 0 || converted == lines.size() / 2 || converted == lines.size());
+        EXPECT_EQ(table.Unmapped(), unmapped * (converted / (line.size() + 2)))
+            << "round " << round;
     }
 }
