@@ -6,8 +6,8 @@ Usage: make_phrases.py [OUTPUT_DIR]   (default: the folder of this script)
                                        opencc and libopencc-data packages)
 
 Reads the extracts of OpenCC's lists in phrases/ (see phrases/README), the
-charmaps GB2312 and BIG5 and the committed code tables GB2BIG and BIG2GB of
-this folder. A phrase is kept when its source and its target have the same
+charmaps GB2312 and BIG5 in sources/ and the committed code tables GB2BIG and
+BIG2GB of this folder. A phrase is kept when its source and its target have the same
 number of characters, every character of the source is in the source
 encoding and every one of the target in the target encoding, and the
 target is not what the code tables give character by character anyway.
@@ -27,7 +27,6 @@ Layout of a table, used in place (all numbers little-endian):
              a group ends with u8 0
 """
 
-import gzip
 import os
 import re
 import subprocess
@@ -36,7 +35,6 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OPENCC = os.path.join(HERE, "phrases")
-CHARMAPS = "/usr/share/i18n/charmaps"
 SYSTEM_OPENCC = "/usr/share/opencc"
 
 GB_BASE, GB_LAST = 0xA1A1, 0xFFFE
@@ -49,15 +47,11 @@ LISTS = ["STPhrases", "TSPhrases", "TSCharacters", "TWVariants", "TWVariantsRev"
 
 
 def load_charmap(name):
-    """Two-byte codes of a glibc charmap -> character."""
-    vendored = os.path.join(HERE, "charmaps", name + ".gz")
-    path = vendored if os.path.exists(vendored) else os.path.join(CHARMAPS, name + ".gz")
+    """Two-byte codes of a glibc charmap, as the code tables read it -> character."""
     table = {}
     line_re = re.compile(r"^<U([0-9A-F]{4,6})>\s+/x([0-9a-f]{2})/x([0-9a-f]{2})\s")
-    with gzip.open(path, "rt", encoding="ascii") as f:
+    with open(os.path.join(HERE, "sources", name + ".charmap"), encoding="ascii") as f:
         for line in f:
-            if line.startswith("END CHARMAP"):
-                break
             m = line_re.match(line)
             if m:
                 table[int(m.group(2) + m.group(3), 16)] = chr(int(m.group(1), 16))
@@ -149,10 +143,14 @@ def gb_to_big5_phrases(lists):
 
 def big5_to_gb_phrases(lists):
     """Taiwan-standard phrase -> simplified, as tw2s gives it: Taiwan forms
-    go to OpenCC's traditional forms first, then to simplified ones."""
+    go to OpenCC's traditional forms first, then to simplified ones. The
+    phrases are those of the traditional-to-simplified lists and the
+    traditional words of the simplified-to-traditional list, where a
+    character's form follows from the word (乾淨 -> 干净, but 乾隆)."""
     to_taiwan = lists["TWVariants"]
     sources = {max_match(k, to_taiwan) for k in lists["TSPhrases"]}
     sources |= set(lists["TWVariantsRevPhrases"])
+    sources |= {max_match(v, to_taiwan) for vs in lists["STPhrases"].values() for v in vs}
     result = {}
     for source in sorted(sources):
         standard = max_match(source, lists["TWVariantsRevPhrases"], lists["TWVariantsRev"])
