@@ -150,10 +150,12 @@ TPhraseConverter::Position TPhraseConverter::ScanCarried(const PhraseCarry& carr
 TPhraseConverter::Position TPhraseConverter::Scan(const unsigned char* text, std::size_t size,
                                                   Position at, std::size_t stop, bool lineEnds,
                                                   char* out) {
-    const std::size_t longest = lineEnds ? 0 : FPhrases.LongestBytes();
+    const std::size_t longest = FPhrases.LongestBytes();
+    const std::size_t limit =
+        lineEnds ? stop : std::min(stop, size >= longest ? size - longest + 1 : 0);
     std::size_t in = at.in;
     std::size_t put = at.out;
-    while (in < stop && size - in >= longest) {
+    while (in < limit) {
         const unsigned lead = text[in];
         if (lead < 0x81) {
             ++in;

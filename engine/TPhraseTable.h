@@ -5,9 +5,9 @@
 #include <span>
 
 // A phrase table as make_phrases.py lays it out, read where it lies: a
-// bitmap of the codes that start a phrase, a hash of the first two codes
-// leading to a group of phrases, longest first, each a source and a target
-// of the same length.
+// bitmap of the (hashed) first two codes of the phrases, and a hash of the
+// first two codes leading to a group of phrases, longest first, each a
+// source and a target of the same length.
 class TPhraseTable {
   public:
     // The longest phrase a table may hold, in bytes.
@@ -28,18 +28,23 @@ class TPhraseTable {
     std::size_t Count() const { return FCount; }
 
     // The longest phrase whose source starts at `at`, where a pair starts,
-    // and ends by `end`.
+    // and ends by `end`. Most places start none, as a bitmap of the first
+    // two characters of the phrases tells.
     Match Find(const unsigned char* at, const unsigned char* end) const {
-        const unsigned first = at[0] * 256u + at[1];
-        if ((FStarts[first >> 3] & (1u << (first & 7))) == 0)
+        if (end - at < 4)
             return {};
-        return FindAfterStart(at, end);
+        const std::uint32_t key = std::uint32_t{at[0]} << 24 | at[1] << 16 | at[2] << 8 | at[3];
+        const std::uint32_t mixed = key * 0x9E37'79B1u;
+        if ((FPairs[mixed >> 17] & (1u << ((mixed >> 14) & 7))) == 0)
+            return {};
+        return FindInSlots(at, end, key, mixed);
     }
 
   private:
-    Match FindAfterStart(const unsigned char* at, const unsigned char* end) const;
+    Match FindInSlots(const unsigned char* at, const unsigned char* end, std::uint32_t key,
+                      std::uint32_t mixed) const;
 
-    const unsigned char* FStarts = nullptr;
+    const unsigned char* FPairs = nullptr;
     const unsigned char* FSlots = nullptr;
     const unsigned char* FRecords = nullptr;
     std::uint32_t FSlotMask = 0;

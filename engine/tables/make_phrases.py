@@ -6,17 +6,18 @@ Usage: make_phrases.py [OUTPUT_DIR]   (default: the folder of this script)
                                        opencc and libopencc-data packages)
 
 Reads the extracts of OpenCC's lists in phrases/ (see phrases/README), the
-charmaps GB2312 and BIG5 in sources/ and the committed code tables GB2BIG and
-BIG2GB of this folder. A phrase is kept when its source and its target have the same
-number of characters, every character of the source is in the source
-encoding and every one of the target in the target encoding, and the
-target is not what the code tables give character by character anyway.
+charmaps GB2312 and BIG5 in sources/ and the committed code tables GB2BIG
+and BIG2GB of this folder. A phrase is kept when its source and its target
+have the same number of characters, every character of the source is in the
+source encoding and every one of the target in the target encoding, and the
+target is not what the code table gives character by character anyway.
 
 Layout of a table, used in place (all numbers little-endian):
   header     u32 slot count (a power of 2), u32 longest phrase in
              characters, u32 phrase count, u32 0
-  bitmap     8192 bytes: bit (code & 7) of byte (code >> 3) is set when a
-             phrase starts with the two-byte code
+  filter     32768 bytes: bit (h & 7) of byte (h >> 3), with h the top 18
+             bits of key * 0x9E3779B1 mod 2^32, is set when a phrase starts
+             with the two codes of the key (see slots)
   slots      slot count * 8 bytes: u32 key, the first two codes of a
              phrase (first << 16 | second), 0 when the slot is free; u32
              offset of the key's group in the records; open addressing,
@@ -159,7 +160,9 @@ def big5_to_gb_phrases(lists):
 
 
 def keep(phrases, source_codes, target_codes, table, base):
-    """(source bytes, target bytes) of the phrases that change the text."""
+    """(source bytes, target bytes) of the phrases that change the text.
+    Keeping the others too would follow OpenCC's choice of words more
+    closely, but makes the table four times the size and the search slower."""
     kept = {}
     for source, target in phrases.items():
         if len(source) < 2 or len(source) != len(target):
@@ -181,15 +184,15 @@ def table_bytes(phrases):
         slots *= 2
     bits = slots.bit_length() - 1
 
-    bitmap = bytearray(8192)
+    pair_filter = bytearray(32768)
     keys = [0] * slots
     offsets = [0] * slots
     records = bytearray()
     for prefix in sorted(groups):
-        first = int.from_bytes(prefix[:2], "big")
-        bitmap[first >> 3] |= 1 << (first & 7)
         key = int.from_bytes(prefix, "big")
-        slot = ((key * 0x9E3779B1) & 0xFFFFFFFF) >> (32 - bits)
+        mixed = (key * 0x9E3779B1) & 0xFFFFFFFF
+        pair_filter[mixed >> 17] |= 1 << ((mixed >> 14) & 7)
+        slot = mixed >> (32 - bits)
         while keys[slot] != 0:
             slot = (slot + 1) % slots
         keys[slot] = key
@@ -203,7 +206,7 @@ def table_bytes(phrases):
     out = bytearray()
     for number in (slots, longest, len(phrases), 0):
         out += number.to_bytes(4, "little")
-    out += bitmap
+    out += pair_filter
     for key, offset in zip(keys, offsets):
         out += key.to_bytes(4, "little") + offset.to_bytes(4, "little")
     out += records
