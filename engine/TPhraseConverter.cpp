@@ -25,21 +25,39 @@ std::string_view View(const PhraseCarry& carry, std::size_t size) {
     return {reinterpret_cast<const char*>(carry.bytes), size};
 }
 
-// The first `size` bytes of a part, as the kind of part it is.
-std::string_view Prefix(std::string_view part, std::size_t size) {
-    return part.substr(0, size);
-}
-
-PaddedPart Prefix(PaddedPart part, std::size_t size) {
-    return {part.bytes.substr(0, size)};
-}
-
 std::string_view Text(std::string_view part) {
     return part;
 }
 
 std::string_view Text(PaddedPart part) {
     return part.bytes;
+}
+
+// How many characters the table counted as without counterpart when it
+// converted `text` to `out`: pairs that gave two spaces, and lone lead
+// bytes. A lead byte that ends the text waited, and was not counted.
+std::size_t CountedUnmapped(const unsigned char* text, std::size_t size, const char* out) {
+    std::size_t counted = 0;
+    std::size_t in = 0;
+    std::size_t put = 0;
+    while (in < size) {
+        const unsigned lead = text[in];
+        if (lead < 0x81) {
+            ++in;
+            ++put;
+        } else if (in + 1 == size) {
+            break;
+        } else if (text[in + 1] < 0x40) {
+            counted += lead > 0xA0;
+            in += 2;
+            put += lead > 0xA0 ? 3 : 2;
+        } else {
+            counted += out[put] == ' ' && out[put + 1] == ' ';
+            in += 2;
+            put += 2;
+        }
+    }
+    return counted;
 }
 
 // How many bytes up to and with the last CR LF of `text`.
@@ -70,28 +88,29 @@ char* TPhraseConverter::ConvertPart(PaddedPart part, char* out, PhraseCarry& car
     return ConvertCarried(part, out, carry);
 }
 
-// The text is the carry followed by the part. The table converts it only as
-// far as its phrases are settled, so that nothing is converted, or counted,
-// twice; the rest becomes the carry.
+// The text is the carry followed by the part. The table converts all of it,
+// the phrases are put in as far as the text settles them, and the rest
+// becomes the carry, to be converted again with the next part: what the
+// table counted in it is taken back.
 template <typename Part>
 char* TPhraseConverter::ConvertCarried(Part part, char* out, PhraseCarry& carry) {
-    const std::string_view text = Text(part);
-    const Position settled = ScanCarried(carry, text, nullptr);
-    const std::size_t fromCarry = std::min(settled.in, carry.size);
     PendingLead pending;
-    char* end = FPairs.ConvertPart(View(carry, fromCarry), out, pending);
-    const std::size_t fromPart = settled.in - fromCarry;
-    if (fromPart != 0)
-        end = FPairs.ConvertPart(Prefix(part, fromPart), end, pending);
-    ScanCarried(carry, text, out);
+    FPairs.ConvertPart(part, FPairs.ConvertPart(View(carry, carry.size), out, pending), pending);
+    const std::string_view text = Text(part);
+    const Position settled = ScanCarried(carry, text, out);
 
     PhraseCarry rest;
-    rest.size = carry.size - fromCarry + text.size() - fromPart;
-    std::memcpy(rest.bytes, carry.bytes + fromCarry, carry.size - fromCarry);
-    std::memcpy(rest.bytes + carry.size - fromCarry, text.data() + fromPart,
-                text.size() - fromPart);
+    rest.size = carry.size + text.size() - settled.in;
+    if (settled.in < carry.size) {
+        const std::size_t fromCarry = carry.size - settled.in;
+        std::memcpy(rest.bytes, carry.bytes + settled.in, fromCarry);
+        std::memcpy(rest.bytes + fromCarry, text.data(), text.size());
+    } else {
+        std::memcpy(rest.bytes, text.data() + (settled.in - carry.size), rest.size);
+    }
+    FPairs.ForgetUnmapped(CountedUnmapped(rest.bytes, rest.size, out + settled.out));
     carry = rest;
-    return end;
+    return out + settled.out;
 }
 
 char* TPhraseConverter::FinishLine(char* out, PhraseCarry& carry) {
@@ -113,14 +132,8 @@ std::size_t TPhraseConverter::ConvertLines(PaddedPart lines, char* out) {
     // counted then.
     const std::size_t whole = WholeLines(lines.bytes.substr(0, converted));
     Scan(Bytes(lines.bytes), converted, {}, whole, true, out);
-    std::size_t recounted = 0;
-    for (std::size_t at = whole; at + 1 < converted;) {
-        const auto lead = static_cast<unsigned char>(lines.bytes[at]);
-        const bool pair = lead >= 0x81 && static_cast<unsigned char>(lines.bytes[at + 1]) >= 0x40;
-        recounted += pair && out[at] == ' ' && out[at + 1] == ' ';
-        at += pair ? 2 : 1;
-    }
-    FPairs.ForgetUnmapped(recounted);
+    FPairs.ForgetUnmapped(
+        CountedUnmapped(Bytes(lines.bytes) + whole, converted - whole, out + whole));
     return whole;
 }
 
