@@ -80,28 +80,19 @@ class TPairTable {
     void ForgetUnmapped(std::size_t count) { FUnmapped -= count; }
 
   private:
-    struct Step {
-        std::size_t taken;   // source bytes converted
-        std::size_t written; // bytes written for them
-        bool stopped;        // at a lone lead byte, left for the caller
-    };
-
     char* Put(unsigned lead, unsigned trail, char* out);
     char* PutLone(unsigned char byte, char* out);
     char* TakePending(const unsigned char*& in, char* out, PendingLead& pending);
-    Step ConvertBlock(const unsigned char* in, std::size_t length, char* out, bool expand);
-    void PutEntries(const unsigned char* in, std::uint64_t leads, char* out);
-    Step ConvertPadded(const unsigned char* in, const unsigned char* end, char* out,
-                       PendingLead& pending, bool expand);
     char* ConvertBytes(const unsigned char* in, const unsigned char* end, char* out,
                        PendingLead& pending);
 
     const unsigned char* FData;
     std::size_t FCount;
     std::uint16_t FBase;
-    // Every entry has two non-zero bytes, so a pair always gives two bytes in
-    // the place of its own two, and no code below the base wraps round into
-    // the table: the block loop relies on both.
+    // Every entry is a double-byte code or two spaces, so a pair always gives
+    // two bytes in the place of its own two and a space is told from a code
+    // by its first byte's top bit, and no code below the base wraps round
+    // into the table: the block loop relies on all three.
     bool FBlockwise;
     std::size_t FUnmapped = 0;
 };

@@ -21,6 +21,7 @@ struct Table {
     std::vector<unsigned char> entries;
 };
 
+// Entries of random bytes 1 to 255, with a zero byte every `zeroEvery` bytes.
 Table MakeTable(const char* name, std::uint16_t base, std::size_t count, int zeroEvery,
                 std::mt19937& random) {
     std::uniform_int_distribution<int> byte(1, 255);
@@ -29,6 +30,18 @@ Table MakeTable(const char* name, std::uint16_t base, std::size_t count, int zer
         entry = static_cast<unsigned char>(byte(random));
     for (std::size_t i = 0; zeroEvery > 0 && i < table.entries.size(); i += zeroEvery)
         table.entries[i] = 0;
+    return table;
+}
+
+// Entries that are double-byte codes, or two spaces as a real table's holes are.
+Table MakeCodeTable(const char* name, std::uint16_t base, std::size_t count, std::mt19937& random) {
+    std::uniform_int_distribution<int> lead(0x81, 0xFE), trail(0x40, 0xFE), hole(0, 18);
+    Table table{name, base, std::vector<unsigned char>(2 * count)};
+    for (std::size_t i = 0; i < table.entries.size(); i += 2) {
+        const bool spaces = hole(random) == 0;
+        table.entries[i] = static_cast<unsigned char>(spaces ? ' ' : lead(random));
+        table.entries[i + 1] = static_cast<unsigned char>(spaces ? ' ' : trail(random));
+    }
     return table;
 }
 
@@ -125,11 +138,9 @@ std::unique_ptr<char[]> Padded(std::string_view text) {
 class PairTable : public testing::Test {
   protected:
     PairTable() {
-        FTables.push_back(MakeTable("whole entries", 0xA1A1, 0x5000, 0, FRandom));
-        // Some entries are two spaces, as a real table's holes are.
-        for (std::size_t i = 0; i < FTables.back().entries.size(); i += 38)
-            FTables.back().entries[i] = FTables.back().entries[i + 1] = ' ';
-        FTables.push_back(MakeTable("few whole entries", 0xB000, 0x300, 0, FRandom));
+        FTables.push_back(MakeCodeTable("codes", 0xA1A1, 0x5000, FRandom));
+        FTables.push_back(MakeCodeTable("few codes", 0xB000, 0x300, FRandom));
+        FTables.push_back(MakeTable("entries that are no codes", 0xA1A1, 0x5000, 0, FRandom));
         FTables.push_back(MakeTable("entries ending early", 0xA140, 0x5000, 97, FRandom));
         FTables.push_back(MakeTable("codes wrapping into it", 0xC000, 0x5000, 0, FRandom));
     }
@@ -190,8 +201,8 @@ TEST_F(PairTable, RunsOfLinesConvertAtOnceUpToTheFirstLineTheyCannotTake) {
     std::uniform_int_distribution<std::size_t> lineCount(1, 12), lineLength(0, 90), odd(0, 9);
     for (const Table& table : FTables) {
         TPairTable pairs(table.entries, table.base);
-        const bool blockwise = table.name == std::string_view("whole entries") ||
-                               table.name == std::string_view("few whole entries");
+        const bool blockwise =
+            table.name == std::string_view("codes") || table.name == std::string_view("few codes");
         for (int round = 0; round < 400; ++round) {
             // Lines of the line model, each ended by CR LF: well-formed ones,
             // and now and then one with lone lead bytes, or one with a CR
