@@ -103,10 +103,10 @@ char* TPhraseConverter::ConvertCarried(Part part, char* out, PhraseCarry& carry)
     rest.size = carry.size + text.size() - settled.in;
     if (settled.in < carry.size) {
         const std::size_t fromCarry = carry.size - settled.in;
-        std::memcpy(rest.bytes, carry.bytes + settled.in, fromCarry);
-        std::memcpy(rest.bytes + fromCarry, text.data(), text.size());
+        std::copy_n(carry.bytes + settled.in, fromCarry, rest.bytes);
+        std::copy_n(text.data(), text.size(), rest.bytes + fromCarry);
     } else {
-        std::memcpy(rest.bytes, text.data() + (settled.in - carry.size), rest.size);
+        std::copy_n(text.data() + (settled.in - carry.size), rest.size, rest.bytes);
     }
     FPairs.ForgetUnmapped(CountedUnmapped(rest.bytes, rest.size, out + settled.out));
     carry = rest;
@@ -145,8 +145,9 @@ TPhraseConverter::Position TPhraseConverter::ScanCarried(const PhraseCarry& carr
     // with the part's first bytes behind it; the rest in the part itself.
     unsigned char head[TPhraseTable::MaxPhraseBytes + HeadBytes];
     const std::size_t inHead = std::min(part.size(), HeadBytes);
-    std::memcpy(head, carry.bytes, carry.size);
-    std::memcpy(head + carry.size, part.data(), inHead);
+    // Copies that may be empty, of a part that may have no bytes at all.
+    std::copy_n(carry.bytes, carry.size, head);
+    std::copy_n(part.data(), inHead, head + carry.size);
     const std::size_t headSize = carry.size + inHead;
     if (inHead == part.size())
         return Scan(head, headSize, {}, headSize, false, out);
