@@ -33,8 +33,8 @@ def build_input(corpus, part, megabytes, folder):
 
 
 def least_cpu(command, runs):
-    """Least user + system seconds of `runs` runs, and the peak RSS in KB."""
-    best, peak = None, 0
+    """Least user + system seconds of `runs` runs."""
+    best = None
     for _ in range(runs):
         with open(os.devnull, "wb") as sink:
             process = subprocess.Popen(command, stdout=sink, stderr=subprocess.DEVNULL)
@@ -43,8 +43,16 @@ def least_cpu(command, runs):
             raise SystemExit(f"{' '.join(command)} failed")
         cpu = usage.ru_utime + usage.ru_stime
         best = cpu if best is None else min(best, cpu)
-        peak = max(peak, usage.ru_maxrss)
-    return best, peak
+    return best
+
+
+def peak_megabytes(command):
+    """Peak resident memory, as /usr/bin/time sees it (a child forked from
+    this interpreter would count the interpreter's pages too)."""
+    with open(os.devnull, "wb") as sink:
+        errors = subprocess.run(["/usr/bin/time", "-f", "%M"] + command, stdout=sink,
+                                stderr=subprocess.PIPE, check=True).stderr
+    return int(errors.decode().strip().splitlines()[-1]) / 1024
 
 
 def pipeline_seconds(name, source, target, config):
@@ -66,13 +74,14 @@ def main():
         for part, option, source, target, config in DIRECTIONS:
             name = build_input(args.corpus, part, args.megabytes, folder)
             megabytes = os.path.getsize(name) / 1e6
-            plain, _ = least_cpu([args.program, option, name], args.runs)
-            phrases, peak = least_cpu([args.program, option, "--phrases", name], args.runs)
+            plain = least_cpu([args.program, option, name], args.runs)
+            phrases = least_cpu([args.program, option, "--phrases", name], args.runs)
+            peak = peak_megabytes([args.program, option, "--phrases", name])
             opencc = pipeline_seconds(name, source, target, config)
             print(f"{part}, {megabytes:.1f} MB of real text:")
             print(f"  quendrel-convert            {plain:7.3f} s  {megabytes / plain:7.0f} MB/s")
             print(f"  quendrel-convert --phrases  {phrases:7.3f} s  {megabytes / phrases:7.0f} MB/s"
-                  f"  peak RSS {peak / 1024:.1f} MB")
+                  f"  peak RSS {peak:.1f} MB")
             print(f"  iconv | opencc | iconv      {opencc:7.3f} s  {megabytes / opencc:7.1f} MB/s"
                   f"  --phrases is {opencc / phrases:.0f} times as fast")
 
