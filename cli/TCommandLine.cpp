@@ -185,6 +185,10 @@ With no FILE, or when FILE is -, read standard input.
   --help                display this help and exit
   --version             output version information and exit
 
+An existing OUTPUT or destination is replaced only once its conversion is
+complete. Messages name their file; a batch that stops early names the files
+it did not convert.
+
 Exit status is 0 when every file was converted, 1 when any failed, and 2
 for a usage error.
 )";

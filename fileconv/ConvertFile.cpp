@@ -1,14 +1,17 @@
 #include "ConvertFile.h"
 
+#include "EInOutError.h"
 #include "Exception.h"
 #include "FileNames.h"
 #include "TCharsetRewriter.h"
+#include "TDestinationFile.h"
 #include "TPairTable.h"
 #include "TPhraseConverter.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -140,27 +143,42 @@ std::string TrailingBytesMessage(const ByteString& sourceName, std::uint64_t mar
            std::to_string(markOffset) + "; the bytes after it were not converted.";
 }
 
-} // namespace
+// The names that errors while opening and closing carry; empty when not known.
+struct StreamNames {
+    ByteString source;
+    ByteString dest;
+};
 
-void ConvertFile(const ByteString& sourceName, const ByteString& destName,
-                 ConversionDirection direction, bool modifyCharset, const Converters& converters,
-                 const ShowMessage& showMessage) {
-    ConvertFile(sourceName, destName, direction, modifyCharset, converters, showMessage,
-                ConvertOptions{});
+TTextReader OpenSource(const ByteString& sourceName, std::size_t bufferSize) {
+    try {
+        return TTextReader(sourceName, bufferSize);
+    } catch (const EInOutError& e) {
+        throw EInOutError(e.ErrorCode(), sourceName);
+    }
 }
 
-void ConvertFile(const ByteString& sourceName, const ByteString& destName,
-                 ConversionDirection direction, bool modifyCharset, const Converters& converters,
-                 const ShowMessage& showMessage, const ConvertOptions& options) {
-    TTextReader source(sourceName, options.readBufferSize);
-    // Should this raise, the source closes on the way out.
-    TTextWriter dest(destName, options.writeBufferSize);
-    ConvertStream(source, dest, sourceName, direction, modifyCharset, converters, showMessage);
+// Closes the source, then the destination, also when closing the source
+// fails; the first failure is raised, naming its file.
+void CloseBoth(TTextReader& source, TTextWriter& dest, const StreamNames& names) {
+    std::optional<EInOutError> firstFailure;
+    try {
+        source.Close();
+    } catch (const EInOutError& e) {
+        firstFailure.emplace(e.ErrorCode(), names.source);
+    }
+    try {
+        dest.Close();
+    } catch (const EInOutError& e) {
+        if (!firstFailure)
+            firstFailure.emplace(e.ErrorCode(), names.dest);
+    }
+    if (firstFailure)
+        throw *firstFailure;
 }
 
-bool ConvertStream(TTextReader& source, TTextWriter& dest, const ByteString& sourceName,
-                   ConversionDirection direction, bool modifyCharset, const Converters& converters,
-                   const ShowMessage& showMessage) {
+bool ConvertAndClose(TTextReader& source, TTextWriter& dest, const StreamNames& names,
+                     ConversionDirection direction, bool modifyCharset,
+                     const Converters& converters, const ShowMessage& showMessage) {
     const Declarations declarations = DeclarationsFor(direction);
     TCharsetRewriter rewriter(declarations.searched, declarations.replacement, modifyCharset);
     bool finished = false;
@@ -179,24 +197,52 @@ bool ConvertStream(TTextReader& source, TTextWriter& dest, const ByteString& sou
         showMessage(e.what());
     }
 
-    std::exception_ptr firstFailure;
-    try {
-        source.Close();
-    } catch (...) {
-        firstFailure = std::current_exception();
-    }
-    try {
-        dest.Close();
-    } catch (...) {
-        if (!firstFailure)
-            firstFailure = std::current_exception();
-    }
-    if (firstFailure)
-        std::rethrow_exception(firstFailure);
+    CloseBoth(source, dest, names);
 
     if (const auto mark = source.MarkBeforeMoreBytes(); finished && mark)
-        showMessage(TrailingBytesMessage(sourceName, *mark));
+        showMessage(TrailingBytesMessage(names.source, *mark));
     return finished;
+}
+
+} // namespace
+
+bool ConvertFile(const ByteString& sourceName, const ByteString& destName,
+                 ConversionDirection direction, bool modifyCharset, const Converters& converters,
+                 const ShowMessage& showMessage) {
+    return ConvertFile(sourceName, destName, direction, modifyCharset, converters, showMessage,
+                       ConvertOptions{});
+}
+
+bool ConvertFile(const ByteString& sourceName, const ByteString& destName,
+                 ConversionDirection direction, bool modifyCharset, const Converters& converters,
+                 const ShowMessage& showMessage, const ConvertOptions& options) {
+    TTextReader source = OpenSource(sourceName, options.readBufferSize);
+    return ConvertInto(source, sourceName, TFileIdentity::Of(sourceName), destName, direction,
+                       modifyCharset, converters, showMessage, options);
+}
+
+bool ConvertInto(TTextReader& source, const ByteString& sourceName,
+                 const std::optional<TFileIdentity>& sourceIdentity, const ByteString& destName,
+                 ConversionDirection direction, bool modifyCharset, const Converters& converters,
+                 const ShowMessage& showMessage, const ConvertOptions& options) {
+    // Should this raise, the caller's source closes on the way out.
+    TDestinationFile destination(destName, sourceIdentity);
+    TTextWriter dest(destination.TakeFile(), options.writeBufferSize,
+                     destination.IsTemporary() ? FileStart::OurOwn : FileStart::Shared);
+    const bool converted = ConvertAndClose(source, dest, {sourceName, destName}, direction,
+                                           modifyCharset, converters, showMessage);
+    // A new destination keeps what was converted before a failure, as a file
+    // written in place would; an existing one stays as it was.
+    if (converted || !destination.Existed())
+        destination.Keep();
+    return converted;
+}
+
+bool ConvertStream(TTextReader& source, TTextWriter& dest, const ByteString& sourceName,
+                   ConversionDirection direction, bool modifyCharset, const Converters& converters,
+                   const ShowMessage& showMessage) {
+    return ConvertAndClose(source, dest, {sourceName, {}}, direction, modifyCharset, converters,
+                           showMessage);
 }
 
 bool ShouldModifyCharset(const ByteString& fileName, bool charsetBoxTicked) {

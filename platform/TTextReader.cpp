@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 #include <utility>
 
@@ -115,8 +116,12 @@ std::size_t TTextReader::ReadSome(char* into, std::size_t count) {
 }
 
 // Only tells whether the mark was the last byte; the input has already ended,
-// so a failure here is no read error.
+// so a failure here is no read error. A pipe or terminal that has nothing
+// to read yet is not waited for: its writer may keep it open for long.
 bool TTextReader::AnyByteFollows() {
+    pollfd ready{FFile.Descriptor(), POLLIN, 0};
+    if (::poll(&ready, 1, 0) != 1 || (ready.revents & POLLIN) == 0)
+        return false;
     char probe;
     try {
         return ReadSome(&probe, 1) == 1;

@@ -1,10 +1,12 @@
 #include "Main.h"
 
-#include "BatchNames.h"
 #include "ConvertFile.h"
+#include "EBatchStopped.h"
+#include "EInOutError.h"
 #include "FileNames.h"
 #include "MessageBox.h"
 #include "StatusText.h"
+#include "TBatchRunner.h"
 #include "TFileStream.h"
 #include "TPhraseConverter.h"
 #include "TWaitCursor.h"
@@ -21,6 +23,7 @@
 #include <chrono>
 #include <exception>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -36,6 +39,31 @@ ByteString FileName(const QString& name) {
 
 QString ShownFileName(const ByteString& name) {
     return QFile::decodeName(QByteArray::fromStdString(name));
+}
+
+// The message as it always read, and the file it concerns on the next line.
+ByteString FileMessage(const ByteString& message, const ByteString& fileName) {
+    return fileName.empty() ? message : message + "\n" + fileName;
+}
+
+ByteString NotConvertedText(const std::vector<ByteString>& sources) {
+    if (sources.size() == 1)
+        return "1 file was not converted: " + sources.front();
+    return std::to_string(sources.size()) + " files were not converted, the first of them " +
+           sources.front();
+}
+
+// What the message box says for an error that ended a run.
+ByteString ErrorText(const std::exception& error) {
+    if (const auto* stopped = dynamic_cast<const EBatchStopped*>(&error)) {
+        const ByteString text = FileMessage(stopped->Message(), stopped->FileName());
+        if (stopped->NotConverted().empty())
+            return text;
+        return text + "\n" + NotConvertedText(stopped->NotConverted());
+    }
+    if (const auto* failed = dynamic_cast<const EInOutError*>(&error))
+        return FileMessage(failed->Message(), failed->FileName());
+    return error.what();
 }
 
 } // namespace
@@ -210,9 +238,10 @@ std::vector<ByteString> TForm1::SourceFiles() const {
 
 void TForm1::ConvertFile(const ByteString& sourceName, const ByteString& destName,
                          ConversionDirection direction, bool modifyCharset) {
-    ::ConvertFile(sourceName, destName, direction, modifyCharset,
-                  Converters{*FBig5ToGb, *FGbToBig5, ui->PhraseCheckbox->isChecked()},
-                  ShowMessageBox);
+    ::ConvertFile(
+        sourceName, destName, direction, modifyCharset,
+        Converters{*FBig5ToGb, *FGbToBig5, ui->PhraseCheckbox->isChecked()},
+        [&](const ByteString& message) { ShowMessageBox(FileMessage(message, sourceName)); });
 }
 
 bool TForm1::ShouldModifyCharset(const ByteString& fileName) const {
@@ -244,7 +273,7 @@ void TForm1::TimedRun(const std::function<QString()>& work) {
         try {
             note = work();
         } catch (const std::exception& error) {
-            ShowMessageBox(error.what());
+            ShowMessageBox(ErrorText(error));
         }
     }
     const std::chrono::duration<double> elapsed = Clock::now() - start;
@@ -300,9 +329,8 @@ void TForm1::ConvertFiles(ConversionDirection direction) {
 }
 
 void TForm1::ConvertSameFolder(ConversionDirection direction) {
-    const ByteString suffix = BatchSuffix(FileName(ui->SuffixEdit->text()), direction);
-    ConvertBatch(direction,
-                 [&](const ByteString& source) { return SameFolderDestination(source, suffix); });
+    RunBatch(TBatchRunner::SameFolder(SourceFiles(), FileName(ui->SuffixEdit->text()), direction),
+             direction);
 }
 
 void TForm1::ConvertOtherFolder(ConversionDirection direction) {
@@ -311,32 +339,30 @@ void TForm1::ConvertOtherFolder(ConversionDirection direction) {
         ShowMessageBox("Please choose a destination folder.");
         return;
     }
-    const ByteString folder = DestinationFolder(FileName(ui->DirectoryEdit1->text()));
-    const std::vector<ByteString> sources = SourceFiles();
-    if (!sources.empty() && SameFolder(folder, ExtractFilePath(sources.front()))) {
-        ShowMessageBox("The destination folder should not be the source folder.");
-        return;
-    }
-    if (!EnsureFolder(folder)) {
-        ShowMessageBox("Cannot create " + folder);
+    std::optional<TBatchRunner> batch;
+    try {
+        batch.emplace(
+            TBatchRunner::OtherFolder(SourceFiles(), FileName(ui->DirectoryEdit1->text())));
+    } catch (const Exception& error) {
+        ShowMessageBox(error.Message());
         return;
     }
     TimedRun([&] {
-        ConvertBatch(direction, [&](const ByteString& source) {
-            return OtherFolderDestination(folder, source);
-        });
+        RunBatch(*batch, direction);
         return QString();
     });
 }
 
-void TForm1::ConvertBatch(ConversionDirection direction,
-                          const std::function<ByteString(const ByteString&)>& destinationOf) {
-    const std::vector<ByteString> sources = SourceFiles();
-    for (std::size_t i = 0; i < sources.size(); ++i) {
-        ShowProgress(i + 1, sources.size(), sources[i]);
-        ConvertFile(sources[i], destinationOf(sources[i]), direction,
-                    ShouldModifyCharset(sources[i]));
-    }
+void TForm1::RunBatch(const TBatchRunner& batch, ConversionDirection direction) {
+    const TBatchRunner::Reporting reporting{
+        [](const ByteString& fileName, const ByteString& message) {
+            ShowMessageBox(FileMessage(message, fileName));
+        },
+        [this](std::size_t number, std::size_t count, const ByteString& source) {
+            ShowProgress(number, count, source);
+        }};
+    batch.Run(direction, ui->CharsetCheckbox->isChecked(),
+              Converters{*FBig5ToGb, *FGbToBig5, ui->PhraseCheckbox->isChecked()}, reporting);
 }
 
 void TForm1::ShowProgress(std::size_t number, std::size_t count, const ByteString& source) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 class QFileDialog;
+class TBatchRunner;
 
 namespace Ui {
 class TForm1;
@@ -75,9 +76,7 @@ class TForm1 : public QWidget {
     void ConvertFiles(ConversionDirection direction);
     void ConvertSameFolder(ConversionDirection direction);
     void ConvertOtherFolder(ConversionDirection direction);
-    // Converts every source of the list into `destinationOf(source)`.
-    void ConvertBatch(ConversionDirection direction,
-                      const std::function<ByteString(const ByteString&)>& destinationOf);
+    void RunBatch(const TBatchRunner& batch, ConversionDirection direction);
     std::vector<ByteString> SourceFiles() const;
     void SetSourceFiles(const QStringList& names);
     void ShowProgress(std::size_t number, std::size_t count, const ByteString& source);
