@@ -5,6 +5,12 @@
 
 namespace {
 
+// The pair rule the code table follows: a byte from 0x81 leads a pair when
+// the next is 0x40 or above; one from 0xA1 that leads none gives two spaces.
+constexpr unsigned FirstLeadByte = 0x81;
+constexpr unsigned FirstTrailByte = 0x40;
+constexpr unsigned FirstCharacterByte = 0xA1;
+
 // The part's first bytes, copied behind the carry, are enough for any
 // phrase that starts in the carry.
 constexpr std::size_t HeadBytes = 2 * TPhraseTable::MaxPhraseBytes;
@@ -42,15 +48,15 @@ std::size_t CountedUnmapped(const unsigned char* text, std::size_t size, const c
     std::size_t put = 0;
     while (in < size) {
         const unsigned lead = text[in];
-        if (lead < 0x81) {
+        if (lead < FirstLeadByte) {
             ++in;
             ++put;
         } else if (in + 1 == size) {
             break;
-        } else if (text[in + 1] < 0x40) {
-            counted += lead > 0xA0;
+        } else if (text[in + 1] < FirstTrailByte) {
+            counted += lead >= FirstCharacterByte;
             in += 2;
-            put += lead > 0xA0 ? 3 : 2;
+            put += lead >= FirstCharacterByte ? 3 : 2;
         } else {
             counted += out[put] == ' ' && out[put + 1] == ' ';
             in += 2;
@@ -137,8 +143,8 @@ std::size_t TPhraseConverter::ConvertLines(PaddedPart lines, char* out) {
     return whole;
 }
 
-// Scans the carry followed by `part`, as far as the text settles its
-// phrases; with `out`, puts them there. The position is in that text.
+// Scans the carry followed by `part` as far as the text settles its phrases,
+// and puts them in their place at `out`. The position is in that text.
 TPhraseConverter::Position TPhraseConverter::ScanCarried(const PhraseCarry& carry,
                                                          std::string_view part, char* out) {
     // A phrase that starts in the carry is searched in a copy of the carry
@@ -171,24 +177,26 @@ TPhraseConverter::Position TPhraseConverter::Scan(const unsigned char* text, std
     std::size_t put = at.out;
     while (in < limit) {
         const unsigned lead = text[in];
-        if (lead < 0x81) {
+        if (lead < FirstLeadByte) {
             ++in;
             ++put;
         } else if (in + 1 == size) {
             // Only at a line's end: a lead byte with no trail byte.
             ++in;
-            put += lead > 0xA0 ? 2 : 1;
-        } else if (text[in + 1] < 0x40) {
+            put += lead >= FirstCharacterByte ? 2 : 1;
+        } else if (text[in + 1] < FirstTrailByte) {
             // No pair: two spaces for a lead byte, or the byte itself, and
             // then the next byte on its own. Taken together, so that the
             // table never has a byte waiting where a scan stops.
             in += 2;
-            put += lead > 0xA0 ? 3 : 2;
+            put += lead >= FirstCharacterByte ? 3 : 2;
         } else {
-            const TPhraseTable::Match match =
-                lead > 0xA0 ? FPhrases.Find(text + in, text + size) : TPhraseTable::Match{};
+            // Every character of a phrase is a pair from 0xA1.
+            const TPhraseTable::Match match = lead >= FirstCharacterByte
+                                                  ? FPhrases.Find(text + in, text + size)
+                                                  : TPhraseTable::Match{};
             const std::size_t length = match.length != 0 ? match.length : 2;
-            if (match.length != 0 && out != nullptr)
+            if (match.length != 0)
                 Put(match, out + put);
             in += length;
             put += length;
