@@ -1,6 +1,7 @@
 #include "BIG2GB.h"
 #include "Charmap.h"
 #include "ConversionDirection.h"
+#include "Exception.h"
 #include "GB2BIG.h"
 #include "TPhraseConverter.h"
 
@@ -238,4 +239,33 @@ TEST(PhraseConverter, AnyCutsAndRunsOfLinesGiveTheWholeLineResult) {
         EXPECT_EQ(table.Unmapped(), unmapped * (converted / (line.size() + 2)))
             << "round " << round;
     }
+}
+
+TEST(PhraseConverter, APhraseGivesCharactersTheTableHasNoCounterpartFor) {
+    // Big5 万俟 (a family name): the table has no counterpart for Big5's own
+    // 万 (0xC945), the phrase has; what it puts right is not counted.
+    const std::string source = "\xC9\x45\xAB\x53";
+    TPairTable& table = Big5ToGb().Pairs();
+    table.ResetUnmapped();
+    EXPECT_EQ(ByTables(Direction::Big5ToGb, source), "  \xD9\xB9");
+    EXPECT_EQ(table.Unmapped(), 1U);
+    table.ResetUnmapped();
+    EXPECT_EQ(Phrases(Direction::Big5ToGb).Convert(source), "\xCD\xF2\xD9\xB9");
+    EXPECT_EQ(ConvertInParts(Direction::Big5ToGb, source, {1, 3}), "\xCD\xF2\xD9\xB9");
+    EXPECT_EQ(table.Unmapped(), 0U);
+}
+
+TEST(PhraseConverter, DamagedPhraseDataIsRefused) {
+    const std::vector<unsigned char> tooShort(100, 0);
+    EXPECT_THROW(TPhraseTable{tooShort}, Exception);
+    // A slot count that is no power of two.
+    std::vector<unsigned char> data(16 + 32768 + 8 * 4, 0);
+    data[0] = 3;
+    data[4] = 2;
+    EXPECT_THROW(TPhraseTable{data}, Exception);
+    data[0] = 4;
+    EXPECT_NO_THROW(TPhraseTable{data});
+    // Phrases longer than a line's carry can hold.
+    data[4] = 17;
+    EXPECT_THROW(TPhraseTable{data}, Exception);
 }
