@@ -43,6 +43,9 @@ class TBIG2GB {
     std::size_t Unmapped() const { return FPairs.Unmapped(); }
     void ResetUnmapped() { FPairs.ResetUnmapped(); }
 
+    // The code table with its loop, for a conversion that builds on it.
+    TPairTable& Pairs() { return FPairs; }
+
   private:
     const ModuleHandle FModule = 0;
     std::unique_ptr<TResourceStream> FTable;

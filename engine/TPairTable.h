@@ -76,6 +76,8 @@ class TPairTable {
     // since the table was made or last reset.
     std::size_t Unmapped() const { return FUnmapped; }
     void ResetUnmapped() { FUnmapped = 0; }
+    // Takes back characters counted that another conversion put right.
+    void ForgetUnmapped(std::size_t count) { FUnmapped -= count; }
 
   private:
     char* Put(unsigned lead, unsigned trail, char* out);

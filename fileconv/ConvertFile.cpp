@@ -6,6 +6,7 @@
 #include "TCharsetRewriter.h"
 #include "TDestinationFile.h"
 #include "TPairTable.h"
+#include "TPhraseConverter.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -33,6 +34,17 @@ constexpr Declarations DeclarationsFor(ConversionDirection direction) {
     return {"charset=gb2312", "charset=big5"};
 }
 
+// What a converter carries from one part of a line to the next, and the room
+// a part and the line's end may take.
+template <typename Converter> struct PartRules {
+    using Carry = PendingLead;
+    static constexpr std::size_t Room(std::size_t size) { return TPairTable::Room(size); }
+};
+template <> struct PartRules<TPhraseConverter> {
+    using Carry = PhraseCarry;
+    static constexpr std::size_t Room(std::size_t size) { return TPhraseConverter::Room(size); }
+};
+
 // Scratch for one part: the rewritten text, and room to convert into when
 // the writer's buffer has too little. Their sizes only grow, so a part
 // costs no fill of them.
@@ -53,7 +65,7 @@ struct PartBuffers {
 template <typename Converter>
 void ConvertLine(TTextReader& source, TTextWriter& dest, TCharsetRewriter& rewriter,
                  Converter& converter, PartBuffers& buffers) {
-    PendingLead pending;
+    typename PartRules<Converter>::Carry pending;
     LinePart part;
     do {
         part = source.ReadLinePart();
@@ -68,7 +80,7 @@ void ConvertLine(TTextReader& source, TTextWriter& dest, TCharsetRewriter& rewri
         // The part converted, and at the line's end the waiting lead byte's
         // pair and the line end: straight into the writer's buffer when it
         // has the room.
-        const std::size_t size = TPairTable::Room(text.size()) + LineEnd.size();
+        const std::size_t size = PartRules<Converter>::Room(text.size()) + LineEnd.size();
         const std::span<char> space = dest.Space();
         char* const direct = space.size() >= size ? space.data() : nullptr;
         char* const room = direct != nullptr ? direct : buffers.Room(size);
@@ -171,7 +183,10 @@ bool ConvertAndClose(TTextReader& source, TTextWriter& dest, const StreamNames& 
     TCharsetRewriter rewriter(declarations.searched, declarations.replacement, modifyCharset);
     bool finished = false;
     try {
-        if (direction == ConversionDirection::Big5ToGb)
+        if (converters.byPhrase) {
+            TPhraseConverter phrases(converters.Big5ToGb, converters.GbToBig5, direction);
+            ConvertLines(source, dest, rewriter, phrases);
+        } else if (direction == ConversionDirection::Big5ToGb)
             ConvertLines(source, dest, rewriter, converters.Big5ToGb);
         else
             ConvertLines(source, dest, rewriter, converters.GbToBig5);

@@ -12,10 +12,12 @@
 #include <functional>
 #include <optional>
 
-// The converters a conversion uses; the window owns them.
+// The converters a conversion uses; the window owns them. With `byPhrase`,
+// a phrase converter of the direction does the work instead.
 struct Converters {
     TBIG2GB& Big5ToGb;
     TGB2BIG& GbToBig5;
+    bool byPhrase = false;
 };
 
 // Shows a message to the user; modal: returns when the user has answered.

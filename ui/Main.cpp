@@ -8,6 +8,7 @@
 #include "StatusText.h"
 #include "TBatchRunner.h"
 #include "TFileStream.h"
+#include "TPhraseConverter.h"
 #include "TWaitCursor.h"
 #include "ui_Main.h"
 
@@ -35,7 +36,8 @@
 namespace {
 
 constexpr int ClientWidth = 597;
-constexpr int ClientHeight = 393;
+// One row below the controls of the bottom row, for the phrase box.
+constexpr int ClientHeight = 417;
 constexpr int FontPixelSize = 15;
 constexpr int SourceItemHeight = 17;
 
@@ -339,7 +341,8 @@ std::vector<ByteString> TForm1::SourceFiles() const {
 void TForm1::ConvertFile(const ByteString& sourceName, const ByteString& destName,
                          ConversionDirection direction, bool modifyCharset) {
     ::ConvertFile(
-        sourceName, destName, direction, modifyCharset, Converters{*FBig5ToGb, *FGbToBig5},
+        sourceName, destName, direction, modifyCharset,
+        Converters{*FBig5ToGb, *FGbToBig5, ui->PhraseCheckbox->isChecked()},
         [&](const ByteString& message) { ShowMessageBox(FileMessage(message, sourceName)); });
 }
 
@@ -385,8 +388,13 @@ QString TForm1::ConvertMemo(ConversionDirection direction) {
     const CodePageId from = toBig5 ? CodePageId::Cp936 : CodePageId::Cp950;
     const CodePageId to = toBig5 ? CodePageId::Cp950 : CodePageId::Cp936;
     const std::string before = ui->Memo1->toPlainText().toStdString();
+    std::optional<TPhraseConverter> phrases;
+    if (ui->PhraseCheckbox->isChecked())
+        phrases.emplace(*FBig5ToGb, *FGbToBig5, direction);
     TMemoText::Conversion conversion =
         FMemoText.Convert(before, from, to, [&](const ByteString& line) {
+            if (phrases)
+                return phrases->Convert(line);
             return toBig5 ? FGbToBig5->Convert(line) : FBig5ToGb->Convert(line);
         });
     ReplaceMemoText(QString::fromStdString(conversion.text));
@@ -456,8 +464,8 @@ void TForm1::RunBatch(const TBatchRunner& batch, ConversionDirection direction) 
             ShowProgress(number, count, source);
         },
         {}};
-    batch.Run(direction, ui->CharsetCheckbox->isChecked(), Converters{*FBig5ToGb, *FGbToBig5},
-              reporting);
+    batch.Run(direction, ui->CharsetCheckbox->isChecked(),
+              Converters{*FBig5ToGb, *FGbToBig5, ui->PhraseCheckbox->isChecked()}, reporting);
 }
 
 void TForm1::ShowProgress(std::size_t number, std::size_t count, const ByteString& source) {

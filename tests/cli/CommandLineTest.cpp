@@ -443,3 +443,28 @@ TEST_F(CommandLineTest, EndOfFileMarkOnAPipeThatStaysOpen) {
 }
 
 } // namespace
+
+TEST_F(CommandLineTest, PhrasesOption) {
+    // 头发 以后 (GB2312) and 頭髮 以後 (Big5): by phrase both ways; 头发
+    // character by character gives 頭發.
+    const ByteString gb = "\xCD\xB7\xB7\xA2 \xD2\xD4\xBA\xF3\r\n";
+    const ByteString big5 = "\xC0\x59\xBE\x76 \xA5\x48\xAB\xE1\r\n";
+    const RunResult toBig5 = Run({"--gb-to-big5", "--phrases"}, RunStreams::Text(gb));
+    EXPECT_EQ(toBig5.status, 0);
+    EXPECT_EQ(toBig5.out, big5);
+    EXPECT_EQ(toBig5.err, "");
+    const RunResult toGb = Run({"--phrases", "--big5-to-gb"}, RunStreams::Text(big5));
+    EXPECT_EQ(toGb.status, 0);
+    EXPECT_EQ(toGb.out, gb);
+    // Without the option, the window's conversion, character by character.
+    const RunResult plain = Run({"--gb-to-big5"}, RunStreams::Text(gb));
+    EXPECT_EQ(plain.out, Expected(gb, ConversionDirection::GbToBig5, false));
+    EXPECT_EQ(plain.out.substr(0, 4), "\xC0\x59\xB5\x6F");
+    // Batches take it too.
+    Write("a.txt", gb);
+    EXPECT_EQ(Run({"--gb-to-big5", "--phrases", "--suffix", "_tw", "a.txt"}).status, 0);
+    EXPECT_EQ(Read("a_tw.txt"), big5);
+    EXPECT_NE(Run({"--help"}).out.find("--phrases"), ByteString::npos);
+    EXPECT_EQ(Run({"--gb-to-big5", "--phrases=yes"}).err,
+              UsageMessage("option '--phrases' doesn't allow an argument"));
+}

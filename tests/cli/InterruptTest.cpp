@@ -103,8 +103,9 @@ TEST_P(StoppedConversionTest, LeavesTheOldDestinationOrTheWholeNewOne) {
         const ByteString whole = ConvertWholeFile(input, ConversionDirection::GbToBig5, false,
                                                   Converters{FBig5ToGb, FGbToBig5});
         EXPECT_EQ(ReadBytes(dest), c.signalNumber == 0 ? whole : OldText);
-        if (c.cleansUp)
+        if (c.cleansUp) {
             EXPECT_EQ(Leftovers(route.destFolder), std::vector<ByteString>{});
+        }
     }
 }
 

@@ -77,8 +77,9 @@ TEST_P(RefusedBatchTest, ThroughTheBatchRunner) {
         RunBatch(sources, c.folder.empty() ? SameFolder(c.suffix) : OtherFolder(folder + c.folder));
     EXPECT_EQ(outcome.raised, Placed(c.message, folder));
     EXPECT_EQ(outcome.started, 0U);
-    if (!c.fileNamed.empty())
+    if (!c.fileNamed.empty()) {
         EXPECT_EQ(outcome.notConverted, sources);
+    }
     ExpectNothingWritten();
 }
 

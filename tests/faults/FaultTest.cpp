@@ -76,7 +76,8 @@ BatchOutcome FaultTest::RunBatch(const std::vector<ByteString>& sources, const B
             if (beforeEach)
                 beforeEach(number - 1);
             outcome.started = number;
-        }};
+        },
+        {}};
     try {
         place(sources).Run(ConversionDirection::Big5ToGb, true, Converters{FBig5ToGb, FGbToBig5},
                            reporting);

@@ -95,8 +95,9 @@ TEST_F(Replacement, AnExistingDestinationIsReplacedOnlyByAWholeConversion) {
         }
         EXPECT_EQ(FMessages, c.shown);
         EXPECT_EQ(raised ? raised->Message() : "", c.raised);
-        if (raised)
+        if (raised) {
             EXPECT_EQ(raised->FileName(), dest);
+        }
         const bool whole = c.shown.empty() && c.raised.empty();
         EXPECT_EQ(ReadBytes(dest), whole ? Whole(Lines(c.size)) : OldText);
         EXPECT_EQ(ModeOf(dest), 0640U);
