@@ -79,6 +79,11 @@ TEST_F(TranslatedFormTest, WindowSpeaksTheReadersScript) {
         EXPECT_EQ(MessageText("File not found"), simplified ? "找不到文件" : "找不到檔案");
         EXPECT_EQ(MessageText("I/O error 32"),
                   simplified ? "输入/输出错误 32" : "輸入/輸出錯誤 32");
+        // A message that names its file, and a stopped batch, line by line.
+        EXPECT_EQ(MessageText("File not found\n/tmp/a.txt\n2 files were not converted, the first "
+                              "of them /tmp/a.txt"),
+                  simplified ? "找不到文件\n/tmp/a.txt\n有 2 个文件没有转换，第一个是 /tmp/a.txt"
+                             : "找不到檔案\n/tmp/a.txt\n有 2 個檔案沒有轉換，第一個是 /tmp/a.txt");
     }
 }
 

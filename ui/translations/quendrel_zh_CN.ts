@@ -71,6 +71,26 @@
         <source>.</source>
         <translation>。</translation>
     </message>
+    <message>
+        <source>The suffix should not contain &quot;/&quot;.</source>
+        <translation>后缀不应包含“/”。</translation>
+    </message>
+    <message>
+        <source>The destination of %1 is %2, one of the files to convert; nothing was converted.</source>
+        <translation>%1 的目标文件是 %2，它也是要转换的文件之一；没有转换任何文件。</translation>
+    </message>
+    <message>
+        <source>%1 and %2 have the same destination %3; nothing was converted.</source>
+        <translation>%1 和 %2 的目标文件相同，都是 %3；没有转换任何文件。</translation>
+    </message>
+    <message>
+        <source>1 file was not converted: %1</source>
+        <translation>有 1 个文件没有转换：%1</translation>
+    </message>
+    <message>
+        <source>%1 files were not converted, the first of them %2</source>
+        <translation>有 %1 个文件没有转换，第一个是 %2</translation>
+    </message>
 </context>
 <context>
     <name>StatusText</name>
@@ -101,6 +121,14 @@
     <message>
         <source>Converting file %1 of %2: %3</source>
         <translation>正在转换第 %1 个文件（共 %2 个）：%3</translation>
+    </message>
+    <message>
+        <source>; 1 character without counterpart became two spaces</source>
+        <translation>；1 个没有对应字符的字符变成了两个空格</translation>
+    </message>
+    <message>
+        <source>; %1 characters without counterpart became two spaces</source>
+        <translation>；%1 个没有对应字符的字符变成了两个空格</translation>
     </message>
 </context>
 <context>
@@ -291,6 +319,14 @@ You may customize the suffix name.</source>
     <message>
         <source>%1 characters cannot be written in %2; the first is &quot;%3&quot;. Save them as &quot;?&quot;?</source>
         <translation>有 %1 个字符无法以 %2 写入，第一个是“%3”。要将它们保存为“?”吗？</translation>
+    </message>
+    <message>
+        <source>Convert whole words, so that a character with several counterparts becomes the one its word needs (头发 to 頭髮, not 頭發).</source>
+        <translation>按整词转换，使有多个对应字符的字符按所在的词取正确的一个（头发转为頭髮，而不是頭發）。</translation>
+    </message>
+    <message>
+        <source>Convert by phrase</source>
+        <translation>按词转换</translation>
     </message>
 </context>
 </TS>

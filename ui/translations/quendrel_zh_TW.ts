@@ -71,6 +71,26 @@
         <source>.</source>
         <translation>。</translation>
     </message>
+    <message>
+        <source>The suffix should not contain &quot;/&quot;.</source>
+        <translation>後綴不應包含「/」。</translation>
+    </message>
+    <message>
+        <source>The destination of %1 is %2, one of the files to convert; nothing was converted.</source>
+        <translation>%1 的目的檔是 %2，它也是要轉換的檔案之一；沒有轉換任何檔案。</translation>
+    </message>
+    <message>
+        <source>%1 and %2 have the same destination %3; nothing was converted.</source>
+        <translation>%1 和 %2 的目的檔相同，都是 %3；沒有轉換任何檔案。</translation>
+    </message>
+    <message>
+        <source>1 file was not converted: %1</source>
+        <translation>有 1 個檔案沒有轉換：%1</translation>
+    </message>
+    <message>
+        <source>%1 files were not converted, the first of them %2</source>
+        <translation>有 %1 個檔案沒有轉換，第一個是 %2</translation>
+    </message>
 </context>
 <context>
     <name>StatusText</name>
@@ -101,6 +121,14 @@
     <message>
         <source>Converting file %1 of %2: %3</source>
         <translation>正在轉換第 %1 個檔案（共 %2 個）：%3</translation>
+    </message>
+    <message>
+        <source>; 1 character without counterpart became two spaces</source>
+        <translation>；1 個沒有對應字元的字元變成了兩個空格</translation>
+    </message>
+    <message>
+        <source>; %1 characters without counterpart became two spaces</source>
+        <translation>；%1 個沒有對應字元的字元變成了兩個空格</translation>
     </message>
 </context>
 <context>
@@ -291,6 +319,14 @@ You may customize the suffix name.</source>
     <message>
         <source>%1 characters cannot be written in %2; the first is &quot;%3&quot;. Save them as &quot;?&quot;?</source>
         <translation>有 %1 個字元無法以 %2 寫入，第一個是「%3」。要將它們儲存為「?」嗎？</translation>
+    </message>
+    <message>
+        <source>Convert whole words, so that a character with several counterparts becomes the one its word needs (头发 to 頭髮, not 頭發).</source>
+        <translation>按整詞轉換，使有多個對應字元的字元依所在的詞取正確的一個（头发轉為頭髮，而不是頭發）。</translation>
+    </message>
+    <message>
+        <source>Convert by phrase</source>
+        <translation>按詞轉換</translation>
     </message>
 </context>
 </TS>
