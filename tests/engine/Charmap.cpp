@@ -48,3 +48,27 @@ std::optional<unsigned> Charmap::Code(char32_t codePoint) const {
     const auto it = FCodes.find(codePoint);
     return it == FCodes.end() ? std::nullopt : std::optional(it->second);
 }
+
+const Charmap& Gb2312() {
+    static const Charmap charmap("GB2312");
+    return charmap;
+}
+
+const Charmap& Big5() {
+    static const Charmap charmap("BIG5");
+    return charmap;
+}
+
+std::string Encoded(std::u32string_view text, const Charmap& charmap) {
+    std::string bytes;
+    for (const char32_t c : text) {
+        if (c < 0x80) {
+            bytes += static_cast<char>(c);
+            continue;
+        }
+        const unsigned code = charmap.Code(c).value();
+        bytes += static_cast<char>(code >> 8);
+        bytes += static_cast<char>(code & 0xFF);
+    }
+    return bytes;
+}

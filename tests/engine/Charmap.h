@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // The double-byte codes of a glibc charmap (GB2312, BIG5) with their code
 // points, read from the extract of it that the tables are generated from.
@@ -20,3 +21,10 @@ class Charmap {
     std::map<unsigned, char32_t> FCodePoints;
     std::map<char32_t, unsigned> FCodes;
 };
+
+// The two charmaps, read once.
+const Charmap& Gb2312();
+const Charmap& Big5();
+
+// Text of ASCII and characters the charmap holds, as its bytes.
+std::string Encoded(std::u32string_view text, const Charmap& charmap);

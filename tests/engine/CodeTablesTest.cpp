@@ -26,16 +26,6 @@ const CodeTable& Gb2Big() {
     return table;
 }
 
-const Charmap& Gb2312() {
-    static const Charmap charmap("GB2312");
-    return charmap;
-}
-
-const Charmap& Big5() {
-    static const Charmap charmap("BIG5");
-    return charmap;
-}
-
 // Big5 0xC6A1..0xC8FE is left empty in both directions.
 bool InBig5Area(unsigned code) {
     return code >= 0xC6A1 && code <= 0xC8FE;

@@ -61,67 +61,36 @@ const char* Name(Direction direction) {
     return direction == Direction::Big5ToGb ? "TBIG2GB" : "TGB2BIG";
 }
 
-// UTF-8 text as the charmap's bytes, and back.
-ByteString Encode(const Charmap& charmap, std::string_view utf8) {
-    ByteString bytes;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto first = static_cast<unsigned char>(utf8[i]);
-        const std::size_t length = first < 0x80 ? 1 : first < 0xE0 ? 2 : first < 0xF0 ? 3 : 4;
-        char32_t codePoint = length == 1 ? first : first & (0x7F >> length);
-        for (std::size_t k = 1; k < length; ++k)
-            codePoint = codePoint << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-        i += length;
-        if (codePoint < 0x80) {
-            bytes += static_cast<char>(codePoint);
-            continue;
-        }
-        const unsigned code = charmap.Code(codePoint).value();
-        bytes += static_cast<char>(code >> 8);
-        bytes += static_cast<char>(code & 0xFF);
-    }
-    return bytes;
-}
-
-const Charmap& Gb2312() {
-    static const Charmap charmap("GB2312");
-    return charmap;
-}
-
-const Charmap& Big5() {
-    static const Charmap charmap("BIG5");
-    return charmap;
-}
-
 } // namespace
 
 TEST_F(Converters, OrdinaryTextTakesTheFormsItMeans) {
     const struct {
-        const char* simplified;
-        const char* traditional;
+        std::u32string_view simplified;
+        std::u32string_view traditional;
     } gbToBig5[] = {
-        {"以后", "以後"}, {"关于", "關於"}, {"这里", "這裡"}, {"云计算", "雲計算"},
-        {"标准", "標準"}, {"挂", "掛"},     {"规范", "規範"}, {"其余", "其餘"},
-        {"采用", "採用"}, {"窗帘", "窗簾"}, {"愿意", "願意"}, {"推荐", "推薦"},
-        {"圣经", "聖經"}, {"机器", "機器"}, {"听", "聽"},     {"树", "樹"},
-        {"茶几", "茶几"}, {"台湾", "台灣"}, {"干部", "干部"}, {"第三", "第三"},
-        {"叁", "三"},     {"碱", "鹼"},     {"着", "著"},
+        {U"以后", U"以後"}, {U"关于", U"關於"}, {U"这里", U"這裡"}, {U"云计算", U"雲計算"},
+        {U"标准", U"標準"}, {U"挂", U"掛"},     {U"规范", U"規範"}, {U"其余", U"其餘"},
+        {U"采用", U"採用"}, {U"窗帘", U"窗簾"}, {U"愿意", U"願意"}, {U"推荐", U"推薦"},
+        {U"圣经", U"聖經"}, {U"机器", U"機器"}, {U"听", U"聽"},     {U"树", U"樹"},
+        {U"茶几", U"茶几"}, {U"台湾", U"台灣"}, {U"干部", U"干部"}, {U"第三", U"第三"},
+        {U"叁", U"三"},     {U"碱", U"鹼"},     {U"着", U"著"},
     };
     for (const auto& c : gbToBig5)
-        EXPECT_EQ(FGb2Big.Convert(Encode(Gb2312(), c.simplified)), Encode(Big5(), c.traditional))
-            << c.simplified;
+        EXPECT_EQ(FGb2Big.Convert(Encoded(c.simplified, Gb2312())), Encoded(c.traditional, Big5()))
+            << Encoded(c.simplified, Gb2312());
 
     const struct {
-        const char* traditional;
-        const char* simplified;
+        std::u32string_view traditional;
+        std::u32string_view simplified;
     } big5ToGb[] = {
-        {"以後", "以后"}, {"關於", "关于"}, {"這裡", "这里"}, {"這裏", "这里"},
-        {"第三", "第三"}, {"鹼", "碱"},     {"標準", "标准"}, {"准許", "准许"},
-        {"里程", "里程"}, {"其餘", "其余"}, {"臺灣", "台湾"}, {"幾個", "几个"},
-        {"幹部", "干部"}, {"樹", "树"},     {"看著", "看着"}, {"特徵", "特征"},
+        {U"以後", U"以后"}, {U"關於", U"关于"}, {U"這裡", U"这里"}, {U"這裏", U"这里"},
+        {U"第三", U"第三"}, {U"鹼", U"碱"},     {U"標準", U"标准"}, {U"准許", U"准许"},
+        {U"里程", U"里程"}, {U"其餘", U"其余"}, {U"臺灣", U"台湾"}, {U"幾個", U"几个"},
+        {U"幹部", U"干部"}, {U"樹", U"树"},     {U"看著", U"看着"}, {U"特徵", U"特征"},
     };
     for (const auto& c : big5ToGb)
-        EXPECT_EQ(FBig2Gb.Convert(Encode(Big5(), c.traditional)), Encode(Gb2312(), c.simplified))
-            << c.traditional;
+        EXPECT_EQ(FBig2Gb.Convert(Encoded(c.traditional, Big5())), Encoded(c.simplified, Gb2312()))
+            << Encoded(c.traditional, Big5());
 }
 
 TEST_F(Converters, EdgeCases) {

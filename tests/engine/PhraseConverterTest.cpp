@@ -17,31 +17,6 @@ namespace {
 
 using Direction = ConversionDirection;
 
-const Charmap& Gb2312() {
-    static const Charmap charmap("GB2312");
-    return charmap;
-}
-
-const Charmap& Big5() {
-    static const Charmap charmap("BIG5");
-    return charmap;
-}
-
-// Hanzi and ASCII written as the encoding's bytes.
-std::string Encoded(std::u32string_view text, const Charmap& charmap) {
-    std::string bytes;
-    for (const char32_t c : text) {
-        if (c < 0x80) {
-            bytes += static_cast<char>(c);
-            continue;
-        }
-        const unsigned code = charmap.Code(c).value();
-        bytes += static_cast<char>(code >> 8);
-        bytes += static_cast<char>(code & 0xFF);
-    }
-    return bytes;
-}
-
 const Charmap& SourceCharmap(Direction direction) {
     return direction == Direction::GbToBig5 ? Gb2312() : Big5();
 }
