@@ -5,6 +5,7 @@
 #include "BIG2GB.h"
 #include "ByteString.h"
 #include "ConvertFile.h"
+#include "FileBytes.h"
 #include "GB2BIG.h"
 #include "WholeLines.h"
 
@@ -15,8 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -51,18 +50,6 @@ class TWorkFolder {
   private:
     std::string FPath;
 };
-
-void WriteBytes(const std::string& fileName, const ByteString& bytes) {
-    std::ofstream file(fileName, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!file)
-        Fail("cannot write the source");
-}
-
-ByteString ReadBytes(const std::string& fileName) {
-    std::ifstream file(fileName, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "BIG2GB.h"
 #include "ByteString.h"
 #include "ConvertFile.h"
+#include "FileBytes.h"
 #include "GB2BIG.h"
 #include "TPhraseConverter.h"
 #include "WholeLines.h"
@@ -17,8 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -71,18 +70,6 @@ ByteString InParts(TPhraseConverter& converter, std::string_view line, FuzzedDat
         out.resize(static_cast<std::size_t>(end - out.data()));
     } while (!line.empty());
     return out;
-}
-
-void WriteBytes(const std::string& fileName, const ByteString& bytes) {
-    std::ofstream file(fileName, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!file)
-        Fail("cannot write the source");
-}
-
-ByteString ReadBytes(const std::string& fileName) {
-    std::ifstream file(fileName, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 std::string WorkFolder() {
