@@ -28,6 +28,7 @@ char* TBIG2GB::FinishLine(char* out, PendingLead& pending) {
     return FPairs.FinishLine(out, pending);
 }
 
-std::size_t TBIG2GB::ConvertLines(PaddedPart lines, char* out) {
-    return FPairs.ConvertLines(lines, out);
+LinesStep TBIG2GB::ConvertLines(PaddedPart text, char* out, std::size_t room,
+                                PendingLead& pending) {
+    return FPairs.ConvertLines(text, out, room, pending);
 }

@@ -28,6 +28,7 @@ char* TGB2BIG::FinishLine(char* out, PendingLead& pending) {
     return FPairs.FinishLine(out, pending);
 }
 
-std::size_t TGB2BIG::ConvertLines(PaddedPart lines, char* out) {
-    return FPairs.ConvertLines(lines, out);
+LinesStep TGB2BIG::ConvertLines(PaddedPart text, char* out, std::size_t room,
+                                PendingLead& pending) {
+    return FPairs.ConvertLines(text, out, room, pending);
 }

@@ -145,6 +145,31 @@ std::uint64_t FirstBits(std::size_t count) {
     return count == 0 ? 0 : ~std::uint64_t{0} >> (BlockSize - count);
 }
 
+// Writes the first `length` bytes of `text` at `out`, each one marked in
+// `wide` followed by a second byte: an LF after a CR, a space after a space.
+// Reads up to 2 * BlockSize bytes of `text`; writes up to 3 * BlockSize.
+void Widen(const char* text, std::size_t length, std::uint64_t wide, char* out) {
+    // Few: copied in runs between them. Many: byte by byte, without a branch.
+    if (std::popcount(wide) <= 4) {
+        std::size_t from = 0;
+        for (; wide != 0; wide &= wide - 1) {
+            const auto at = static_cast<std::size_t>(std::countr_zero(wide));
+            std::memcpy(out, text + from, BlockSize);
+            out += at - from;
+            out[1] = *out == '\r' ? '\n' : ' ';
+            out += 2;
+            from = at + 1;
+        }
+        std::memcpy(out, text + from, BlockSize);
+        return;
+    }
+    for (std::size_t at = 0; at < length; ++at, wide >>= 1) {
+        out[0] = text[at];
+        out[1] = text[at] == '\r' ? '\n' : ' ';
+        out += 1 + (wide & 1);
+    }
+}
+
 std::uint16_t CodeAt(const unsigned char* pair) {
     std::uint16_t word;
     std::memcpy(&word, pair, 2);
@@ -176,9 +201,9 @@ ByteString TPairTable::Convert(std::string_view source) {
     // Converted where it stands: each pair's entry takes the pair's place.
     // The zeros after it are what the last block reads past the text and
     // room for a final lone lead byte's two.
-    result.reserve(source.size() + ExtraRoom);
+    result.reserve(source.size() + BlockSize);
     result.append(source);
-    result.append(ExtraRoom, '\0');
+    result.append(BlockSize, '\0');
     auto* const text = reinterpret_cast<unsigned char*>(result.data());
     const Step done = ConvertPadded(text, text + source.size(), result.data(), pending, false);
     result.resize(done.written);
@@ -319,31 +344,126 @@ void TPairTable::PutEntries(const unsigned char* in, std::uint64_t leads, char* 
     FUnmapped += unmapped;
 }
 
-std::size_t TPairTable::ConvertLines(PaddedPart lines, char* out) {
+LinesStep TPairTable::ConvertLines(PaddedPart text, char* out, std::size_t room,
+                                   PendingLead& pending) {
+    const auto* const start = reinterpret_cast<const unsigned char*>(text.bytes.data());
+    const auto* const end = start + text.bytes.size();
+    if (start == end || room < LinesRoom)
+        return {};
     if (!FBlockwise)
-        return 0;
-    const auto* const start = reinterpret_cast<const unsigned char*>(lines.bytes.data());
-    const auto* const end = start + lines.bytes.size();
+        return ConvertLinesBytes(start, end, out, room, pending);
     const auto* in = start;
-    while (in != end) {
-        const std::size_t length = std::min(BlockSize, static_cast<std::size_t>(end - in));
-        // Each line would end at its CR, and a CR without LF would get one.
-        const Block block = Load(in);
-        const std::uint64_t crs = BytesEqualTo(block, '\r') & FirstBits(length);
-        const std::uint64_t lfAfterBlock =
-            length == BlockSize && in[BlockSize] == '\n' ? std::uint64_t{1} << (BlockSize - 1) : 0;
-        const std::uint64_t beforeLf = BytesEqualTo(block, '\n') >> 1 | lfAfterBlock;
-        if ((crs & ~beforeLf) != 0)
-            break;
-        // No CR is a trail byte; a lead byte before one leads no pair, as
-        // at the end of its line.
-        const Step step = ConvertBlock(in, length, out, false);
-        in += step.taken;
-        out += step.written;
-        if (step.stopped || step.taken == 0)
+    char* const outStart = out;
+    char* const outEnd = out + room;
+    out = TakePending(in, out, pending);
+    LinesStep step;
+    while (in != end && static_cast<std::size_t>(outEnd - out) >= LinesRoom) {
+        const LinesBlock block = ConvertLinesBlock(in, end, out, pending);
+        if (block.lineEnd != 0)
+            step.wholeLines = static_cast<std::size_t>(out - outStart) + block.lineEnd;
+        in += block.taken;
+        out += block.written;
+        if (block.taken == 0)
             break;
     }
-    return static_cast<std::size_t>(in - start);
+    step.taken = static_cast<std::size_t>(in - start);
+    step.written = static_cast<std::size_t>(out - outStart);
+    return step;
+}
+
+// One block of ConvertLines: up to BlockSize bytes from `in`, never a CR
+// without the LF after it, nor a lead byte without the byte after it unless
+// the text ends there. Writes at most LinesRoom bytes at `out`.
+TPairTable::LinesBlock TPairTable::ConvertLinesBlock(const unsigned char* in,
+                                                     const unsigned char* end, char* out,
+                                                     PendingLead& pending) {
+    std::size_t length = std::min(BlockSize, static_cast<std::size_t>(end - in));
+    const bool goesOn = in + length != end;
+    const Block block = Load(in);
+    std::uint64_t crs = BytesEqualTo(block, '\r') & FirstBits(length);
+    // A CR and its LF go in one block; at the text's end it is not known
+    // yet whether an LF follows.
+    if ((crs >> (length - 1)) != 0 && (!goesOn || in[BlockSize] == '\n')) {
+        crs &= ~(std::uint64_t{1} << --length);
+        if (length == 0)
+            return {0, 0, 0};
+    }
+    std::uint64_t leads = Leads(LeadBytes(block) & FirstBits(length));
+    const std::uint64_t lastBit = std::uint64_t{1} << (length - 1);
+    std::size_t converted = length;
+    const bool endsText = in + length == end;
+    bool waits = false;
+    // A lead byte whose next byte lies past the block goes with the next
+    // block, or waits for the next text; one before a CR cut off above is
+    // lone, and stays.
+    if ((leads & lastBit) != 0 && (length == BlockSize || endsText)) {
+        leads &= ~lastBit;
+        --converted;
+        waits = endsText;
+    }
+    const std::uint64_t lone = leads & ~(TrailBytes(block) >> 1);
+    const std::uint64_t wideLone = lone & BytesFrom(block, FirstCharacterByte);
+    // No CR is a trail byte, and a lead byte before one leads no pair, as
+    // at the end of its line.
+    const std::uint64_t bare = crs & ~(BytesEqualTo(block, '\n') >> 1);
+    const std::uint64_t wide = wideLone | bare;
+    FUnmapped += static_cast<std::size_t>(std::popcount(wideLone));
+    if (wide == 0) {
+        Store(block, out);
+        PutEntries(in, leads & ~lone, out);
+    } else {
+        // Converted aside first, then written out with the second bytes.
+        alignas(16) char staged[2 * BlockSize];
+        Store(block, staged);
+        Store(Block{}, staged + BlockSize);
+        PutEntries(in, leads & ~lone, staged);
+        for (std::uint64_t at = wideLone; at != 0; at &= at - 1)
+            staged[std::countr_zero(at)] = ' ';
+        Widen(staged, converted, wide, out);
+    }
+    if (waits)
+        pending = {true, in[converted]};
+    std::size_t lineEnd = 0;
+    if (crs != 0) {
+        const auto last = static_cast<std::size_t>(63 - std::countl_zero(crs));
+        lineEnd = last + static_cast<std::size_t>(std::popcount(wide & FirstBits(last))) + 2;
+    }
+    return {converted + (waits ? 1 : 0), converted + static_cast<std::size_t>(std::popcount(wide)),
+            lineEnd};
+}
+
+// ConvertLines one byte at a time, for a table the block loop cannot take.
+LinesStep TPairTable::ConvertLinesBytes(const unsigned char* in, const unsigned char* end,
+                                        char* out, std::size_t room, PendingLead& pending) {
+    const unsigned char* const start = in;
+    char* const outStart = out;
+    char* const outEnd = out + room;
+    out = TakePending(in, out, pending);
+    LinesStep step;
+    while (in != end && static_cast<std::size_t>(outEnd - out) >= LinesRoom) {
+        const unsigned char b = *in;
+        if (b == '\r') {
+            if (in + 1 == end)
+                break;
+            in += in[1] == '\n' ? 2 : 1;
+            *out++ = '\r';
+            *out++ = '\n';
+            step.wholeLines = static_cast<std::size_t>(out - outStart);
+            continue;
+        }
+        ++in;
+        if (b < FirstLeadByte)
+            *out++ = static_cast<char>(b);
+        else if (in == end)
+            pending = {true, b};
+        else if (*in >= FirstTrailByte)
+            out = Put(b, *in++, out);
+        else
+            out = PutLone(b, out);
+    }
+    step.taken = static_cast<std::size_t>(in - start);
+    step.written = static_cast<std::size_t>(out - outStart);
+    return step;
 }
 
 // The block loop over text followed by Overread readable bytes.

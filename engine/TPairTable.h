@@ -15,6 +15,13 @@ struct PendingLead {
     unsigned char byte = 0;
 };
 
+// What one call of TPairTable::ConvertLines did.
+struct LinesStep {
+    std::size_t taken = 0;      // source bytes converted, a lead byte left waiting included
+    std::size_t written = 0;    // bytes written for them
+    std::size_t wholeLines = 0; // of those, the bytes up to the last line end; 0 when none
+};
+
 // A part of a line in a buffer that may be read for TPairTable::Overread
 // bytes past the part's end. What lies there is never converted; reading it
 // spares the loop a copy of the part's last block.
@@ -36,9 +43,8 @@ class TPairTable {
     static constexpr std::size_t BlockSize = 64;
     // What a padded part must have readable after its end.
     static constexpr std::size_t Overread = BlockSize - 1;
-    // What ConvertLines may write beyond the converted text's own size.
-    static constexpr std::size_t ExtraRoom = BlockSize;
-
+    // The room ConvertLines needs to convert anything.
+    static constexpr std::size_t LinesRoom = 3 * BlockSize;
     // The room that converting `size` bytes may need: a lone lead byte gives
     // two bytes for one.
     static constexpr std::size_t Room(std::size_t size) { return size + size / 2 + 2 * BlockSize; }
@@ -57,15 +63,14 @@ class TPairTable {
     // The same, appending to `out`.
     void ConvertPart(std::string_view part, std::string& out, PendingLead& pending);
 
-    // Converts text made of lines that each end in CR LF, writing at `out`,
-    // which has room for lines.size() + ExtraRoom bytes, exactly as
-    // converting each line on its own and ending it with CR LF would.
-    // Returns how much of the text it converted, always up to where a pair
-    // or a single byte starts: all of it, or less where a CR lacks its LF
-    // (up to the start of the block that holds that CR) or where a lone lead
-    // byte would give two bytes for one (up to that byte). Converts nothing
-    // with a table the block loop cannot take.
-    std::size_t ConvertLines(PaddedPart lines, char* out);
+    // Converts text as file conversion reads it, writing at `out`, which
+    // has room for `room` bytes: each CR ends a line, together with an LF
+    // right after it, and is written as CR LF; an LF on its own is content.
+    // The same bytes as converting line by line and ending each with CR LF.
+    // A byte waiting in `pending` is taken first, and a lead byte that ends
+    // the text waits there. Stops where fewer than LinesRoom bytes of room
+    // are left, and before a CR that ends the text, whose LF may come next.
+    LinesStep ConvertLines(PaddedPart text, char* out, std::size_t room, PendingLead& pending);
 
     // Ends a line: a byte still waiting leads no pair. Writes at most 2
     // bytes at `out` and returns the end.
@@ -93,6 +98,15 @@ class TPairTable {
                        PendingLead& pending, bool expand);
     char* ConvertBytes(const unsigned char* in, const unsigned char* end, char* out,
                        PendingLead& pending);
+    struct LinesBlock {
+        std::size_t taken;
+        std::size_t written;
+        std::size_t lineEnd; // written up to the block's last line end, 0 when none
+    };
+    LinesBlock ConvertLinesBlock(const unsigned char* in, const unsigned char* end, char* out,
+                                 PendingLead& pending);
+    LinesStep ConvertLinesBytes(const unsigned char* in, const unsigned char* end, char* out,
+                                std::size_t room, PendingLead& pending);
 
     const unsigned char* FData;
     std::size_t FCount;

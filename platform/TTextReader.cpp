@@ -53,16 +53,6 @@ LinePart TTextReader::ReadLinePart() {
     return {{start, length}, true};
 }
 
-std::string_view TTextReader::PeekLines(std::size_t maxSize) const {
-    const char* const start = FBuffer.get() + FPosition;
-    // Lines are short, so the last CR LF is found soon from the end.
-    for (const char* at = start + std::min(maxSize, FEnd - FPosition); at - start >= 2; --at) {
-        if (at[-2] == CarriageReturn && at[-1] == LineFeed)
-            return {start, static_cast<std::size_t>(at - start)};
-    }
-    return {};
-}
-
 void TTextReader::Close() {
     if (const int error = FFile.Close())
         throw EInOutError(IoErrorCodes::FromErrno(error));

@@ -44,12 +44,16 @@ class TTextReader {
     // until the next call. Raises EInOutError when the read fails.
     LinePart ReadLinePart();
 
-    // The lines that the buffer holds whole from the current position on,
-    // that end in CR LF and that fit in `maxSize` bytes, line ends included:
-    // empty when there is none. Valid until the next read; call after Eof()
-    // has said false.
-    std::string_view PeekLines(std::size_t maxSize) const;
-    // Passes over the first `count` bytes of what PeekLines gave.
+    // What the buffer holds from the current position on, lines and line
+    // ends as they stand, reading more when it holds nothing: empty at the
+    // end of the input. Valid until the next call. Raises EInOutError.
+    std::string_view PeekText() {
+        if (!HasData())
+            return {};
+        return {FBuffer.get() + FPosition, FEnd - FPosition};
+    }
+    // Passes over the first `count` bytes of what PeekText gave; an LF after
+    // a CR among them must be among them too.
     void Skip(std::size_t count) { FPosition += count; }
 
     // Byte offset of an end-of-file mark that had more bytes after it, once

@@ -98,22 +98,6 @@ ByteString RandomText(std::mt19937& random, std::size_t length, bool withCr) {
     return text;
 }
 
-// ASCII and pairs whose trail bytes are all 0x40 or above.
-ByteString WellFormedText(std::mt19937& random, std::size_t length) {
-    std::uniform_int_distribution<int> kind(0, 3), lead(0x81, 0xFE), trail(0x40, 0xFE),
-        ascii(0x20, 0x7E);
-    ByteString text;
-    while (text.size() < length) {
-        if (kind(random) == 0) {
-            text += static_cast<char>(ascii(random));
-        } else {
-            text += static_cast<char>(lead(random));
-            text += static_cast<char>(trail(random));
-        }
-    }
-    return text;
-}
-
 // `text` in a buffer that goes on with bytes that must never show in the output.
 std::unique_ptr<char[]> Padded(std::string_view text) {
     auto buffer = std::make_unique<char[]>(text.size() + TPairTable::Overread);
@@ -186,58 +170,126 @@ TEST_F(PairTable, WholeTextsAndTextsInPartsGiveThePlainResult) {
     }
 }
 
-TEST_F(PairTable, RunsOfLinesConvertAtOnceUpToTheFirstLineTheyCannotTake) {
-    std::uniform_int_distribution<std::size_t> lineCount(1, 12), lineLength(0, 90), odd(0, 9);
+namespace {
+
+// Text of lines as a file holds them: CR, LF and CR LF in runs or scattered,
+// among lead bytes, ASCII and bytes 0x80 to 0xA0; some texts are mostly CRs.
+ByteString TextOfLines(std::mt19937& random, std::size_t length) {
+    static const std::string_view breaks[] = {"\r", "\n", "\r\n", "\r\r", "\n\r"};
+    const int breakShare = std::uniform_int_distribution<int>(0, 3)(random) * 6;
+    std::uniform_int_distribution<int> percent(0, 99), high(0xA1, 0xFF), low(0x80, 0xA0),
+        ascii(0x20, 0x7E), breakKind(0, 4);
+    ByteString text;
+    while (text.size() < length) {
+        const int k = percent(random);
+        if (k < breakShare)
+            text += breaks[breakKind(random)];
+        else if (k < breakShare + (100 - breakShare) / 2)
+            text += static_cast<char>(high(random));
+        else if (k % 4 == 0)
+            text += static_cast<char>(low(random));
+        else
+            text += static_cast<char>(ascii(random));
+    }
+    return text;
+}
+
+struct LineModel {
+    ByteString text;
+    std::size_t unmapped = 0;
+    // For each line: the offset just past its CR in the source, and the
+    // size of the output up to its line end; none for a last line without.
+    std::vector<std::pair<std::size_t, std::size_t>> lineEnds;
+};
+
+// Each line converted on its own and ended with CR LF.
+LineModel LineByLine(const Table& table, std::string_view text) {
+    LineModel model;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t cr = text.find('\r', i);
+        const Plain line = Reference(table, text.substr(i, cr == text.npos ? text.npos : cr - i));
+        model.text += line.text + "\r\n";
+        model.unmapped += line.unmapped;
+        if (cr == text.npos)
+            break;
+        model.lineEnds.emplace_back(cr + 1, model.text.size());
+        i = cr + 1 + (cr + 1 < text.size() && text[cr + 1] == '\n');
+    }
+    return model;
+}
+
+} // namespace
+
+TEST_F(PairTable, TextOfLinesGivesWhatEachLineGivesOnItsOwn) {
+    std::uniform_int_distribution<std::size_t> length(0, 400), fill(1, 200), extra(0, 300);
     for (const Table& table : FTables) {
         TPairTable pairs(table.entries, table.base);
-        const bool blockwise = table.name == std::string_view("whole entries") ||
-                               table.name == std::string_view("few whole entries");
-        for (int round = 0; round < 400; ++round) {
-            // Lines of the line model, each ended by CR LF: well-formed ones,
-            // and now and then one with lone lead bytes, or one with a CR
-            // without LF, which makes it two lines.
-            ByteString text;
-            ByteString expected;
-            for (std::size_t n = lineCount(FRandom); n > 0; --n) {
-                const std::size_t oddness = odd(FRandom);
-                ByteString line = oddness < 2 ? RandomText(FRandom, lineLength(FRandom), false)
-                                              : WellFormedText(FRandom, lineLength(FRandom));
-                std::replace(line.begin(), line.end(), '\0', ' ');
-                if (oddness == 0) {
-                    const std::size_t cut = line.size() / 2;
-                    expected += Reference(table, line.substr(0, cut)).text + "\r\n" +
-                                Reference(table, " " + line.substr(cut)).text + "\r\n";
-                    line.insert(cut, "\r ");
-                } else {
-                    expected += Reference(table, line).text + "\r\n";
-                }
-                text += line + "\r\n";
-            }
-            const std::size_t firstOdd = Reference(table, text).firstOdd;
+        for (int round = 0; round < 600; ++round) {
+            const ByteString text = TextOfLines(FRandom, length(FRandom));
             SCOPED_TRACE(std::string(table.name) + ", round " + std::to_string(round));
-            const auto buffer = Padded(text);
-            std::string out(text.size() + TPairTable::ExtraRoom, '\0');
-            const std::size_t converted =
-                pairs.ConvertLines(PaddedPart{{buffer.get(), text.size()}}, out.data());
-            if (!blockwise) {
-                ASSERT_EQ(converted, 0U);
-                continue;
-            }
-            if (firstOdd == ByteString::npos) {
-                ASSERT_EQ(converted, text.size());
-            } else {
-                // It stops at the lone lead byte, or in the block that holds
-                // the CR without LF.
-                ASSERT_LE(converted, firstOdd);
-                ASSERT_GT(converted + TPairTable::BlockSize, firstOdd);
-            }
-            ASSERT_EQ(out.substr(0, converted), expected.substr(0, converted));
-            // The rest converts on its own as it would have in place.
+            const LineModel model = LineByLine(table, text);
+
+            // The text arrives in buffer fills of random sizes, each taken
+            // in calls with random room; what a call leaves (a CR that ends
+            // the fill) goes to the front of the next fill, as in the
+            // reader's buffer.
+            pairs.ResetUnmapped();
             PendingLead pending;
-            std::string rest;
-            pairs.ConvertPart(std::string_view(text).substr(converted), rest, pending);
-            pairs.FinishLine(rest, pending);
-            ASSERT_EQ(out.substr(0, converted) + rest, Reference(table, text).text);
+            std::string out;
+            std::size_t done = 0; // source bytes converted
+            std::size_t arrived = 0;
+            std::size_t wholeLines = 0;
+            while (done < text.size()) {
+                arrived = std::min(text.size(), std::max(arrived, done) + fill(FRandom));
+                const std::string_view buffered =
+                    std::string_view(text).substr(done, arrived - done);
+                const auto buffer = Padded(buffered);
+                std::size_t taken = 0;
+                for (;;) {
+                    const std::size_t room = TPairTable::LinesRoom + extra(FRandom);
+                    std::string target(room + TPairTable::BlockSize, '\x5A');
+                    const LinesStep step = pairs.ConvertLines(
+                        PaddedPart{{buffer.get() + taken, buffered.size() - taken}}, target.data(),
+                        room, pending);
+                    ASSERT_LE(step.written, room);
+                    ASSERT_EQ(target.substr(room), std::string(TPairTable::BlockSize, '\x5A'))
+                        << "written past the room";
+                    // Whole lines: up to the end of the last line whose CR
+                    // the call took.
+                    std::size_t expectedWhole = wholeLines;
+                    for (const auto& [afterCr, outputSize] : model.lineEnds) {
+                        if (afterCr > done + taken && afterCr <= done + taken + step.taken)
+                            expectedWhole = outputSize;
+                    }
+                    if (step.wholeLines != 0)
+                        wholeLines = out.size() + step.wholeLines;
+                    ASSERT_EQ(wholeLines, expectedWhole);
+                    out.append(target, 0, step.written);
+                    taken += step.taken;
+                    if (step.taken == 0 && step.written == 0)
+                        break;
+                }
+                // Only a CR at the end of the fill stays, and only while
+                // more may come.
+                ASSERT_TRUE(taken == buffered.size() ||
+                            (taken + 1 == buffered.size() && buffered.back() == '\r'));
+                if (taken < buffered.size() && arrived == text.size()) {
+                    // The last CR ends the text: the reader takes it itself.
+                    std::string end;
+                    pairs.FinishLine(end, pending);
+                    out += end + "\r\n";
+                    wholeLines = out.size();
+                    ++taken;
+                }
+                done += taken;
+            }
+            // A last line without a line end.
+            if (out.size() != wholeLines || pending.waiting) {
+                pairs.FinishLine(out, pending);
+                out += "\r\n";
+            }
+            ASSERT_EQ(out, model.text);
+            EXPECT_EQ(pairs.Unmapped(), model.unmapped);
         }
     }
 }
