@@ -257,7 +257,8 @@ char* TPairTable::ConvertPart(std::string_view part, char* out, PendingLead& pen
         in += step.taken;
         out += step.written;
     }
-    unsigned char rest[BlockSize] = {};
+    // A block may restart inside the rest and read a whole block from there.
+    unsigned char rest[2 * BlockSize] = {};
     std::memcpy(rest, in, static_cast<std::size_t>(end - in));
     return out + ConvertPadded(rest, rest + (end - in), out, pending, true).written;
 }
