@@ -73,6 +73,22 @@ std::uint64_t BytesEqualTo(const Block& block, char byte) {
     return Mask(block, [&](__m128i bytes) { return _mm_cmpeq_epi8(bytes, wanted); });
 }
 
+// Each byte followed by its second: an LF after a CR, a space otherwise.
+void WidenAll(const char* text, char* out) {
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i space = _mm_set1_epi8(' ');
+    for (std::size_t part = 0; part < BlockSize / 16; ++part) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text) + part);
+        const __m128i isCr = _mm_cmpeq_epi8(bytes, cr);
+        const __m128i seconds =
+            _mm_or_si128(_mm_and_si128(isCr, lf), _mm_andnot_si128(isCr, space));
+        auto* const to = reinterpret_cast<__m128i*>(out) + 2 * part;
+        _mm_storeu_si128(to, _mm_unpacklo_epi8(bytes, seconds));
+        _mm_storeu_si128(to + 1, _mm_unpackhi_epi8(bytes, seconds));
+    }
+}
+
 #else
 
 struct Block {
@@ -127,6 +143,13 @@ std::uint64_t BytesEqualTo(const Block& block, char byte) {
     });
 }
 
+void WidenAll(const char* text, char* out) {
+    for (std::size_t at = 0; at < BlockSize; ++at) {
+        out[2 * at] = text[at];
+        out[2 * at + 1] = text[at] == '\r' ? '\n' : ' ';
+    }
+}
+
 #endif
 
 // Which of the lead-capable bytes lead a pair, in a block that does not start
@@ -145,12 +168,26 @@ std::uint64_t FirstBits(std::size_t count) {
     return count == 0 ? 0 : ~std::uint64_t{0} >> (BlockSize - count);
 }
 
+// The build's baseline has no popcount instruction, and the library call
+// costs more than this.
+std::size_t CountBits(std::uint64_t bits) {
+    bits -= (bits >> 1) & 0x5555'5555'5555'5555;
+    bits = (bits & 0x3333'3333'3333'3333) + ((bits >> 2) & 0x3333'3333'3333'3333);
+    bits = (bits + (bits >> 4)) & 0x0F0F'0F0F'0F0F'0F0F;
+    return static_cast<std::size_t>((bits * 0x0101'0101'0101'0101) >> 56);
+}
+
 // Writes the first `length` bytes of `text` at `out`, each one marked in
 // `wide` followed by a second byte: an LF after a CR, a space after a space.
 // Reads up to 2 * BlockSize bytes of `text`; writes up to 3 * BlockSize.
 void Widen(const char* text, std::size_t length, std::uint64_t wide, char* out) {
-    // Few: copied in runs between them. Many: byte by byte, without a branch.
-    if (std::popcount(wide) <= 4) {
+    // All: interleaved. Few: copied in runs between them. Many: byte by
+    // byte, without a branch.
+    if (length == BlockSize && wide == ~std::uint64_t{0}) {
+        WidenAll(text, out);
+        return;
+    }
+    if (CountBits(wide) <= 4) {
         std::size_t from = 0;
         for (; wide != 0; wide &= wide - 1) {
             const auto at = static_cast<std::size_t>(std::countr_zero(wide));
@@ -168,6 +205,10 @@ void Widen(const char* text, std::size_t length, std::uint64_t wide, char* out) 
         out[1] = text[at] == '\r' ? '\n' : ' ';
         out += 1 + (wide & 1);
     }
+}
+
+std::size_t LastBit(std::uint64_t bits) {
+    return static_cast<std::size_t>(63 - std::countl_zero(bits));
 }
 
 std::uint16_t CodeAt(const unsigned char* pair) {
@@ -360,8 +401,10 @@ LinesStep TPairTable::ConvertLines(PaddedPart text, char* out, std::size_t room,
     LinesStep step;
     while (in != end && static_cast<std::size_t>(outEnd - out) >= LinesRoom) {
         const LinesBlock block = ConvertLinesBlock(in, end, out, pending);
-        if (block.lineEnd != 0)
-            step.wholeLines = static_cast<std::size_t>(out - outStart) + block.lineEnd;
+        if (block.lineEndTaken != 0) {
+            step.linesTaken = static_cast<std::size_t>(in - start) + block.lineEndTaken;
+            step.linesWritten = static_cast<std::size_t>(out - outStart) + block.lineEndWritten;
+        }
         in += block.taken;
         out += block.written;
         if (block.taken == 0)
@@ -387,7 +430,7 @@ TPairTable::LinesBlock TPairTable::ConvertLinesBlock(const unsigned char* in,
     if ((crs >> (length - 1)) != 0 && (!goesOn || in[BlockSize] == '\n')) {
         crs &= ~(std::uint64_t{1} << --length);
         if (length == 0)
-            return {0, 0, 0};
+            return {0, 0, 0, 0};
     }
     std::uint64_t leads = Leads(LeadBytes(block) & FirstBits(length));
     const std::uint64_t lastBit = std::uint64_t{1} << (length - 1);
@@ -402,35 +445,45 @@ TPairTable::LinesBlock TPairTable::ConvertLinesBlock(const unsigned char* in,
         --converted;
         waits = endsText;
     }
-    const std::uint64_t lone = leads & ~(TrailBytes(block) >> 1);
-    const std::uint64_t wideLone = lone & BytesFrom(block, FirstCharacterByte);
+    std::uint64_t wideLone = 0;
+    if (leads != 0) {
+        const std::uint64_t lone = leads & ~(TrailBytes(block) >> 1);
+        if (lone != 0) {
+            leads &= ~lone;
+            wideLone = lone & BytesFrom(block, FirstCharacterByte);
+            FUnmapped += CountBits(wideLone);
+        }
+    }
     // No CR is a trail byte, and a lead byte before one leads no pair, as
     // at the end of its line.
-    const std::uint64_t bare = crs & ~(BytesEqualTo(block, '\n') >> 1);
+    const std::uint64_t bare = crs == 0 ? 0 : crs & ~(BytesEqualTo(block, '\n') >> 1);
     const std::uint64_t wide = wideLone | bare;
-    FUnmapped += static_cast<std::size_t>(std::popcount(wideLone));
-    if (wide == 0) {
-        Store(block, out);
-        PutEntries(in, leads & ~lone, out);
-    } else {
-        // Converted aside first, then written out with the second bytes.
-        alignas(16) char staged[2 * BlockSize];
-        Store(block, staged);
-        Store(Block{}, staged + BlockSize);
-        PutEntries(in, leads & ~lone, staged);
-        for (std::uint64_t at = wideLone; at != 0; at &= at - 1)
-            staged[std::countr_zero(at)] = ' ';
-        Widen(staged, converted, wide, out);
-    }
     if (waits)
         pending = {true, in[converted]};
-    std::size_t lineEnd = 0;
-    if (crs != 0) {
-        const auto last = static_cast<std::size_t>(63 - std::countl_zero(crs));
-        lineEnd = last + static_cast<std::size_t>(std::popcount(wide & FirstBits(last))) + 2;
+    const std::size_t taken = converted + (waits ? 1 : 0);
+    if (wide == 0) {
+        Store(block, out);
+        PutEntries(in, leads, out);
+        if (crs == 0)
+            return {taken, converted, 0, 0};
+        const std::size_t lastCr = LastBit(crs);
+        return {taken, converted, lastCr + 2, lastCr + 2};
     }
-    return {converted + (waits ? 1 : 0), converted + static_cast<std::size_t>(std::popcount(wide)),
-            lineEnd};
+    // Converted aside first, then written out with the second bytes.
+    alignas(16) char staged[2 * BlockSize];
+    Store(block, staged);
+    Store(Block{}, staged + BlockSize);
+    PutEntries(in, leads, staged);
+    for (std::uint64_t at = wideLone; at != 0; at &= at - 1)
+        staged[std::countr_zero(at)] = ' ';
+    Widen(staged, converted, wide, out);
+    const std::size_t written = converted + CountBits(wide);
+    if (crs == 0)
+        return {taken, written, 0, 0};
+    // The last CR's LF follows it in the block, unless the CR gets one.
+    const std::size_t lastCr = LastBit(crs);
+    return {taken, written, lastCr + ((bare >> lastCr) & 1 ? 1 : 2),
+            lastCr + CountBits(wide & FirstBits(lastCr)) + 2};
 }
 
 // ConvertLines one byte at a time, for a table the block loop cannot take.
@@ -449,7 +502,8 @@ LinesStep TPairTable::ConvertLinesBytes(const unsigned char* in, const unsigned 
             in += in[1] == '\n' ? 2 : 1;
             *out++ = '\r';
             *out++ = '\n';
-            step.wholeLines = static_cast<std::size_t>(out - outStart);
+            step.linesTaken = static_cast<std::size_t>(in - start);
+            step.linesWritten = static_cast<std::size_t>(out - outStart);
             continue;
         }
         ++in;

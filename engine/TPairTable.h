@@ -17,9 +17,12 @@ struct PendingLead {
 
 // What one call of TPairTable::ConvertLines did.
 struct LinesStep {
-    std::size_t taken = 0;      // source bytes converted, a lead byte left waiting included
-    std::size_t written = 0;    // bytes written for them
-    std::size_t wholeLines = 0; // of those, the bytes up to the last line end; 0 when none
+    std::size_t taken = 0;   // source bytes converted, a lead byte left waiting included
+    std::size_t written = 0; // bytes written for them
+    // Of those, the source bytes and the bytes written up to the end of the
+    // last line end; both 0 when there was none.
+    std::size_t linesTaken = 0;
+    std::size_t linesWritten = 0;
 };
 
 // A part of a line in a buffer that may be read for TPairTable::Overread
@@ -101,7 +104,9 @@ class TPairTable {
     struct LinesBlock {
         std::size_t taken;
         std::size_t written;
-        std::size_t lineEnd; // written up to the block's last line end, 0 when none
+        // Up to the end of the block's last line end; 0 when none.
+        std::size_t lineEndTaken;
+        std::size_t lineEndWritten;
     };
     LinesBlock ConvertLinesBlock(const unsigned char* in, const unsigned char* end, char* out,
                                  PendingLead& pending);

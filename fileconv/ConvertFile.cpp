@@ -111,9 +111,12 @@ bool ConvertBuffered(TTextReader& source, TTextWriter& dest, Converter& converte
         dest.Commit(step.written);
     else
         dest.Write({room, step.written});
-    if (step.wholeLines != 0)
-        line.start = position + step.wholeLines;
-    line.open = step.written != step.wholeLines || line.pending.waiting;
+    if (step.linesTaken != 0) {
+        line.start = position + step.linesWritten;
+        line.open = step.taken != step.linesTaken;
+    } else {
+        line.open = true;
+    }
     return true;
 }
 

@@ -173,13 +173,20 @@ TEST_F(PairTable, WholeTextsAndTextsInPartsGiveThePlainResult) {
 namespace {
 
 // Text of lines as a file holds them: CR, LF and CR LF in runs or scattered,
-// among lead bytes, ASCII and bytes 0x80 to 0xA0; some texts are mostly CRs.
+// among lead bytes, ASCII and bytes 0x80 to 0xA0; some texts are bare CRs
+// with now and then a lone lead byte, both of which give two bytes.
 ByteString TextOfLines(std::mt19937& random, std::size_t length) {
     static const std::string_view breaks[] = {"\r", "\n", "\r\n", "\r\r", "\n\r"};
-    const int breakShare = std::uniform_int_distribution<int>(0, 3)(random) * 6;
+    const int mix = std::uniform_int_distribution<int>(0, 4)(random);
     std::uniform_int_distribution<int> percent(0, 99), high(0xA1, 0xFF), low(0x80, 0xA0),
         ascii(0x20, 0x7E), breakKind(0, 4);
     ByteString text;
+    if (mix == 4) {
+        while (text.size() < length)
+            text += percent(random) < 95 ? '\r' : static_cast<char>(high(random));
+        return text;
+    }
+    const int breakShare = mix * 6;
     while (text.size() < length) {
         const int k = percent(random);
         if (k < breakShare)
@@ -197,9 +204,12 @@ ByteString TextOfLines(std::mt19937& random, std::size_t length) {
 struct LineModel {
     ByteString text;
     std::size_t unmapped = 0;
-    // For each line: the offset just past its CR in the source, and the
-    // size of the output up to its line end; none for a last line without.
-    std::vector<std::pair<std::size_t, std::size_t>> lineEnds;
+    // For each line end: the source offsets just past its CR and past the
+    // whole line end, and the size of the output up to it.
+    struct LineEnd {
+        std::size_t afterCr, after, written;
+    };
+    std::vector<LineEnd> lineEnds;
 };
 
 // Each line converted on its own and ended with CR LF.
@@ -212,8 +222,8 @@ LineModel LineByLine(const Table& table, std::string_view text) {
         model.unmapped += line.unmapped;
         if (cr == text.npos)
             break;
-        model.lineEnds.emplace_back(cr + 1, model.text.size());
         i = cr + 1 + (cr + 1 < text.size() && text[cr + 1] == '\n');
+        model.lineEnds.push_back({cr + 1, i, model.text.size()});
     }
     return model;
 }
@@ -239,6 +249,7 @@ TEST_F(PairTable, TextOfLinesGivesWhatEachLineGivesOnItsOwn) {
             std::size_t done = 0; // source bytes converted
             std::size_t arrived = 0;
             std::size_t wholeLines = 0;
+            bool open = false;
             while (done < text.size()) {
                 arrived = std::min(text.size(), std::max(arrived, done) + fill(FRandom));
                 const std::string_view buffered =
@@ -257,12 +268,21 @@ TEST_F(PairTable, TextOfLinesGivesWhatEachLineGivesOnItsOwn) {
                     // Whole lines: up to the end of the last line whose CR
                     // the call took.
                     std::size_t expectedWhole = wholeLines;
-                    for (const auto& [afterCr, outputSize] : model.lineEnds) {
-                        if (afterCr > done + taken && afterCr <= done + taken + step.taken)
-                            expectedWhole = outputSize;
+                    std::size_t expectedTaken = 0;
+                    for (const LineModel::LineEnd& end : model.lineEnds) {
+                        if (end.afterCr > done + taken &&
+                            end.afterCr <= done + taken + step.taken) {
+                            expectedWhole = end.written;
+                            expectedTaken = end.after - done - taken;
+                        }
                     }
-                    if (step.wholeLines != 0)
-                        wholeLines = out.size() + step.wholeLines;
+                    ASSERT_EQ(step.linesTaken, expectedTaken);
+                    if (step.linesTaken != 0) {
+                        wholeLines = out.size() + step.linesWritten;
+                        open = step.taken != step.linesTaken;
+                    } else if (step.taken != 0 || step.written != 0) {
+                        open = true;
+                    }
                     ASSERT_EQ(wholeLines, expectedWhole);
                     out.append(target, 0, step.written);
                     taken += step.taken;
@@ -279,12 +299,13 @@ TEST_F(PairTable, TextOfLinesGivesWhatEachLineGivesOnItsOwn) {
                     pairs.FinishLine(end, pending);
                     out += end + "\r\n";
                     wholeLines = out.size();
+                    open = false;
                     ++taken;
                 }
                 done += taken;
             }
             // A last line without a line end.
-            if (out.size() != wholeLines || pending.waiting) {
+            if (open) {
                 pairs.FinishLine(out, pending);
                 out += "\r\n";
             }
