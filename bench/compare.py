@@ -106,6 +106,7 @@ def main():
     parser.add_argument("--big-megabytes", type=int, default=1024)
     parser.add_argument("--cr-megabytes", type=int, default=200)
     parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--only", default="", help="time only the files whose label has this")
     args = parser.parse_args()
     os.makedirs(args.corpus, exist_ok=True)
     scratch = os.path.join(args.corpus, "output.tmp")
@@ -118,6 +119,8 @@ def main():
           f" {'iconv/ours':>8} {'ours/cat':>8}")
     for direction in DIRECTIONS:
         for label, line_end, real in VARIANTS:
+            if args.only not in f"{direction[0]}, {label}":
+                continue
             source = corpus_file(args.corpus, direction[1], args.megabytes, line_end, real)
             times = median_times(args.program, direction, source, args.runs, scratch)
             print_times(f"{direction[0]}, {label}", os.path.getsize(source), times)
