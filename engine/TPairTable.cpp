@@ -181,13 +181,13 @@ std::size_t CountBits(std::uint64_t bits) {
 // `wide` followed by a second byte: an LF after a CR, a space after a space.
 // Reads up to 2 * BlockSize bytes of `text`; writes up to 3 * BlockSize.
 void Widen(const char* text, std::size_t length, std::uint64_t wide, char* out) {
-    // All: interleaved. Few: copied in runs between them. Many: byte by
-    // byte, without a branch.
+    // All: interleaved. Up to about a third: copied in runs between them.
+    // More: byte by byte, without a branch.
     if (length == BlockSize && wide == ~std::uint64_t{0}) {
         WidenAll(text, out);
         return;
     }
-    if (CountBits(wide) <= 4) {
+    if (CountBits(wide) <= 24) {
         std::size_t from = 0;
         for (; wide != 0; wide &= wide - 1) {
             const auto at = static_cast<std::size_t>(std::countr_zero(wide));
@@ -477,13 +477,17 @@ TPairTable::LinesBlock TPairTable::ConvertLinesBlock(const unsigned char* in,
     for (std::uint64_t at = wideLone; at != 0; at &= at - 1)
         staged[std::countr_zero(at)] = ' ';
     Widen(staged, converted, wide, out);
-    const std::size_t written = converted + CountBits(wide);
+    const std::size_t wides = CountBits(wide);
     if (crs == 0)
-        return {taken, written, 0, 0};
-    // The last CR's LF follows it in the block, unless the CR gets one.
+        return {taken, converted + wides, 0, 0};
+    // The last CR's LF follows it in the block, unless the CR gets one. Most
+    // often that CR is the last byte to get one.
     const std::size_t lastCr = LastBit(crs);
-    return {taken, written, lastCr + ((bare >> lastCr) & 1 ? 1 : 2),
-            lastCr + CountBits(wide & FirstBits(lastCr)) + 2};
+    const std::uint64_t widesFrom = wide >> lastCr;
+    const std::size_t widesBefore =
+        widesFrom <= 1 ? wides - widesFrom : CountBits(wide & FirstBits(lastCr));
+    return {taken, converted + wides, lastCr + ((bare >> lastCr) & 1 ? 1 : 2),
+            lastCr + widesBefore + 2};
 }
 
 // ConvertLines one byte at a time, for a table the block loop cannot take.
