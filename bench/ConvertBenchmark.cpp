@@ -114,7 +114,8 @@ void ConvertWholeLines(benchmark::State& state, const Codes& codes, std::string_
         PendingLead pending;
         const LinesStep step = converter.ConvertLines(
             PaddedPart{std::string_view(text).substr(0, size)}, out.get(), room, pending);
-        if (step.taken != size)
+        // A CR that ends the text waits for what may follow it.
+        if (step.taken != size - (lineEnd == "\r" ? 1 : 0))
             state.SkipWithError("the lines did not convert at once");
         benchmark::DoNotOptimize(out.get());
     }
