@@ -107,12 +107,12 @@ void ConvertWholeLines(benchmark::State& state, const Codes& codes, std::string_
     const std::size_t size = text.size();
     text.append(TPairTable::Overread, '\0');
     // A CR without LF gives two bytes.
-    const std::size_t room = 2 * size + TPairTable::LinesRoom;
+    const std::size_t room = 2 * size + TPairTable::TextRoom;
     const auto out = std::make_unique<char[]>(room);
     Converter converter;
     for (auto _ : state) {
         PendingLead pending;
-        const LinesStep step = converter.ConvertLines(
+        const TextStep step = converter.ConvertText(
             PaddedPart{std::string_view(text).substr(0, size)}, out.get(), room, pending);
         // A CR that ends the text waits for what may follow it.
         if (step.taken != size - (lineEnd == "\r" ? 1 : 0))

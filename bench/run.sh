@@ -8,13 +8,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 command -v iconv >/dev/null || { echo "iconv is missing (Debian package libc-bin)" >&2; exit 1; }
-[ -x /usr/bin/time ] || scripts/install-deps.sh
-# The real text: Debian's Chinese manual pages.
-if [ ! -d /usr/share/man/zh_CN ] || [ ! -d /usr/share/man/zh_TW ]; then
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
-    $sudo apt-get install -y -q --no-install-recommends manpages-zh >/dev/null
-fi
+# manpages-zh: the real text.
+scripts/install-deps.sh build bench
 build_dir="${BUILD_DIR:-build-bench}"
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DQUENDREL_BUILD_GUI=OFF \
     -DQUENDREL_BUILD_TESTS=OFF -DQUENDREL_BUILD_BENCHMARKS=ON >/dev/null

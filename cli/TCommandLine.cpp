@@ -9,7 +9,17 @@
 
 namespace {
 
-enum class OptionId { GbToBig5, Big5ToGb, HtmlCharset, Output, Suffix, OutputDir, Help, Version };
+enum class OptionId {
+    GbToBig5,
+    Big5ToGb,
+    HtmlCharset,
+    Phrases,
+    Output,
+    Suffix,
+    OutputDir,
+    Help,
+    Version
+};
 
 struct Option {
     std::string_view name;
@@ -21,6 +31,7 @@ constexpr Option Options[] = {
     {"--gb-to-big5", OptionId::GbToBig5, false},
     {"--big5-to-gb", OptionId::Big5ToGb, false},
     {"--html-charset", OptionId::HtmlCharset, false},
+    {"--phrases", OptionId::Phrases, false},
     {"-o", OptionId::Output, true},
     {"--output", OptionId::Output, true},
     {"--suffix", OptionId::Suffix, true},
@@ -95,6 +106,9 @@ void TCommandLine::ParseOption(const ByteString& argument, const std::vector<Byt
     case OptionId::HtmlCharset:
         FHtmlCharset = true;
         break;
+    case OptionId::Phrases:
+        FPhrases = true;
+        break;
     case OptionId::Output:
         // "-" is standard output, as a FILE "-" is standard input.
         FOutput = *value == "-" ? std::nullopt : std::optional<ByteString>(*value);
@@ -147,8 +161,9 @@ void TCommandLine::Check() const {
 }
 
 ByteString TCommandLine::HelpText() {
-    return R"(Usage: quendrel-convert (--gb-to-big5 | --big5-to-gb) [--html-charset] [-o OUTPUT] [FILE]
-  or:  quendrel-convert (--gb-to-big5 | --big5-to-gb) [--html-charset]
+    return R"(Usage: quendrel-convert (--gb-to-big5 | --big5-to-gb) [--html-charset] [--phrases]
+                        [-o OUTPUT] [FILE]
+  or:  quendrel-convert (--gb-to-big5 | --big5-to-gb) [--html-charset] [--phrases]
                         (--suffix S | --output-dir DIR) FILE...
 Convert Chinese text between GB2312 and Big5, line by line; every line is
 written followed by CR LF.
@@ -159,6 +174,8 @@ With no FILE, or when FILE is -, read standard input.
   --big5-to-gb          convert Big5 text to GB2312
   --html-charset        rewrite the charset declaration in the first 21 lines
                         of .htm and .html files (always on standard input)
+  --phrases             convert by phrase: where a character has several
+                        counterparts, the word around it chooses one
   -o, --output=OUTPUT   write to OUTPUT instead of standard output (-)
   --suffix=S            write each FILE beside itself, with S after its base
                         name; a blank S means _gb for --gb-to-big5 and
@@ -167,6 +184,10 @@ With no FILE, or when FILE is -, read standard input.
                         last level of DIR is created
   --help                display this help and exit
   --version             output version information and exit
+
+An existing OUTPUT or destination is replaced only once its conversion is
+complete. Messages name their file; a batch that stops early names the files
+it did not convert.
 
 Exit status is 0 when every file was converted, 1 when any failed, and 2
 for a usage error.

@@ -15,7 +15,7 @@ enum class BatchKind { None, SameFolder, OtherFolder };
 
 // The arguments of quendrel-convert, parsed and checked:
 //
-//   quendrel-convert (--gb-to-big5 | --big5-to-gb) [--html-charset]
+//   quendrel-convert (--gb-to-big5 | --big5-to-gb) [--html-charset] [--phrases]
 //                    [-o OUTPUT | --suffix S | --output-dir DIR] [FILE...]
 //
 // Options and file names may come in any order; "--" ends the options, and
@@ -29,6 +29,8 @@ class TCommandLine {
     CommandAction Action() const { return FAction; }
     ConversionDirection Direction() const { return FDirection; }
     bool HtmlCharset() const { return FHtmlCharset; }
+    // Convert by phrase, not only character by character.
+    bool Phrases() const { return FPhrases; }
 
     // The destination of a single conversion; none for standard output
     // (no -o, or -o -).
@@ -57,6 +59,7 @@ class TCommandLine {
     bool FDirectionGiven = false;
     ConversionDirection FDirection = ConversionDirection::GbToBig5;
     bool FHtmlCharset = false;
+    bool FPhrases = false;
     std::optional<ByteString> FOutput;
     std::vector<ByteString> FFiles;
     BatchKind FBatch = BatchKind::None;

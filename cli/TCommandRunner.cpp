@@ -1,13 +1,14 @@
 #include "TCommandRunner.h"
 
 #include "BIG2GB.h"
-#include "BatchNames.h"
+#include "EBatchStopped.h"
 #include "EInOutError.h"
 #include "ExitStatus.h"
-#include "FileNames.h"
 #include "GB2BIG.h"
 #include "IoErrorCodes.h"
+#include "TBatchRunner.h"
 #include "TFileHandle.h"
+#include "TFileIdentity.h"
 #include "TTextReader.h"
 #include "TTextWriter.h"
 #include "Version.h"
@@ -15,66 +16,44 @@
 #include <cerrno>
 #include <exception>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr std::string_view StandardInput = "-";
 constexpr std::string_view StandardInputName = "standard input";
+constexpr std::string_view StandardOutputName = "standard output";
 
 // A copy of a standard descriptor, so that closing it leaves the process's own.
-TFileHandle Duplicate(int descriptor) {
+TFileHandle Duplicate(int descriptor, std::string_view name) {
     const int copy = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
     if (copy < 0)
-        throw EInOutError(IoErrorCodes::FromErrno(errno));
+        throw EInOutError(IoErrorCodes::FromErrno(errno), ByteString(name));
     return TFileHandle(copy);
 }
 
-struct FileIdentity {
-    dev_t device;
-    ino_t inode;
-    bool operator==(const FileIdentity&) const = default;
-};
-
-std::optional<FileIdentity> RegularFile(const struct stat& status) {
-    if (!S_ISREG(status.st_mode))
-        return std::nullopt;
-    return FileIdentity{status.st_dev, status.st_ino};
-}
-
-std::optional<FileIdentity> IdentityOf(int descriptor) {
-    struct stat status {};
-    return ::fstat(descriptor, &status) == 0 ? RegularFile(status) : std::nullopt;
-}
-
-std::optional<FileIdentity> IdentityOf(const ByteString& fileName) {
-    struct stat status {};
-    return ::stat(fileName.c_str(), &status) == 0 ? RegularFile(status) : std::nullopt;
-}
-
-// Standard input or output may be the other file of the conversion, opened
-// by the shell: no lock of ours tells, so their identities are compared.
-// Two named files are told apart by their locks.
-void CheckNotOwnSource(const ByteString& source, const std::optional<ByteString>& dest) {
-    if (source != StandardInput && dest)
-        return;
-    const auto in = source == StandardInput ? IdentityOf(STDIN_FILENO) : IdentityOf(source);
-    const auto out = dest ? IdentityOf(*dest) : IdentityOf(STDOUT_FILENO);
-    if (in && out && *in == *out)
-        throw EInOutError(IoErrorCodes::SharingViolation);
+// Standard output may be the source, opened by the shell: no lock of ours
+// tells, so the identities are compared.
+void CheckNotOwnSource(const std::optional<TFileIdentity>& source) {
+    const auto out = TFileIdentity::Of(STDOUT_FILENO);
+    if (source && out && *source == *out)
+        throw EInOutError(IoErrorCodes::SharingViolation, ByteString(StandardOutputName));
 }
 
 TTextReader OpenSource(const ByteString& source) {
     if (source == StandardInput)
-        return TTextReader(Duplicate(STDIN_FILENO));
-    return TTextReader(source);
+        return TTextReader(Duplicate(STDIN_FILENO, StandardInputName));
+    try {
+        return TTextReader(source);
+    } catch (const EInOutError& e) {
+        throw EInOutError(e.ErrorCode(), source);
+    }
 }
 
-TTextWriter OpenDestination(const std::optional<ByteString>& dest) {
-    if (!dest)
-        return TTextWriter(Duplicate(STDOUT_FILENO));
-    return TTextWriter(*dest);
+// Errors raised while closing standard output name no file of their own.
+EInOutError Named(const EInOutError& error, std::string_view fallback) {
+    return EInOutError(error.ErrorCode(),
+                       error.FileName().empty() ? ByteString(fallback) : error.FileName());
 }
 
 } // namespace
@@ -86,22 +65,24 @@ int TCommandRunner::Run() {
     try {
         TBIG2GB big5ToGb;
         TGB2BIG gbToBig5;
-        const Converters converters{big5ToGb, gbToBig5};
-        switch (FCommandLine.Batch()) {
-        case BatchKind::None:
+        const Converters converters{big5ToGb, gbToBig5, FCommandLine.Phrases()};
+        if (FCommandLine.Batch() == BatchKind::None)
             ConvertSingle(converters);
-            break;
-        case BatchKind::SameFolder:
-            ConvertSameFolder(converters);
-            break;
-        case BatchKind::OtherFolder:
-            ConvertOtherFolder(converters);
-            break;
-        }
+        else
+            ConvertBatch(converters);
+    } catch (const EBatchStopped& e) {
+        Show(e.FileName(), e.Message());
+        ShowNotConverted(e.NotConverted());
+        FFailed = true;
+    } catch (const EInOutError& e) {
+        Show(e.FileName(), e.Message());
+        FFailed = true;
     } catch (const Exception& e) {
-        Fail(e.Message());
+        Show(e.Message());
+        FFailed = true;
     } catch (const std::exception& e) {
-        Fail(e.what());
+        Show(e.what());
+        FFailed = true;
     }
     return FFailed ? ExitStatus::Failed : ExitStatus::Converted;
 }
@@ -109,64 +90,80 @@ int TCommandRunner::Run() {
 void TCommandRunner::ConvertSingle(const Converters& converters) {
     const auto& files = FCommandLine.Files();
     const ByteString source = files.empty() ? ByteString(StandardInput) : files.front();
-    ConvertOne(source, FCommandLine.Output(), converters);
-}
-
-void TCommandRunner::ConvertSameFolder(const Converters& converters) {
-    const ByteString suffix = BatchSuffix(FCommandLine.Suffix(), FCommandLine.Direction());
-    for (const ByteString& source : FCommandLine.Files())
-        ConvertOne(source, SameFolderDestination(source, suffix), converters);
-}
-
-void TCommandRunner::ConvertOtherFolder(const Converters& converters) {
-    const ByteString folder = DestinationFolder(FCommandLine.OutputFolder());
-    const auto& files = FCommandLine.Files();
-    // As in the window, only the first file's folder is compared.
-    if (SameFolder(folder, ExtractFilePath(files.front())))
-        throw Exception("The destination folder should not be the source folder.");
-    if (!EnsureFolder(folder))
-        throw Exception("Cannot create " + folder);
-    for (const ByteString& source : files)
-        ConvertOne(source, OtherFolderDestination(folder, source), converters);
-}
-
-void TCommandRunner::ConvertOne(const ByteString& source, const std::optional<ByteString>& dest,
-                                const Converters& converters) {
-    CheckNotOwnSource(source, dest);
     const bool fromStandardInput = source == StandardInput;
-    TTextReader reader = OpenSource(source);
-    TTextWriter writer = OpenDestination(dest);
+    const ByteString sourceName = fromStandardInput ? ByteString(StandardInputName) : source;
+    const auto sourceIdentity =
+        fromStandardInput ? TFileIdentity::Of(STDIN_FILENO) : TFileIdentity::Of(source);
     // Standard input has no extension to go by.
     const bool modifyCharset = fromStandardInput
                                    ? FCommandLine.HtmlCharset()
                                    : ShouldModifyCharset(source, FCommandLine.HtmlCharset());
-    const ByteString shownName = fromStandardInput ? ByteString(StandardInputName) : source;
-    converters.Big5ToGb.ResetUnmapped();
-    converters.GbToBig5.ResetUnmapped();
-    const bool converted =
-        ConvertStream(reader, writer, shownName, FCommandLine.Direction(), modifyCharset,
-                      converters, [this](const ByteString& message) { Show(message); });
-    if (!converted) {
-        FFailed = true;
-        return;
+    const ShowMessage show = [&](const ByteString& message) { Show(sourceName, message); };
+    const auto& dest = FCommandLine.Output();
+    if (!dest)
+        CheckNotOwnSource(sourceIdentity);
+    TTextReader reader = OpenSource(source);
+    ResetUnmapped(converters);
+    bool converted = false;
+    if (dest) {
+        converted = ConvertInto(reader, sourceName, sourceIdentity, *dest, FCommandLine.Direction(),
+                                modifyCharset, converters, show);
+    } else {
+        TTextWriter writer(Duplicate(STDOUT_FILENO, StandardOutputName));
+        try {
+            converted = ConvertStream(reader, writer, sourceName, FCommandLine.Direction(),
+                                      modifyCharset, converters, show);
+        } catch (const EInOutError& e) {
+            throw Named(e, StandardOutputName);
+        }
     }
-    ShowUnmapped(shownName, converters.Big5ToGb.Unmapped() + converters.GbToBig5.Unmapped());
+    FFailed |= !converted;
+    if (converted)
+        ShowUnmapped(sourceName, converters);
 }
 
-// Said after each file that converted and had any; the exit status stays as
-// it is.
-void TCommandRunner::ShowUnmapped(const ByteString& fileName, std::size_t unmapped) {
-    if (unmapped == 0)
-        return;
-    Show(fileName + ": " + std::to_string(unmapped) +
-         (unmapped == 1 ? " character" : " characters") + " without counterpart became two spaces");
+void TCommandRunner::ConvertBatch(const Converters& converters) {
+    const auto& files = FCommandLine.Files();
+    const TBatchRunner batch =
+        FCommandLine.Batch() == BatchKind::SameFolder
+            ? TBatchRunner::SameFolder(files, FCommandLine.Suffix(), FCommandLine.Direction())
+            : TBatchRunner::OtherFolder(files, FCommandLine.OutputFolder());
+    const TBatchRunner::Reporting reporting{
+        [this](const ByteString& fileName, const ByteString& message) { Show(fileName, message); },
+        [&](std::size_t, std::size_t, const ByteString&) { ResetUnmapped(converters); },
+        [&](const ByteString& source) { ShowUnmapped(source, converters); }};
+    FFailed |=
+        !batch.Run(FCommandLine.Direction(), FCommandLine.HtmlCharset(), converters, reporting);
 }
 
 void TCommandRunner::Show(const ByteString& message) {
     FErrors << ProgramName << ": " << message << '\n' << std::flush;
 }
 
-void TCommandRunner::Fail(const ByteString& message) {
-    Show(message);
-    FFailed = true;
+void TCommandRunner::Show(const ByteString& fileName, const ByteString& message) {
+    if (fileName.empty())
+        Show(message);
+    else
+        Show(fileName + ": " + message);
+}
+
+void TCommandRunner::ResetUnmapped(const Converters& converters) {
+    converters.Big5ToGb.ResetUnmapped();
+    converters.GbToBig5.ResetUnmapped();
+}
+
+// Said after each file that converted and had any; the exit status stays as
+// it is.
+void TCommandRunner::ShowUnmapped(const ByteString& fileName, const Converters& converters) {
+    const std::size_t unmapped = converters.Big5ToGb.Unmapped() + converters.GbToBig5.Unmapped();
+    if (unmapped == 0)
+        return;
+    Show(fileName, std::to_string(unmapped) + (unmapped == 1 ? " character" : " characters") +
+                       " without counterpart became two spaces");
+}
+
+void TCommandRunner::ShowNotConverted(const std::vector<ByteString>& sources) {
+    // A line each: names may hold blanks.
+    for (const ByteString& source : sources)
+        Show(source, "not converted");
 }

@@ -7,11 +7,12 @@
 #include <cstddef>
 #include <optional>
 #include <ostream>
+#include <vector>
 
-// Runs the conversion a command line asks for, file by file as the window's
-// file pages do: an error while opening or closing a file ends the run, one
-// inside a file's conversion is reported and the next file follows. Messages
-// go to `errors`, each prefixed with the program's name.
+// Runs the conversion a command line asks for: one file or stream, or a
+// batch by the rules of the window's Files page (TBatchRunner). Messages go
+// to `errors` as "quendrel-convert: FILE: message"; a batch that stops early
+// lists the files it did not convert.
 class TCommandRunner {
   public:
     TCommandRunner(const TCommandLine& commandLine, std::ostream& errors);
@@ -22,17 +23,13 @@ class TCommandRunner {
 
   private:
     void ConvertSingle(const Converters& converters);
-    void ConvertSameFolder(const Converters& converters);
-    void ConvertOtherFolder(const Converters& converters);
+    void ConvertBatch(const Converters& converters);
 
-    // Converts `source` ("-" for standard input) into `dest` (none for
-    // standard output). Raises EInOutError while opening or closing.
-    void ConvertOne(const ByteString& source, const std::optional<ByteString>& dest,
-                    const Converters& converters);
-
-    void ShowUnmapped(const ByteString& fileName, std::size_t unmapped);
+    static void ResetUnmapped(const Converters& converters);
+    void ShowUnmapped(const ByteString& fileName, const Converters& converters);
     void Show(const ByteString& message);
-    void Fail(const ByteString& message);
+    void Show(const ByteString& fileName, const ByteString& message);
+    void ShowNotConverted(const std::vector<ByteString>& sources);
 
     const TCommandLine& FCommandLine;
     std::ostream& FErrors;

@@ -28,7 +28,10 @@ char* TGB2BIG::FinishLine(char* out, PendingLead& pending) {
     return FPairs.FinishLine(out, pending);
 }
 
-LinesStep TGB2BIG::ConvertLines(PaddedPart text, char* out, std::size_t room,
-                                PendingLead& pending) {
-    return FPairs.ConvertLines(text, out, room, pending);
+std::size_t TGB2BIG::ConvertLines(PaddedPart lines, char* out) {
+    return FPairs.ConvertLines(lines, out);
+}
+
+TextStep TGB2BIG::ConvertText(PaddedPart text, char* out, std::size_t room, PendingLead& pending) {
+    return FPairs.ConvertText(text, out, room, pending);
 }

@@ -33,15 +33,22 @@ class TGB2BIG {
     char* ConvertPart(PaddedPart part, char* out, PendingLead& pending);
     char* FinishLine(char* out, PendingLead& pending);
 
+    // Converts a run of whole lines that end in CR LF at once, as
+    // TPairTable::ConvertLines does; returns how much it converted.
+    std::size_t ConvertLines(PaddedPart lines, char* out);
+
     // Converts text as file conversion reads it, lines and line ends, into
-    // `room` bytes at `out`, as TPairTable::ConvertLines does.
-    LinesStep ConvertLines(PaddedPart text, char* out, std::size_t room, PendingLead& pending);
+    // `room` bytes at `out`, as TPairTable::ConvertText does.
+    TextStep ConvertText(PaddedPart text, char* out, std::size_t room, PendingLead& pending);
 
     // Characters that became two spaces since the converter was made or
     // last reset: those without counterpart, and the bytes of encodings
     // beyond the table's.
     std::size_t Unmapped() const { return FPairs.Unmapped(); }
     void ResetUnmapped() { FPairs.ResetUnmapped(); }
+
+    // The code table with its loop, for a conversion that builds on it.
+    TPairTable& Pairs() { return FPairs; }
 
   private:
     const ModuleHandle FModule = 0;

@@ -16,7 +16,6 @@ constexpr unsigned char FirstTrailByte = 0x40;
 // byte; below it, for a byte of its own.
 constexpr unsigned char FirstCharacterByte = 0xA1;
 constexpr unsigned char SpacePair[2] = {' ', ' '};
-constexpr std::uint16_t Spaces = 0x2020;
 
 // Text is converted a block at a time, one bit of a mask per byte.
 constexpr std::size_t BlockSize = TPairTable::BlockSize;
@@ -223,12 +222,120 @@ bool IsSpaces(const unsigned char* entry) {
     return entry[0] == ' ' && entry[1] == ' ';
 }
 
+// Whether every entry is two spaces or a double-byte code: two non-zero
+// bytes, the first with its top bit set.
+bool HasCodesOrSpacesOnly(std::span<const unsigned char> entries) {
+    for (std::size_t i = 0; i < entries.size(); i += 2) {
+        const unsigned char* const entry = entries.data() + i;
+        if (!IsSpaces(entry) && (entry[0] < 0x80 || entry[1] == 0))
+            return false;
+    }
+    return true;
+}
+
+// A table whose entries all have two non-zero bytes, as the block loop reads it.
+struct WholeEntries {
+    const unsigned char* data;
+    std::size_t count;
+    std::uint32_t base;
+};
+
+// With whole entries a pair's result takes the place of the pair, so a block
+// is copied as it is and each pair's entry is then written over it. Returns
+// how many entries were two spaces.
+std::size_t PutEntries(const WholeEntries& table, const unsigned char* in, std::uint64_t leads,
+                       char* out) {
+    // A code's first byte has its top bit set, the first space has not: the
+    // top bits are summed, which is cheaper than comparing each entry.
+    constexpr unsigned FirstByteTop = std::endian::native == std::endian::little ? 0x80 : 0x8000;
+    const auto pairs = CountBits(leads);
+    std::size_t tops = 0;
+    for (; leads != 0; leads &= leads - 1) {
+        const auto at = static_cast<unsigned>(std::countr_zero(leads));
+        // No wrap to 16 bits: a code below the base wraps past the table's
+        // end either way.
+        const std::uint32_t index = CodeAt(in + at) - table.base;
+        std::uint16_t entry;
+        std::memcpy(&entry, index < table.count ? table.data + 2 * std::size_t{index} : SpacePair,
+                    2);
+        std::memcpy(out + at, &entry, 2);
+        tops += entry & FirstByteTop;
+    }
+    return pairs - tops / FirstByteTop;
+}
+
+struct BlockStep {
+    std::size_t taken;   // source bytes converted
+    std::size_t written; // bytes written for them
+    bool stopped;        // at a lone lead byte, left for the caller
+};
+
+// Converts the first `length` bytes of `block`, loaded from `in`, writing the
+// whole block at `out`; `out` may be `in` when `expand` is false. A lead byte
+// that ends the block is left for the next one. A lone lead byte ends the
+// step: one below 0xA1 passes, one from 0xA1 on gives two spaces when
+// `expand` is set, and is left to the caller otherwise.
+[[gnu::always_inline]] inline BlockStep ConvertBlock(const WholeEntries& table, const Block& block,
+                                                     const unsigned char* in, std::size_t length,
+                                                     char* out, bool expand,
+                                                     std::size_t& unmapped) {
+    const std::uint64_t high = LeadBytes(block) & FirstBits(length);
+    std::uint64_t leads = Leads(high);
+    const std::uint64_t lastBit = std::uint64_t{1} << (length - 1);
+    const bool lastLeads = (leads & lastBit) != 0;
+    leads &= ~lastBit;
+    // Only a lead byte that ends its run can lack a trail byte: in text of
+    // pairs of lead bytes, such as GB2312's, there is none to check.
+    const std::uint64_t runEnds = leads & ~(high >> 1);
+    const std::uint64_t lone = runEnds == 0 ? 0 : runEnds & ~(TrailBytes(block) >> 1);
+    Store(block, out);
+    if (lone == 0) {
+        unmapped += PutEntries(table, in, leads, out);
+        const std::size_t taken = length - (lastLeads ? 1 : 0);
+        return {taken, taken, false};
+    }
+    const auto at = static_cast<std::size_t>(std::countr_zero(lone));
+    unmapped += PutEntries(table, in, leads & FirstBits(at), out);
+    if (in[at] < FirstCharacterByte)
+        return {at + 1, at + 1, false};
+    if (!expand)
+        return {at, at, true};
+    out[at] = out[at + 1] = ' ';
+    ++unmapped;
+    return {at + 1, at + 2, false};
+}
+
+// The block loop over text followed by Overread readable bytes. A byte that
+// ends the text and may lead a pair waits in `pending`.
+BlockStep ConvertPadded(const WholeEntries& table, const unsigned char* in,
+                        const unsigned char* end, char* out, PendingLead& pending, bool expand,
+                        std::size_t& unmapped) {
+    const unsigned char* const start = in;
+    const char* const outStart = out;
+    bool stopped = false;
+    while (in != end) {
+        const std::size_t length = std::min(BlockSize, static_cast<std::size_t>(end - in));
+        const BlockStep step = ConvertBlock(table, Load(in), in, length, out, expand, unmapped);
+        in += step.taken;
+        out += step.written;
+        if (step.stopped) {
+            stopped = true;
+            break;
+        }
+        if (step.taken + 1 == length && in + 1 == end && *in >= FirstLeadByte) {
+            pending = {true, *in++};
+            break;
+        }
+    }
+    return {static_cast<std::size_t>(in - start), static_cast<std::size_t>(out - outStart),
+            stopped};
+}
+
 } // namespace
 
 TPairTable::TPairTable(std::span<const unsigned char> entries, std::uint16_t base)
     : FData(entries.data()), FCount(entries.size() / 2), FBase(base),
-      FBlockwise(std::find(entries.begin(), entries.begin() + 2 * FCount, 0) ==
-                     entries.begin() + 2 * FCount &&
+      FBlockwise(HasCodesOrSpacesOnly(entries.first(2 * FCount)) &&
                  FCount <= 0x10000 - std::size_t{base}) {}
 
 ByteString TPairTable::Convert(std::string_view source) {
@@ -242,11 +349,13 @@ ByteString TPairTable::Convert(std::string_view source) {
     // Converted where it stands: each pair's entry takes the pair's place.
     // The zeros after it are what the last block reads past the text and
     // room for a final lone lead byte's two.
-    result.reserve(source.size() + BlockSize);
+    result.reserve(source.size() + ExtraRoom);
     result.append(source);
-    result.append(BlockSize, '\0');
+    result.append(ExtraRoom, '\0');
     auto* const text = reinterpret_cast<unsigned char*>(result.data());
-    const Step done = ConvertPadded(text, text + source.size(), result.data(), pending, false);
+    const BlockStep done =
+        ConvertPadded(WholeEntries{FData, FCount, FBase}, text, text + source.size(), result.data(),
+                      pending, false, FUnmapped);
     result.resize(done.written);
     // A lone lead byte inside the text gives two bytes for one: from there
     // on the text no longer fits in its own place.
@@ -293,15 +402,19 @@ char* TPairTable::ConvertPart(std::string_view part, char* out, PendingLead& pen
         return ConvertBytes(in, end, out, pending);
     // Blocks that lie inside the part are read where they are; the rest is
     // read from a copy with zeros after it.
+    const WholeEntries table = WholeEntries{FData, FCount, FBase};
+    std::size_t unmapped = 0;
     while (static_cast<std::size_t>(end - in) > Overread) {
-        const Step step = ConvertBlock(in, BlockSize, out, true);
+        const BlockStep step = ConvertBlock(table, Load(in), in, BlockSize, out, true, unmapped);
         in += step.taken;
         out += step.written;
     }
-    // A block may restart inside the rest and read a whole block from there.
-    unsigned char rest[2 * BlockSize] = {};
+    // Room for any block that starts in the rest to be read whole.
+    unsigned char rest[BlockSize + Overread] = {};
     std::memcpy(rest, in, static_cast<std::size_t>(end - in));
-    return out + ConvertPadded(rest, rest + (end - in), out, pending, true).written;
+    out += ConvertPadded(table, rest, rest + (end - in), out, pending, true, unmapped).written;
+    FUnmapped += unmapped;
+    return out;
 }
 
 char* TPairTable::ConvertPart(PaddedPart part, char* out, PendingLead& pending) {
@@ -312,7 +425,9 @@ char* TPairTable::ConvertPart(PaddedPart part, char* out, PendingLead& pending) 
     out = TakePending(in, out, pending);
     if (!FBlockwise)
         return ConvertBytes(in, end, out, pending);
-    return out + ConvertPadded(in, end, out, pending, true).written;
+    return out +
+           ConvertPadded(WholeEntries{FData, FCount, FBase}, in, end, out, pending, true, FUnmapped)
+               .written;
 }
 
 void TPairTable::ConvertPart(std::string_view part, std::string& out, PendingLead& pending) {
@@ -335,72 +450,51 @@ void TPairTable::FinishLine(std::string& out, PendingLead& pending) {
     out.append(entry, static_cast<std::size_t>(end - entry));
 }
 
-// Converts the first `length` bytes of the block at `in`, which is readable
-// in full, writing the whole block at `out`; `out` may be `in` when `expand`
-// is false. A lead byte that ends the block is left for the next one. A lone
-// lead byte ends the step: one below 0xA1 passes, one from 0xA1 on gives two
-// spaces when `expand` is set, and is left to the caller otherwise.
-TPairTable::Step TPairTable::ConvertBlock(const unsigned char* in, std::size_t length, char* out,
-                                          bool expand) {
-    const Block block = Load(in);
-    std::uint64_t leads = Leads(LeadBytes(block) & FirstBits(length));
-    const std::uint64_t lastBit = std::uint64_t{1} << (length - 1);
-    const bool lastLeads = (leads & lastBit) != 0;
-    leads &= ~lastBit;
-    const std::uint64_t lone = leads & ~(TrailBytes(block) >> 1);
-    Store(block, out);
-    if (lone == 0) {
-        PutEntries(in, leads, out);
-        const std::size_t taken = length - (lastLeads ? 1 : 0);
-        return {taken, taken, false};
-    }
-    const auto at = static_cast<std::size_t>(std::countr_zero(lone));
-    PutEntries(in, leads & FirstBits(at), out);
-    if (in[at] < FirstCharacterByte)
-        return {at + 1, at + 1, false};
-    if (!expand)
-        return {at, at, true};
-    PutLone(in[at], out + at);
-    return {at + 1, at + 2, false};
-}
-
-// With whole entries a pair's result takes the place of the pair, so a block
-// is copied as it is and each pair's entry is then written over it.
-void TPairTable::PutEntries(const unsigned char* in, std::uint64_t leads, char* out) {
-    // Locals, so that the writes through `out` do not make the compiler read
-    // the members again for each pair.
-    const unsigned char* const data = FData;
-    const std::size_t count = FCount;
-    const std::uint32_t base = FBase;
+std::size_t TPairTable::ConvertLines(PaddedPart lines, char* out) {
+    if (!FBlockwise)
+        return 0;
+    const auto* const start = reinterpret_cast<const unsigned char*>(lines.bytes.data());
+    const auto* const end = start + lines.bytes.size();
+    const auto* in = start;
+    const WholeEntries table = WholeEntries{FData, FCount, FBase};
     std::size_t unmapped = 0;
-    for (; leads != 0; leads &= leads - 1) {
-        const auto at = static_cast<std::size_t>(std::countr_zero(leads));
-        // No wrap to 16 bits: a code below the base wraps past the table's
-        // end either way.
-        const std::uint32_t index = CodeAt(in + at) - base;
-        std::uint16_t entry;
-        std::memcpy(&entry, index < count ? data + 2 * std::size_t{index} : SpacePair, 2);
-        std::memcpy(out + at, &entry, 2);
-        unmapped += entry == Spaces;
+    while (in != end) {
+        const std::size_t length = std::min(BlockSize, static_cast<std::size_t>(end - in));
+        // Each line would end at its CR, and a CR without LF would get one.
+        const Block block = Load(in);
+        const std::uint64_t crs = BytesEqualTo(block, '\r') & FirstBits(length);
+        const std::uint64_t lfAfterBlock =
+            length == BlockSize && in[BlockSize] == '\n' ? std::uint64_t{1} << (BlockSize - 1) : 0;
+        const std::uint64_t beforeLf = BytesEqualTo(block, '\n') >> 1 | lfAfterBlock;
+        if ((crs & ~beforeLf) != 0)
+            break;
+        // No CR is a trail byte; a lead byte before one leads no pair, as
+        // at the end of its line.
+        const BlockStep step = ConvertBlock(table, block, in, length, out, false, unmapped);
+        in += step.taken;
+        out += step.written;
+        if (step.stopped || step.taken == 0)
+            break;
     }
     FUnmapped += unmapped;
+    return static_cast<std::size_t>(in - start);
 }
 
-LinesStep TPairTable::ConvertLines(PaddedPart text, char* out, std::size_t room,
-                                   PendingLead& pending) {
+TextStep TPairTable::ConvertText(PaddedPart text, char* out, std::size_t room,
+                                 PendingLead& pending) {
     const auto* const start = reinterpret_cast<const unsigned char*>(text.bytes.data());
     const auto* const end = start + text.bytes.size();
-    if (start == end || room < LinesRoom)
+    if (start == end || room < TextRoom)
         return {};
     if (!FBlockwise)
-        return ConvertLinesBytes(start, end, out, room, pending);
+        return ConvertTextBytes(start, end, out, room, pending);
     const auto* in = start;
     char* const outStart = out;
     char* const outEnd = out + room;
     out = TakePending(in, out, pending);
-    LinesStep step;
-    while (in != end && static_cast<std::size_t>(outEnd - out) >= LinesRoom) {
-        const LinesBlock block = ConvertLinesBlock(in, end, out, pending);
+    TextStep step;
+    while (in != end && static_cast<std::size_t>(outEnd - out) >= TextRoom) {
+        const TextBlock block = ConvertTextBlock(in, end, out, pending);
         if (block.lineEndTaken != 0) {
             step.linesTaken = static_cast<std::size_t>(in - start) + block.lineEndTaken;
             step.linesWritten = static_cast<std::size_t>(out - outStart) + block.lineEndWritten;
@@ -415,12 +509,12 @@ LinesStep TPairTable::ConvertLines(PaddedPart text, char* out, std::size_t room,
     return step;
 }
 
-// One block of ConvertLines: up to BlockSize bytes from `in`, never a CR
+// One block of ConvertText: up to BlockSize bytes from `in`, never a CR
 // without the LF after it, nor a lead byte without the byte after it unless
-// the text ends there. Writes at most LinesRoom bytes at `out`.
-TPairTable::LinesBlock TPairTable::ConvertLinesBlock(const unsigned char* in,
-                                                     const unsigned char* end, char* out,
-                                                     PendingLead& pending) {
+// the text ends there. Writes at most TextRoom bytes at `out`.
+TPairTable::TextBlock TPairTable::ConvertTextBlock(const unsigned char* in,
+                                                   const unsigned char* end, char* out,
+                                                   PendingLead& pending) {
     std::size_t length = std::min(BlockSize, static_cast<std::size_t>(end - in));
     const bool goesOn = in + length != end;
     const Block block = Load(in);
@@ -463,7 +557,7 @@ TPairTable::LinesBlock TPairTable::ConvertLinesBlock(const unsigned char* in,
     const std::size_t taken = converted + (waits ? 1 : 0);
     if (wide == 0) {
         Store(block, out);
-        PutEntries(in, leads, out);
+        FUnmapped += PutEntries(WholeEntries{FData, FCount, FBase}, in, leads, out);
         if (crs == 0)
             return {taken, converted, 0, 0};
         const std::size_t lastCr = LastBit(crs);
@@ -473,7 +567,7 @@ TPairTable::LinesBlock TPairTable::ConvertLinesBlock(const unsigned char* in,
     alignas(16) char staged[2 * BlockSize];
     Store(block, staged);
     Store(Block{}, staged + BlockSize);
-    PutEntries(in, leads, staged);
+    FUnmapped += PutEntries(WholeEntries{FData, FCount, FBase}, in, leads, staged);
     for (std::uint64_t at = wideLone; at != 0; at &= at - 1)
         staged[std::countr_zero(at)] = ' ';
     Widen(staged, converted, wide, out);
@@ -490,15 +584,15 @@ TPairTable::LinesBlock TPairTable::ConvertLinesBlock(const unsigned char* in,
             lastCr + widesBefore + 2};
 }
 
-// ConvertLines one byte at a time, for a table the block loop cannot take.
-LinesStep TPairTable::ConvertLinesBytes(const unsigned char* in, const unsigned char* end,
-                                        char* out, std::size_t room, PendingLead& pending) {
+// ConvertText one byte at a time, for a table the block loop cannot take.
+TextStep TPairTable::ConvertTextBytes(const unsigned char* in, const unsigned char* end, char* out,
+                                      std::size_t room, PendingLead& pending) {
     const unsigned char* const start = in;
     char* const outStart = out;
     char* const outEnd = out + room;
     out = TakePending(in, out, pending);
-    LinesStep step;
-    while (in != end && static_cast<std::size_t>(outEnd - out) >= LinesRoom) {
+    TextStep step;
+    while (in != end && static_cast<std::size_t>(outEnd - out) >= TextRoom) {
         const unsigned char b = *in;
         if (b == '\r') {
             if (in + 1 == end)
@@ -523,30 +617,6 @@ LinesStep TPairTable::ConvertLinesBytes(const unsigned char* in, const unsigned 
     step.taken = static_cast<std::size_t>(in - start);
     step.written = static_cast<std::size_t>(out - outStart);
     return step;
-}
-
-// The block loop over text followed by Overread readable bytes.
-TPairTable::Step TPairTable::ConvertPadded(const unsigned char* in, const unsigned char* end,
-                                           char* out, PendingLead& pending, bool expand) {
-    const unsigned char* const start = in;
-    const char* const outStart = out;
-    bool stopped = false;
-    while (in != end) {
-        const std::size_t length = std::min(BlockSize, static_cast<std::size_t>(end - in));
-        const Step step = ConvertBlock(in, length, out, expand);
-        in += step.taken;
-        out += step.written;
-        if (step.stopped) {
-            stopped = true;
-            break;
-        }
-        if (step.taken + 1 == length && in + 1 == end && *in >= FirstLeadByte) {
-            pending = {true, *in++};
-            break;
-        }
-    }
-    return {static_cast<std::size_t>(in - start), static_cast<std::size_t>(out - outStart),
-            stopped};
 }
 
 // The loop one pair at a time, for a table the block loop cannot take.

@@ -15,8 +15,8 @@ struct PendingLead {
     unsigned char byte = 0;
 };
 
-// What one call of TPairTable::ConvertLines did.
-struct LinesStep {
+// What one call of TPairTable::ConvertText did.
+struct TextStep {
     std::size_t taken = 0;   // source bytes converted, a lead byte left waiting included
     std::size_t written = 0; // bytes written for them
     // Of those, the source bytes and the bytes written up to the end of the
@@ -46,8 +46,10 @@ class TPairTable {
     static constexpr std::size_t BlockSize = 64;
     // What a padded part must have readable after its end.
     static constexpr std::size_t Overread = BlockSize - 1;
-    // The room ConvertLines needs to convert anything.
-    static constexpr std::size_t LinesRoom = 3 * BlockSize;
+    // What ConvertLines may write beyond the converted text's own size.
+    static constexpr std::size_t ExtraRoom = BlockSize;
+    // The room ConvertText needs to convert anything.
+    static constexpr std::size_t TextRoom = 3 * BlockSize;
     // The room that converting `size` bytes may need: a lone lead byte gives
     // two bytes for one.
     static constexpr std::size_t Room(std::size_t size) { return size + size / 2 + 2 * BlockSize; }
@@ -66,14 +68,24 @@ class TPairTable {
     // The same, appending to `out`.
     void ConvertPart(std::string_view part, std::string& out, PendingLead& pending);
 
+    // Converts text made of lines that each end in CR LF, writing at `out`,
+    // which has room for lines.size() + ExtraRoom bytes, exactly as
+    // converting each line on its own and ending it with CR LF would.
+    // Returns how much of the text it converted, always up to where a pair
+    // or a single byte starts: all of it, or less where a CR lacks its LF
+    // (up to the start of the block that holds that CR) or where a lone lead
+    // byte would give two bytes for one (up to that byte). Converts nothing
+    // with a table the block loop cannot take.
+    std::size_t ConvertLines(PaddedPart lines, char* out);
+
     // Converts text as file conversion reads it, writing at `out`, which
     // has room for `room` bytes: each CR ends a line, together with an LF
     // right after it, and is written as CR LF; an LF on its own is content.
     // The same bytes as converting line by line and ending each with CR LF.
     // A byte waiting in `pending` is taken first, and a lead byte that ends
-    // the text waits there. Stops where fewer than LinesRoom bytes of room
+    // the text waits there. Stops where fewer than TextRoom bytes of room
     // are left, and before a CR that ends the text, whose LF may come next.
-    LinesStep ConvertLines(PaddedPart text, char* out, std::size_t room, PendingLead& pending);
+    TextStep ConvertText(PaddedPart text, char* out, std::size_t room, PendingLead& pending);
 
     // Ends a line: a byte still waiting leads no pair. Writes at most 2
     // bytes at `out` and returns the end.
@@ -84,41 +96,34 @@ class TPairTable {
     // since the table was made or last reset.
     std::size_t Unmapped() const { return FUnmapped; }
     void ResetUnmapped() { FUnmapped = 0; }
+    // Takes back characters counted that another conversion put right.
+    void ForgetUnmapped(std::size_t count) { FUnmapped -= count; }
 
   private:
-    struct Step {
-        std::size_t taken;   // source bytes converted
-        std::size_t written; // bytes written for them
-        bool stopped;        // at a lone lead byte, left for the caller
-    };
-
     char* Put(unsigned lead, unsigned trail, char* out);
     char* PutLone(unsigned char byte, char* out);
     char* TakePending(const unsigned char*& in, char* out, PendingLead& pending);
-    Step ConvertBlock(const unsigned char* in, std::size_t length, char* out, bool expand);
-    void PutEntries(const unsigned char* in, std::uint64_t leads, char* out);
-    Step ConvertPadded(const unsigned char* in, const unsigned char* end, char* out,
-                       PendingLead& pending, bool expand);
     char* ConvertBytes(const unsigned char* in, const unsigned char* end, char* out,
                        PendingLead& pending);
-    struct LinesBlock {
+    struct TextBlock {
         std::size_t taken;
         std::size_t written;
         // Up to the end of the block's last line end; 0 when none.
         std::size_t lineEndTaken;
         std::size_t lineEndWritten;
     };
-    LinesBlock ConvertLinesBlock(const unsigned char* in, const unsigned char* end, char* out,
-                                 PendingLead& pending);
-    LinesStep ConvertLinesBytes(const unsigned char* in, const unsigned char* end, char* out,
-                                std::size_t room, PendingLead& pending);
+    TextBlock ConvertTextBlock(const unsigned char* in, const unsigned char* end, char* out,
+                               PendingLead& pending);
+    TextStep ConvertTextBytes(const unsigned char* in, const unsigned char* end, char* out,
+                              std::size_t room, PendingLead& pending);
 
     const unsigned char* FData;
     std::size_t FCount;
     std::uint16_t FBase;
-    // Every entry has two non-zero bytes, so a pair always gives two bytes in
-    // the place of its own two, and no code below the base wraps round into
-    // the table: the block loop relies on both.
+    // Every entry is a double-byte code or two spaces, so a pair always gives
+    // two bytes in the place of its own two and a space is told from a code
+    // by its first byte's top bit, and no code below the base wraps round
+    // into the table: the block loop relies on all three.
     bool FBlockwise;
     std::size_t FUnmapped = 0;
 };

@@ -1,13 +1,17 @@
 #include "ConvertFile.h"
 
+#include "EInOutError.h"
 #include "Exception.h"
 #include "FileNames.h"
 #include "TCharsetRewriter.h"
+#include "TDestinationFile.h"
 #include "TPairTable.h"
+#include "TPhraseConverter.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,6 +34,17 @@ constexpr Declarations DeclarationsFor(ConversionDirection direction) {
     return {"charset=gb2312", "charset=big5"};
 }
 
+// What a converter carries from one part of a line to the next, and the room
+// a part and the line's end may take.
+template <typename Converter> struct PartRules {
+    using Carry = PendingLead;
+    static constexpr std::size_t Room(std::size_t size) { return TPairTable::Room(size); }
+};
+template <> struct PartRules<TPhraseConverter> {
+    using Carry = PhraseCarry;
+    static constexpr std::size_t Room(std::size_t size) { return TPhraseConverter::Room(size); }
+};
+
 // Scratch for one part: the rewritten text, and room to convert into when
 // the writer's buffer has too little. Their sizes only grow, so a part
 // costs no fill of them.
@@ -44,12 +59,12 @@ struct PartBuffers {
     }
 };
 
-// The line being written: where it began in the destination, and a lead
-// byte that ended what was converted of it so far.
-struct OpenLine {
+// The line being written: where it began in the destination, and what
+// ended what was converted of it so far and waits for the next part.
+template <typename Converter> struct OpenLine {
     bool open = false;
     std::uint64_t start = 0;
-    PendingLead pending;
+    typename PartRules<Converter>::Carry pending;
 };
 
 // Converts the next part of the current line, so that a line never has to be
@@ -57,7 +72,7 @@ struct OpenLine {
 // a lead byte that ends a part waits for its trail byte in the next.
 template <typename Converter>
 void ConvertLinePart(TTextReader& source, TTextWriter& dest, TCharsetRewriter& rewriter,
-                     Converter& converter, PartBuffers& buffers, OpenLine& line) {
+                     Converter& converter, PartBuffers& buffers, OpenLine<Converter>& line) {
     const LinePart part = source.ReadLinePart();
     const bool rewrite = rewriter.Searching();
     if (rewrite) {
@@ -70,7 +85,7 @@ void ConvertLinePart(TTextReader& source, TTextWriter& dest, TCharsetRewriter& r
     // The part converted, and at the line's end the waiting lead byte's pair
     // and the line end: straight into the writer's buffer when it has the
     // room.
-    const std::size_t size = TPairTable::Room(text.size()) + LineEnd.size();
+    const std::size_t size = PartRules<Converter>::Room(text.size()) + LineEnd.size();
     const std::span<char> space = dest.Space();
     char* const direct = space.size() >= size ? space.data() : nullptr;
     char* const room = direct != nullptr ? direct : buffers.Room(size);
@@ -95,14 +110,14 @@ void ConvertLinePart(TTextReader& source, TTextWriter& dest, TCharsetRewriter& r
 // of the input, or at a CR that ends what the buffer holds.
 template <typename Converter>
 bool ConvertBuffered(TTextReader& source, TTextWriter& dest, Converter& converter,
-                     PartBuffers& buffers, OpenLine& line) {
+                     PartBuffers& buffers, OpenLine<Converter>& line) {
     constexpr std::size_t ScratchRoom = 4096;
     const std::string_view text = source.PeekText();
     const std::span<char> space = dest.Space();
-    const bool direct = space.size() >= TPairTable::LinesRoom;
+    const bool direct = space.size() >= TPairTable::TextRoom;
     const std::size_t roomSize = direct ? space.size() : ScratchRoom;
     char* const room = direct ? space.data() : buffers.Room(roomSize);
-    const LinesStep step = converter.ConvertLines(PaddedPart{text}, room, roomSize, line.pending);
+    const TextStep step = converter.ConvertText(PaddedPart{text}, room, roomSize, line.pending);
     if (step.taken == 0 && step.written == 0)
         return false;
     const std::uint64_t position = dest.Position();
@@ -120,11 +135,33 @@ bool ConvertBuffered(TTextReader& source, TTextWriter& dest, Converter& converte
     return true;
 }
 
+// By phrase: the whole lines that end in CR LF and fit, in one go, from the
+// reader's buffer straight into the writer's, as far as the converter can
+// take them as they stand; it stops where a line starts. Returns false when
+// it took nothing: then the next line goes part by part.
+bool ConvertBuffered(TTextReader& source, TTextWriter& dest, TPhraseConverter& converter,
+                     PartBuffers&, OpenLine<TPhraseConverter>& line) {
+    if (line.open)
+        return false;
+    const std::span<char> space = dest.Space();
+    if (space.size() <= TPairTable::ExtraRoom)
+        return false;
+    const std::string_view lines = source.PeekLines(space.size() - TPairTable::ExtraRoom);
+    if (lines.empty())
+        return false;
+    const std::size_t converted = converter.ConvertLines(PaddedPart{lines}, space.data());
+    if (converted == 0)
+        return false;
+    dest.Commit(converted);
+    source.Skip(converted);
+    return true;
+}
+
 template <typename Converter>
 void ConvertLines(TTextReader& source, TTextWriter& dest, TCharsetRewriter& rewriter,
                   Converter& converter) {
     PartBuffers buffers;
-    OpenLine line;
+    OpenLine<Converter> line;
     for (;;) {
         if (!line.open)
             line.start = dest.Position();
@@ -147,32 +184,50 @@ std::string TrailingBytesMessage(const ByteString& sourceName, std::uint64_t mar
            std::to_string(markOffset) + "; the bytes after it were not converted.";
 }
 
-} // namespace
+// The names that errors while opening and closing carry; empty when not known.
+struct StreamNames {
+    ByteString source;
+    ByteString dest;
+};
 
-void ConvertFile(const ByteString& sourceName, const ByteString& destName,
-                 ConversionDirection direction, bool modifyCharset, const Converters& converters,
-                 const ShowMessage& showMessage) {
-    ConvertFile(sourceName, destName, direction, modifyCharset, converters, showMessage,
-                ConvertOptions{});
+TTextReader OpenSource(const ByteString& sourceName, std::size_t bufferSize) {
+    try {
+        return TTextReader(sourceName, bufferSize);
+    } catch (const EInOutError& e) {
+        throw EInOutError(e.ErrorCode(), sourceName);
+    }
 }
 
-void ConvertFile(const ByteString& sourceName, const ByteString& destName,
-                 ConversionDirection direction, bool modifyCharset, const Converters& converters,
-                 const ShowMessage& showMessage, const ConvertOptions& options) {
-    TTextReader source(sourceName, options.readBufferSize);
-    // Should this raise, the source closes on the way out.
-    TTextWriter dest(destName, options.writeBufferSize);
-    ConvertStream(source, dest, sourceName, direction, modifyCharset, converters, showMessage);
+// Closes the source, then the destination, also when closing the source
+// fails; the first failure is raised, naming its file.
+void CloseBoth(TTextReader& source, TTextWriter& dest, const StreamNames& names) {
+    std::optional<EInOutError> firstFailure;
+    try {
+        source.Close();
+    } catch (const EInOutError& e) {
+        firstFailure.emplace(e.ErrorCode(), names.source);
+    }
+    try {
+        dest.Close();
+    } catch (const EInOutError& e) {
+        if (!firstFailure)
+            firstFailure.emplace(e.ErrorCode(), names.dest);
+    }
+    if (firstFailure)
+        throw *firstFailure;
 }
 
-bool ConvertStream(TTextReader& source, TTextWriter& dest, const ByteString& sourceName,
-                   ConversionDirection direction, bool modifyCharset, const Converters& converters,
-                   const ShowMessage& showMessage) {
+bool ConvertAndClose(TTextReader& source, TTextWriter& dest, const StreamNames& names,
+                     ConversionDirection direction, bool modifyCharset,
+                     const Converters& converters, const ShowMessage& showMessage) {
     const Declarations declarations = DeclarationsFor(direction);
     TCharsetRewriter rewriter(declarations.searched, declarations.replacement, modifyCharset);
     bool finished = false;
     try {
-        if (direction == ConversionDirection::Big5ToGb)
+        if (converters.byPhrase) {
+            TPhraseConverter phrases(converters.Big5ToGb, converters.GbToBig5, direction);
+            ConvertLines(source, dest, rewriter, phrases);
+        } else if (direction == ConversionDirection::Big5ToGb)
             ConvertLines(source, dest, rewriter, converters.Big5ToGb);
         else
             ConvertLines(source, dest, rewriter, converters.GbToBig5);
@@ -183,24 +238,52 @@ bool ConvertStream(TTextReader& source, TTextWriter& dest, const ByteString& sou
         showMessage(e.what());
     }
 
-    std::exception_ptr firstFailure;
-    try {
-        source.Close();
-    } catch (...) {
-        firstFailure = std::current_exception();
-    }
-    try {
-        dest.Close();
-    } catch (...) {
-        if (!firstFailure)
-            firstFailure = std::current_exception();
-    }
-    if (firstFailure)
-        std::rethrow_exception(firstFailure);
+    CloseBoth(source, dest, names);
 
     if (const auto mark = source.MarkBeforeMoreBytes(); finished && mark)
-        showMessage(TrailingBytesMessage(sourceName, *mark));
+        showMessage(TrailingBytesMessage(names.source, *mark));
     return finished;
+}
+
+} // namespace
+
+bool ConvertFile(const ByteString& sourceName, const ByteString& destName,
+                 ConversionDirection direction, bool modifyCharset, const Converters& converters,
+                 const ShowMessage& showMessage) {
+    return ConvertFile(sourceName, destName, direction, modifyCharset, converters, showMessage,
+                       ConvertOptions{});
+}
+
+bool ConvertFile(const ByteString& sourceName, const ByteString& destName,
+                 ConversionDirection direction, bool modifyCharset, const Converters& converters,
+                 const ShowMessage& showMessage, const ConvertOptions& options) {
+    TTextReader source = OpenSource(sourceName, options.readBufferSize);
+    return ConvertInto(source, sourceName, TFileIdentity::Of(sourceName), destName, direction,
+                       modifyCharset, converters, showMessage, options);
+}
+
+bool ConvertInto(TTextReader& source, const ByteString& sourceName,
+                 const std::optional<TFileIdentity>& sourceIdentity, const ByteString& destName,
+                 ConversionDirection direction, bool modifyCharset, const Converters& converters,
+                 const ShowMessage& showMessage, const ConvertOptions& options) {
+    // Should this raise, the caller's source closes on the way out.
+    TDestinationFile destination(destName, sourceIdentity);
+    TTextWriter dest(destination.TakeFile(), options.writeBufferSize,
+                     destination.IsTemporary() ? FileStart::OurOwn : FileStart::Shared);
+    const bool converted = ConvertAndClose(source, dest, {sourceName, destName}, direction,
+                                           modifyCharset, converters, showMessage);
+    // A new destination keeps what was converted before a failure, as a file
+    // written in place would; an existing one stays as it was.
+    if (converted || !destination.Existed())
+        destination.Keep();
+    return converted;
+}
+
+bool ConvertStream(TTextReader& source, TTextWriter& dest, const ByteString& sourceName,
+                   ConversionDirection direction, bool modifyCharset, const Converters& converters,
+                   const ShowMessage& showMessage) {
+    return ConvertAndClose(source, dest, {sourceName, {}}, direction, modifyCharset, converters,
+                           showMessage);
 }
 
 bool ShouldModifyCharset(const ByteString& fileName, bool charsetBoxTicked) {

@@ -4,16 +4,20 @@
 #include "ByteString.h"
 #include "ConversionDirection.h"
 #include "GB2BIG.h"
+#include "TFileIdentity.h"
 #include "TTextReader.h"
 #include "TTextWriter.h"
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 
-// The converters a conversion uses; the window owns them.
+// The converters a conversion uses; the window owns them. With `byPhrase`,
+// a phrase converter of the direction does the work instead.
 struct Converters {
     TBIG2GB& Big5ToGb;
     TGB2BIG& GbToBig5;
+    bool byPhrase = false;
 };
 
 // Shows a message to the user; modal: returns when the user has answered.
@@ -25,19 +29,33 @@ struct ConvertOptions {
     std::size_t writeBufferSize = TTextWriter::DefaultBufferSize;
 };
 
-// Converts the text file `sourceName` line by line into `destName`, which is
-// created or truncated; every line is written followed by CR LF. With
-// `modifyCharset`, the first charset declaration of the source's encoding in
-// lines 1 to 21 is rewritten to the destination's.
+// Converts the text file `sourceName` line by line into `destName`; every
+// line is written followed by CR LF. With `modifyCharset`, the first charset
+// declaration of the source's encoding in lines 1 to 21 is rewritten to the
+// destination's.
 //
-// Raises EInOutError for failures while opening or closing; failures inside
-// the loop go to showMessage and it returns normally.
-void ConvertFile(const ByteString& sourceName, const ByteString& destName,
+// A regular destination is replaced once the conversion is complete and
+// closed (TDestinationFile); until then it stays as it was. After a failure
+// inside the loop, an existing destination stays as it was and a new one
+// holds what was converted before the failure.
+//
+// Raises EInOutError, naming the file, for failures while opening or
+// closing; failures inside the loop go to showMessage and it returns false.
+// Returns true when the whole source was converted.
+bool ConvertFile(const ByteString& sourceName, const ByteString& destName,
                  ConversionDirection direction, bool modifyCharset, const Converters& converters,
                  const ShowMessage& showMessage);
-void ConvertFile(const ByteString& sourceName, const ByteString& destName,
+bool ConvertFile(const ByteString& sourceName, const ByteString& destName,
                  ConversionDirection direction, bool modifyCharset, const Converters& converters,
                  const ShowMessage& showMessage, const ConvertOptions& options);
+
+// ConvertFile from a source that is already open, such as standard input;
+// `sourceIdentity` is the source's, for the destination not to be it.
+// Closes the source once the destination is open.
+bool ConvertInto(TTextReader& source, const ByteString& sourceName,
+                 const std::optional<TFileIdentity>& sourceIdentity, const ByteString& destName,
+                 ConversionDirection direction, bool modifyCharset, const Converters& converters,
+                 const ShowMessage& showMessage, const ConvertOptions& options = {});
 
 // The body of ConvertFile for a source and destination that are already
 // open, such as standard input and output: converts, then closes both.

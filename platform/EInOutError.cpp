@@ -26,3 +26,7 @@ std::string MessageFor(int code) {
 } // namespace
 
 EInOutError::EInOutError(int errorCode) : Exception(MessageFor(errorCode)), FErrorCode(errorCode) {}
+
+EInOutError::EInOutError(int errorCode, const ByteString& fileName) : EInOutError(errorCode) {
+    FFileName = fileName;
+}

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 #include <utility>
 
@@ -53,6 +54,27 @@ LinePart TTextReader::ReadLinePart() {
     return {{start, length}, true};
 }
 
+std::string_view TTextReader::PeekLines(std::size_t maxSize) {
+    const char* const buffer = FBuffer.get();
+    auto lastLineEnd = [buffer](std::size_t from, std::size_t to) {
+        for (std::size_t at = to; at >= from + 2; --at) {
+            if (buffer[at - 2] == CarriageReturn && buffer[at - 1] == LineFeed)
+                return at;
+        }
+        return from;
+    };
+    // Searched once per fill, so that no line costs a search of the rest.
+    if (!FLinesEndFound) {
+        FLinesEnd = lastLineEnd(0, FEnd);
+        FLinesEndFound = true;
+    }
+    if (FLinesEnd <= FPosition)
+        return {};
+    const std::size_t end =
+        FLinesEnd - FPosition <= maxSize ? FLinesEnd : lastLineEnd(FPosition, FPosition + maxSize);
+    return {buffer + FPosition, end - FPosition};
+}
+
 void TTextReader::Close() {
     if (const int error = FFile.Close())
         throw EInOutError(IoErrorCodes::FromErrno(error));
@@ -81,6 +103,7 @@ bool TTextReader::Fill() {
     FBytesRead += count;
     FPosition = 0;
     FEnd = count;
+    FLinesEndFound = false;
     if (count == 0) {
         FInputEnded = true;
         return false;
@@ -105,8 +128,12 @@ std::size_t TTextReader::ReadSome(char* into, std::size_t count) {
 }
 
 // Only tells whether the mark was the last byte; the input has already ended,
-// so a failure here is no read error.
+// so a failure here is no read error. A pipe or terminal that has nothing
+// to read yet is not waited for: its writer may keep it open for long.
 bool TTextReader::AnyByteFollows() {
+    pollfd ready{FFile.Descriptor(), POLLIN, 0};
+    if (::poll(&ready, 1, 0) != 1 || (ready.revents & POLLIN) == 0)
+        return false;
     char probe;
     try {
         return ReadSome(&probe, 1) == 1;

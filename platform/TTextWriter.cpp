@@ -24,8 +24,9 @@ TTextWriter::TTextWriter(const ByteString& fileName, std::size_t bufferSize)
     FBuffer = std::make_unique_for_overwrite<char[]>(FCapacity);
 }
 
-TTextWriter::TTextWriter(TFileHandle file, std::size_t bufferSize)
-    : FFile(std::move(file)), FCapacity(std::max<std::size_t>(bufferSize, 1)) {
+TTextWriter::TTextWriter(TFileHandle file, std::size_t bufferSize, FileStart start)
+    : FFile(std::move(file)), FRegular(start == FileStart::OurOwn && FFile.IsRegularFile()),
+      FCapacity(std::max<std::size_t>(bufferSize, 1)) {
     FBuffer = std::make_unique_for_overwrite<char[]>(FCapacity);
 }
 

@@ -9,6 +9,12 @@
 #include <span>
 #include <string_view>
 
+// How much of an open file a writer may take back.
+enum class FileStart {
+    Shared, // written before by others, such as standard output
+    OurOwn, // a new file of ours: anything written may be truncated back
+};
+
 // Writes a file through a buffer, one block whenever the buffer is full and
 // the rest on Close. After a failed write the file holds exactly what was
 // written before the failed block, and nothing more is written.
@@ -23,9 +29,11 @@ class TTextWriter {
     explicit TTextWriter(const ByteString& fileName, std::size_t bufferSize = DefaultBufferSize);
 
     // Writes at the current offset of a file that is already open, such as
-    // standard output: no lock is taken, and nothing written before is ever
-    // truncated, so Rewind only takes back what is still in the buffer.
-    explicit TTextWriter(TFileHandle file, std::size_t bufferSize = DefaultBufferSize);
+    // standard output: no lock is taken. Unless the file is our own from
+    // offset 0, nothing written before is ever truncated, so Rewind only
+    // takes back what is still in the buffer.
+    explicit TTextWriter(TFileHandle file, std::size_t bufferSize = DefaultBufferSize,
+                         FileStart start = FileStart::Shared);
 
     // Raises EInOutError when a block cannot be written.
     void Write(std::string_view bytes);

@@ -5,9 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
-targets=(convert convert_file streaming)
+targets=(convert convert_file streaming phrases)
 
-scripts/install-deps.sh
+scripts/install-deps.sh fuzz
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DQUENDREL_FUZZ=ON -DQUENDREL_BUILD_GUI=OFF -DQUENDREL_BUILD_TESTS=OFF \
     -DQUENDREL_BUILD_BENCHMARKS=OFF

@@ -1,17 +1,60 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need.
+# Installs the Debian packages that one or more uses of the project need:
+#
+#   scripts/install-deps.sh GROUP...        install what is missing
+#   scripts/install-deps.sh --list GROUP... print the packages, one a line
+#
+# Groups: build, run, test, package, fuzz, bench, quality, extracts, screenshot.
 set -euo pipefail
 
-packages=(
-    cmake g++ make python3 pkg-config
-    qt6-base-dev qt6-base-dev-tools libgl-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
-    fonts-wqy-microhei fonts-liberation
-    locales unicode-data opencc libopencc-data
-    xvfb xauth xdotool imagemagick
-    desktop-file-utils dpkg-dev file time
-    clang libclang-rt-14-dev
-)
+packages_of() {
+    case "$1" in
+    # Compiling the programs, their translations and the manual page.
+    build) echo cmake g++ make pkg-config gzip qt6-base-dev qt6-base-dev-tools libgl-dev \
+        qt6-tools-dev qt6-l10n-tools ;;
+    # Starting the window, with or without a display; Qt's own dialog texts
+    # in Chinese.
+    run) echo qt6-qpa-plugins qt6-translations-l10n fonts-wqy-microhei fonts-liberation xvfb xauth ;;
+    # The suite: GoogleTest, Python for the table generators, and the
+    # checkers of the packaging tests.
+    test) echo libgtest-dev libgmock-dev python3 \
+        qt6-qpa-plugins fonts-wqy-microhei fonts-liberation \
+        desktop-file-utils appstream groff-base man-db python3-debian dpkg-dev file ;;
+    package) echo dpkg-dev file ;;
+    fuzz) echo cmake make g++ clang libclang-rt-14-dev ;;
+    bench) echo libbenchmark-dev python3 time manpages-zh ;;
+    # The quality benchmark's reference conversion.
+    quality) echo python3 opencc libopencc-data ;;
+    # The published data that engine/tables/make_extracts.py cuts from.
+    extracts) echo python3 locales unicode-data opencc libopencc-data ;;
+    screenshot) echo xvfb xauth xdotool imagemagick openbox ;;
+    *)
+        echo "unknown group: $1 (build, run, test, package, fuzz, bench, quality, extracts," \
+            "screenshot)" >&2
+        return 2
+        ;;
+    esac
+}
+
+list=0
+if [ "${1:-}" = --list ]; then
+    list=1
+    shift
+fi
+[ $# -gt 0 ] || { echo "usage: $0 [--list] GROUP..." >&2; exit 2; }
+
+packages=()
+for group in "$@"; do
+    more_text=$(packages_of "$group") || exit 2
+    read -r -a more <<<"$more_text"
+    packages+=("${more[@]}")
+done
+mapfile -t packages < <(printf '%s\n' "${packages[@]}" | sort -u)
+
+if [ "$list" -eq 1 ]; then
+    printf '%s\n' "${packages[@]}"
+    exit 0
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,29 +1,43 @@
 #include "Main.h"
 
-#include "BatchNames.h"
 #include "ConvertFile.h"
+#include "EBatchStopped.h"
+#include "EInOutError.h"
 #include "FileNames.h"
 #include "MessageBox.h"
 #include "StatusText.h"
+#include "TBatchRunner.h"
 #include "TFileStream.h"
+#include "TPhraseConverter.h"
 #include "TWaitCursor.h"
 #include "ui_Main.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTextCursor>
+#include <QTimer>
+#include <QUrl>
 
 #include <chrono>
 #include <exception>
+#include <optional>
+#include <string>
 
 namespace {
 
 constexpr int ClientWidth = 597;
-constexpr int ClientHeight = 393;
+// One row below the controls of the bottom row, for the phrase box.
+constexpr int ClientHeight = 417;
 constexpr int FontPixelSize = 15;
 constexpr int SourceItemHeight = 17;
 
@@ -33,6 +47,48 @@ ByteString FileName(const QString& name) {
 
 QString ShownFileName(const ByteString& name) {
     return QFile::decodeName(QByteArray::fromStdString(name));
+}
+
+// The message as it always read, and the file it concerns on the next line.
+ByteString FileMessage(const ByteString& message, const ByteString& fileName) {
+    return fileName.empty() ? message : message + "\n" + fileName;
+}
+
+ByteString NotConvertedText(const std::vector<ByteString>& sources) {
+    if (sources.size() == 1)
+        return "1 file was not converted: " + sources.front();
+    return std::to_string(sources.size()) + " files were not converted, the first of them " +
+           sources.front();
+}
+
+// What the message box says for an error that ended a run.
+ByteString ErrorText(const std::exception& error) {
+    if (const auto* stopped = dynamic_cast<const EBatchStopped*>(&error)) {
+        const ByteString text = FileMessage(stopped->Message(), stopped->FileName());
+        if (stopped->NotConverted().empty())
+            return text;
+        return text + "\n" + NotConvertedText(stopped->NotConverted());
+    }
+    if (const auto* failed = dynamic_cast<const EInOutError*>(&error))
+        return FileMessage(failed->Message(), failed->FileName());
+    return error.what();
+}
+
+// What was dropped: the files, and the rest by name.
+struct Dropped {
+    QStringList files;
+    QStringList refused;
+};
+
+Dropped SortDropped(const QList<QUrl>& urls) {
+    Dropped dropped;
+    for (const QUrl& url : urls) {
+        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile())
+            dropped.files << url.toLocalFile();
+        else
+            dropped.refused << url.toDisplayString(QUrl::PreferLocalFile);
+    }
+    return dropped;
 }
 
 } // namespace
@@ -50,6 +106,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TForm
     FitLabels();
     CreateDialogs();
     ConnectHandlers();
+    AcceptDroppedFiles();
     Loaded();
 }
 
@@ -112,6 +169,53 @@ void TForm1::CreateDialogs() {
     SaveDialog1->setDefaultSuffix("txt");
 }
 
+void TForm1::AcceptDroppedFiles() {
+    setAcceptDrops(true);
+    // Files dropped on the name fields go to the window, which takes them as
+    // the "..." buttons do, not as typed text.
+    for (QWidget* field :
+         {static_cast<QWidget*>(ui->FilenameEdit1), static_cast<QWidget*>(ui->FilenameEdit2),
+          static_cast<QWidget*>(ui->FilenameComboBox)})
+        field->setAcceptDrops(false);
+    if (QLineEdit* edit = ui->FilenameComboBox->lineEdit())
+        edit->setAcceptDrops(false);
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    // Accepted on every page, so that a drop the window cannot take is
+    // answered with why.
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    event->acceptProposedAction();
+    const Dropped dropped = SortDropped(event->mimeData()->urls());
+    const QString page = ui->PageControl->currentWidget()->objectName();
+    QString message;
+    if (page == "FileTabSheet" || page == "FilesTabSheet") {
+        TakeDroppedFiles(page, dropped.files);
+        if (!dropped.refused.isEmpty())
+            message =
+                tr("These are not files and were left out:") + "\n" + dropped.refused.join("\n");
+    } else {
+        message = tr("Drop files on the File or Files page.");
+    }
+    // Told once the drop is over, so that the program the files came from
+    // is not kept waiting.
+    if (!message.isEmpty())
+        QTimer::singleShot(0, this, [message] { ShowMessageBox(message.toStdString()); });
+}
+
+void TForm1::TakeDroppedFiles(const QString& page, const QStringList& files) {
+    if (files.isEmpty())
+        return;
+    if (page == "FileTabSheet")
+        ui->FilenameEdit1->setText(files.front());
+    else
+        ListSourceFiles(files);
+}
+
 void TForm1::ConnectHandlers() {
     const auto onClick = [this](QPushButton* button, void (TForm1::*handler)()) {
         connect(button, &QPushButton::clicked, this, handler);
@@ -159,11 +263,36 @@ void TForm1::ClearButtonClick() {
 }
 
 void TForm1::SaveButtonClick() {
+    const TMemoText::Encoding saved = FMemoText.Bytes(ui->Memo1->toPlainText().toStdString());
+    if (saved.replaced > 0 && !ConfirmReplacedCharacters(saved))
+        return;
     if (SaveDialog1->exec() != QDialog::Accepted)
         return;
-    // Errors go to the application's default handler.
-    TFileStream file(FileName(SaveDialog1->selectedFiles().value(0)));
-    file.WriteBuffer(FMemoText.Bytes(ui->Memo1->toPlainText().toStdString()));
+    const QString name = SaveDialog1->selectedFiles().value(0);
+    {
+        // Errors go to the application's default handler.
+        TFileStream file(FileName(name));
+        file.WriteBuffer(saved.bytes);
+    }
+    ui->StatusLb->setText(SavedText(name, EncodingName(saved.page), saved.replaced));
+}
+
+bool TForm1::ConfirmReplacedCharacters(const TMemoText::Encoding& saved) {
+    const QString encoding = EncodingName(saved.page);
+    const QString first = QString::fromStdString(saved.firstReplaced);
+    const QString text =
+        saved.replaced == 1
+            ? tr("1 character cannot be written in %1: \"%2\". Save it as \"?\"?")
+                  .arg(encoding, first)
+            : tr("%1 characters cannot be written in %2; the first is \"%3\". Save them as "
+                 "\"?\"?")
+                  .arg(saved.replaced)
+                  .arg(encoding, first);
+    QMessageBox question(QMessageBox::Question, ApplicationTitle(), text,
+                         QMessageBox::Save | QMessageBox::Cancel, this);
+    question.setObjectName("ReplacedCharactersQuestion");
+    question.setDefaultButton(QMessageBox::Cancel);
+    return question.exec() == QMessageBox::Save;
 }
 
 void TForm1::Button1Click() {
@@ -182,7 +311,11 @@ void TForm1::Button3Click() {
     OpenDialog1->setFileMode(QFileDialog::ExistingFile);
     if (!confirmed)
         return;
-    SetSourceFiles(OpenDialog1->selectedFiles());
+    ListSourceFiles(OpenDialog1->selectedFiles());
+}
+
+void TForm1::ListSourceFiles(const QStringList& names) {
+    SetSourceFiles(names);
     // Dropped down, so that the user sees what was chosen.
     ui->FilenameComboBox->showPopup();
 }
@@ -207,8 +340,10 @@ std::vector<ByteString> TForm1::SourceFiles() const {
 
 void TForm1::ConvertFile(const ByteString& sourceName, const ByteString& destName,
                          ConversionDirection direction, bool modifyCharset) {
-    ::ConvertFile(sourceName, destName, direction, modifyCharset,
-                  Converters{*FBig5ToGb, *FGbToBig5}, ShowMessageBox);
+    ::ConvertFile(
+        sourceName, destName, direction, modifyCharset,
+        Converters{*FBig5ToGb, *FGbToBig5, ui->PhraseCheckbox->isChecked()},
+        [&](const ByteString& message) { ShowMessageBox(FileMessage(message, sourceName)); });
 }
 
 bool TForm1::ShouldModifyCharset(const ByteString& fileName) const {
@@ -240,7 +375,7 @@ void TForm1::TimedRun(const std::function<QString()>& work) {
         try {
             note = work();
         } catch (const std::exception& error) {
-            ShowMessageBox(error.what());
+            ShowMessageBox(ErrorText(error));
         }
     }
     const std::chrono::duration<double> elapsed = Clock::now() - start;
@@ -253,8 +388,13 @@ QString TForm1::ConvertMemo(ConversionDirection direction) {
     const CodePageId from = toBig5 ? CodePageId::Cp936 : CodePageId::Cp950;
     const CodePageId to = toBig5 ? CodePageId::Cp950 : CodePageId::Cp936;
     const std::string before = ui->Memo1->toPlainText().toStdString();
+    std::optional<TPhraseConverter> phrases;
+    if (ui->PhraseCheckbox->isChecked())
+        phrases.emplace(*FBig5ToGb, *FGbToBig5, direction);
     TMemoText::Conversion conversion =
         FMemoText.Convert(before, from, to, [&](const ByteString& line) {
+            if (phrases)
+                return phrases->Convert(line);
             return toBig5 ? FGbToBig5->Convert(line) : FBig5ToGb->Convert(line);
         });
     ReplaceMemoText(QString::fromStdString(conversion.text));
@@ -291,9 +431,8 @@ void TForm1::ConvertFiles(ConversionDirection direction) {
 }
 
 void TForm1::ConvertSameFolder(ConversionDirection direction) {
-    const ByteString suffix = BatchSuffix(FileName(ui->SuffixEdit->text()), direction);
-    ConvertBatch(direction,
-                 [&](const ByteString& source) { return SameFolderDestination(source, suffix); });
+    RunBatch(TBatchRunner::SameFolder(SourceFiles(), FileName(ui->SuffixEdit->text()), direction),
+             direction);
 }
 
 void TForm1::ConvertOtherFolder(ConversionDirection direction) {
@@ -302,32 +441,31 @@ void TForm1::ConvertOtherFolder(ConversionDirection direction) {
         ShowMessageBox("Please choose a destination folder.");
         return;
     }
-    const ByteString folder = DestinationFolder(FileName(ui->DirectoryEdit1->text()));
-    const std::vector<ByteString> sources = SourceFiles();
-    if (!sources.empty() && SameFolder(folder, ExtractFilePath(sources.front()))) {
-        ShowMessageBox("The destination folder should not be the source folder.");
-        return;
-    }
-    if (!EnsureFolder(folder)) {
-        ShowMessageBox("Cannot create " + folder);
+    std::optional<TBatchRunner> batch;
+    try {
+        batch.emplace(
+            TBatchRunner::OtherFolder(SourceFiles(), FileName(ui->DirectoryEdit1->text())));
+    } catch (const Exception& error) {
+        ShowMessageBox(error.Message());
         return;
     }
     TimedRun([&] {
-        ConvertBatch(direction, [&](const ByteString& source) {
-            return OtherFolderDestination(folder, source);
-        });
+        RunBatch(*batch, direction);
         return QString();
     });
 }
 
-void TForm1::ConvertBatch(ConversionDirection direction,
-                          const std::function<ByteString(const ByteString&)>& destinationOf) {
-    const std::vector<ByteString> sources = SourceFiles();
-    for (std::size_t i = 0; i < sources.size(); ++i) {
-        ShowProgress(i + 1, sources.size(), sources[i]);
-        ConvertFile(sources[i], destinationOf(sources[i]), direction,
-                    ShouldModifyCharset(sources[i]));
-    }
+void TForm1::RunBatch(const TBatchRunner& batch, ConversionDirection direction) {
+    const TBatchRunner::Reporting reporting{
+        [](const ByteString& fileName, const ByteString& message) {
+            ShowMessageBox(FileMessage(message, fileName));
+        },
+        [this](std::size_t number, std::size_t count, const ByteString& source) {
+            ShowProgress(number, count, source);
+        },
+        {}};
+    batch.Run(direction, ui->CharsetCheckbox->isChecked(),
+              Converters{*FBig5ToGb, *FGbToBig5, ui->PhraseCheckbox->isChecked()}, reporting);
 }
 
 void TForm1::ShowProgress(std::size_t number, std::size_t count, const ByteString& source) {

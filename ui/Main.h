@@ -15,6 +15,7 @@
 #include <vector>
 
 class QFileDialog;
+class TBatchRunner;
 
 namespace Ui {
 class TForm1;
@@ -44,6 +45,10 @@ class TForm1 : public QWidget {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    // The File page takes the first dropped file as its source, the Files
+    // page the dropped files as its list; what is not a file is told.
+    void dropEvent(QDropEvent* event) override;
 
   private:
     void Loaded();
@@ -51,6 +56,8 @@ class TForm1 : public QWidget {
     void FitLabels();
     void CreateDialogs();
     void ConnectHandlers();
+    void AcceptDroppedFiles();
+    void TakeDroppedFiles(const QString& page, const QStringList& files);
 
     void Big5ToGBBnClick();
     void GBBig5BnClick();
@@ -60,6 +67,8 @@ class TForm1 : public QWidget {
     void SelectAllButtonClick();
     void ClearButtonClick();
     void SaveButtonClick();
+    // Asks whether to save although `saved` has characters as "?".
+    bool ConfirmReplacedCharacters(const TMemoText::Encoding& saved);
     void Button1Click();
     void Button2Click();
     void Button3Click();
@@ -75,11 +84,11 @@ class TForm1 : public QWidget {
     void ConvertFiles(ConversionDirection direction);
     void ConvertSameFolder(ConversionDirection direction);
     void ConvertOtherFolder(ConversionDirection direction);
-    // Converts every source of the list into `destinationOf(source)`.
-    void ConvertBatch(ConversionDirection direction,
-                      const std::function<ByteString(const ByteString&)>& destinationOf);
+    void RunBatch(const TBatchRunner& batch, ConversionDirection direction);
     std::vector<ByteString> SourceFiles() const;
     void SetSourceFiles(const QStringList& names);
+    // Replaces the list with `names` and drops it down.
+    void ListSourceFiles(const QStringList& names);
     void ShowProgress(std::size_t number, std::size_t count, const ByteString& source);
 
     std::unique_ptr<Ui::TForm1> ui;

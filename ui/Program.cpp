@@ -2,8 +2,65 @@
 
 #include "Main.h"
 #include "TApplication.h"
+#include "TDialogFitter.h"
+
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include <memory>
+
+namespace {
+
+QIcon ProgramIcon() {
+    QIcon icon;
+    for (const int size : {48, 128, 256})
+        icon.addFile(QString(":/icons/quendrel-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+// The language the user reads: the first of the desktop's languages.
+QLocale UserLanguage() {
+    const QStringList languages = QLocale::system().uiLanguages();
+    return languages.isEmpty() ? QLocale::system() : QLocale(languages.front());
+}
+
+} // namespace
+
+QString TranslationName(const QLocale& language) {
+    if (language.language() != QLocale::Chinese)
+        return {};
+    return language.script() == QLocale::TraditionalHanScript ? "zh_TW" : "zh_CN";
+}
+
+void LoadTranslation(QApplication& application, const QString& name) {
+    for (QTranslator* loaded : application.findChildren<QTranslator*>("QuendrelTranslation")) {
+        QCoreApplication::removeTranslator(loaded);
+        delete loaded;
+    }
+    if (name.isEmpty())
+        return;
+    const QString qtFolder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    const std::pair<QString, QString> files[] = {{"quendrel_" + name, ":/i18n"},
+                                                 {"qtbase_" + name, qtFolder}};
+    for (const auto& [file, folder] : files) {
+        auto* translator = new QTranslator(&application);
+        translator->setObjectName("QuendrelTranslation");
+        if (translator->load(file, folder))
+            QCoreApplication::installTranslator(translator);
+        else
+            delete translator;
+    }
+}
+
+void PrepareApplication(QApplication& application) {
+    application.setApplicationName("Quendrel");
+    // Docks and Wayland compositors match the window to quendrel.desktop.
+    QGuiApplication::setDesktopFileName("quendrel");
+    QApplication::setWindowIcon(ProgramIcon());
+    application.installEventFilter(new TDialogFitter(&application));
+    LoadTranslation(application, TranslationName(UserLanguage()));
+}
 
 int RunProgram() {
     std::unique_ptr<TForm1> form;

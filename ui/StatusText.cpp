@@ -1,25 +1,50 @@
 #include "StatusText.h"
 
+#include <QCoreApplication>
+
 QString AccomplishedText(double seconds, const QLocale& locale) {
     QLocale numbers = locale;
     numbers.setNumberOptions(QLocale::OmitGroupSeparator);
-    return QString("Accomplished in %1 seconds").arg(numbers.toString(seconds, 'f', 3));
+    return QCoreApplication::translate("StatusText", "Accomplished in %1 seconds")
+        .arg(numbers.toString(seconds, 'f', 3));
 }
 
 QString ReplacedNote(std::size_t replaced, const QString& encoding) {
     if (replaced == 0)
         return {};
-    const QString characters = replaced == 1 ? "character" : "characters";
-    return QString("; %1 %2 not in %3 became \"?\"").arg(replaced).arg(characters, encoding);
+    if (replaced == 1)
+        return QCoreApplication::translate("StatusText", "; 1 character not in %1 became \"?\"")
+            .arg(encoding);
+    return QCoreApplication::translate("StatusText", "; %1 characters not in %2 became \"?\"")
+        .arg(replaced)
+        .arg(encoding);
+}
+
+QString SavedText(const QString& fileName, const QString& encoding, std::size_t replaced) {
+    const QString saved = QCoreApplication::translate("StatusText", "Saved in %1: %2");
+    if (replaced == 0)
+        return saved.arg(encoding, fileName);
+    const QString note =
+        replaced == 1 ? QCoreApplication::translate("StatusText", "; 1 character became \"?\"")
+                      : QCoreApplication::translate("StatusText", "; %1 characters became \"?\"")
+                            .arg(replaced);
+    return saved.arg(encoding, fileName) + note;
 }
 
 QString UnmappedNote(std::size_t unmapped) {
     if (unmapped == 0)
         return {};
-    const QString characters = unmapped == 1 ? "character" : "characters";
-    return QString("; %1 %2 without counterpart became two spaces").arg(unmapped).arg(characters);
+    if (unmapped == 1)
+        return QCoreApplication::translate("StatusText",
+                                           "; 1 character without counterpart became two spaces");
+    return QCoreApplication::translate("StatusText",
+                                       "; %1 characters without counterpart became two spaces")
+        .arg(unmapped);
 }
 
 QString ProgressText(std::size_t number, std::size_t count, const QString& fileName) {
-    return QString("Converting file %1 of %2: %3").arg(number).arg(count).arg(fileName);
+    return QCoreApplication::translate("StatusText", "Converting file %1 of %2: %3")
+        .arg(number)
+        .arg(count)
+        .arg(fileName);
 }

@@ -15,5 +15,9 @@ QString ReplacedNote(std::size_t replaced, const QString& encoding);
 // spaces; empty when none did.
 QString UnmappedNote(std::size_t unmapped);
 
+// The memo was saved into `fileName` in `encoding`; `replaced` characters
+// became "?".
+QString SavedText(const QString& fileName, const QString& encoding, std::size_t replaced);
+
 // Which file of a batch is being converted.
 QString ProgressText(std::size_t number, std::size_t count, const QString& fileName);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 namespace {
 
@@ -27,11 +28,17 @@ std::size_t Utf8Length(unsigned char lead) {
     return 1;
 }
 
+// What did not convert: how often, and the first piece of input.
+struct Skipped {
+    std::size_t count = 0;
+    std::string first;
+};
+
 // Runs `input` through `descriptor`. Input that does not convert is skipped
 // `skip(first byte)` bytes at a time, each time writing `replacement`.
 template <typename Skip>
 std::string Transcode(iconv_t descriptor, std::string_view input, std::string_view replacement,
-                      Skip skip, std::size_t& replaced) {
+                      Skip skip, Skipped& skipped) {
     std::string output;
     output.reserve(input.size() * 2);
     iconv(descriptor, nullptr, nullptr, nullptr, nullptr);
@@ -47,9 +54,10 @@ std::string Transcode(iconv_t descriptor, std::string_view input, std::string_vi
             continue;
         const std::size_t length = std::min(skip(static_cast<unsigned char>(*in)), inLeft);
         output += replacement;
+        if (skipped.count++ == 0)
+            skipped.first.assign(in, length);
         in += length;
         inLeft -= length;
-        ++replaced;
     }
     return output;
 }
@@ -60,13 +68,16 @@ TCodePage::TCodePage(const std::string& name)
     : FName(name), FEncoder(Open(name, "UTF-8")), FDecoder(Open("UTF-8", name)) {}
 
 TCodePage::Encoded TCodePage::Encode(std::string_view utf8) {
+    Skipped skipped;
     Encoded result;
-    result.bytes = Transcode(FEncoder.get(), utf8, "?", Utf8Length, result.replaced);
+    result.bytes = Transcode(FEncoder.get(), utf8, "?", Utf8Length, skipped);
+    result.replaced = skipped.count;
+    result.firstReplaced = std::move(skipped.first);
     return result;
 }
 
 std::string TCodePage::Decode(std::string_view bytes) {
-    std::size_t undecoded = 0;
+    Skipped undecoded;
     return Transcode(
         FDecoder.get(), bytes, Utf8Replacement, [](unsigned char) -> std::size_t { return 1; },
         undecoded);

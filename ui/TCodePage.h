@@ -16,7 +16,8 @@ class TCodePage {
   public:
     struct Encoded {
         ByteString bytes;
-        std::size_t replaced = 0; // characters the code page cannot hold
+        std::size_t replaced = 0;  // characters the code page cannot hold
+        std::string firstReplaced; // the first of them, in UTF-8
     };
 
     // `name` as iconv knows it ("CP936", "CP950", "UTF-8").

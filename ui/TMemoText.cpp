@@ -1,6 +1,7 @@
 #include "TMemoText.h"
 
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -34,14 +35,27 @@ template <typename Visit> void ForEachLine(const ByteString& bytes, Visit visit)
 
 } // namespace
 
+const char* EncodingName(CodePageId page) {
+    switch (page) {
+    case CodePageId::Cp936:
+        return "GB2312";
+    case CodePageId::Cp950:
+        return "Big5";
+    case CodePageId::Utf8:
+        break;
+    }
+    return "UTF-8";
+}
+
 TMemoText::TMemoText() : FUtf8("UTF-8"), FCp936("CP936"), FCp950("CP950") {}
 
 TMemoText::Conversion TMemoText::Convert(const std::string& text, CodePageId from, CodePageId to,
                                          const LineConverter& convert) {
     Conversion result;
-    const ByteString source = BytesIn(text, from, result.replaced);
+    const Encoding source = BytesIn(text, from);
+    result.replaced = source.replaced;
     TCodePage& target = CodePage(to);
-    ForEachLine(source, [&](const ByteString& line) {
+    ForEachLine(source.bytes, [&](const ByteString& line) {
         const ByteString converted = convert(line);
         result.bytes += converted;
         result.bytes += CrLf;
@@ -61,9 +75,8 @@ void TMemoText::Converted(const std::string& before, const std::string& after, C
     FPage = to;
 }
 
-ByteString TMemoText::Bytes(const std::string& text) {
-    std::size_t replaced = 0;
-    return BytesIn(text, PageOf(text), replaced);
+TMemoText::Encoding TMemoText::Bytes(const std::string& text) {
+    return BytesIn(text, PageOf(text));
 }
 
 void TMemoText::Clear() {
@@ -83,12 +96,11 @@ CodePageId TMemoText::PageOf(const std::string& text) const {
     return state ? state->page : FPage;
 }
 
-ByteString TMemoText::BytesIn(const std::string& text, CodePageId page, std::size_t& replaced) {
+TMemoText::Encoding TMemoText::BytesIn(const std::string& text, CodePageId page) {
     if (const State* state = Find(text); state && state->bytes && state->page == page)
-        return *state->bytes;
+        return {*state->bytes, page, 0, {}};
     TCodePage::Encoded encoded = CodePage(page).Encode(text);
-    replaced = encoded.replaced;
-    return WithCrLf(encoded.bytes);
+    return {WithCrLf(encoded.bytes), page, encoded.replaced, std::move(encoded.firstReplaced)};
 }
 
 TCodePage& TMemoText::CodePage(CodePageId page) {

@@ -13,6 +13,9 @@
 // then the target encoding of the last one.
 enum class CodePageId { Utf8, Cp936, Cp950 };
 
+// The encoding's name as the user knows it: "UTF-8", "GB2312", "Big5".
+const char* EncodingName(CodePageId page);
+
 // The memo's text as bytes. The memo shows characters (UTF-8, lines
 // separated by "\n"); its bytes are that text in the code page it holds,
 // lines separated by CR LF. The bytes a conversion produced are kept exactly
@@ -41,8 +44,15 @@ class TMemoText {
     void Converted(const std::string& before, const std::string& after, CodePageId to,
                    ByteString bytes);
 
-    // The bytes of `text` in the code page the memo holds: what Save writes.
-    ByteString Bytes(const std::string& text);
+    // What Save writes: `text` in the code page the memo holds.
+    struct Encoding {
+        ByteString bytes;
+        CodePageId page = CodePageId::Utf8;
+        std::size_t replaced = 0;  // characters `page` cannot hold, now "?"
+        std::string firstReplaced; // the first of them
+    };
+
+    Encoding Bytes(const std::string& text);
 
     // The memo was emptied; what it showed before is gone.
     void Clear();
@@ -56,7 +66,7 @@ class TMemoText {
 
     const State* Find(const std::string& text) const;
     CodePageId PageOf(const std::string& text) const;
-    ByteString BytesIn(const std::string& text, CodePageId page, std::size_t& replaced);
+    Encoding BytesIn(const std::string& text, CodePageId page);
     TCodePage& CodePage(CodePageId page);
 
     TCodePage FUtf8;

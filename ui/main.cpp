@@ -3,6 +3,6 @@
 
 int main(int argc, char* argv[]) {
     TApplication application(argc, argv);
-    application.setApplicationName("Quendrel");
+    PrepareApplication(application);
     return RunProgram();
 }

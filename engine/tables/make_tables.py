@@ -3,29 +3,24 @@
 
 Usage: make_tables.py [OUTPUT_DIR]   (default: the folder of this script)
 
-Sources, all from installed Debian data packages:
-  locales       glibc charmaps GB2312 and BIG5 (byte code <-> Unicode)
-  unicode-data  Unihan kGB0/kBigFive (cross-check), kTraditionalVariant,
-                kSimplifiedVariant; UnicodeData.txt (width/vertical/small forms)
-  opencc        STCharacters / TSCharacters (simplified <-> traditional)
+Sources: the extracts in sources/ (see sources/README.md), written from
+published data by make_extracts.py:
+  GB2312, BIG5     glibc charmaps (byte code <-> Unicode)
+  Unihan           kTraditionalVariant, kSimplifiedVariant
+  UnicodeData.txt  width, vertical and small forms
+  OpenCC           STCharacters, TWVariants (simplified -> Taiwan standard),
+                   TWVariantsRev, TSCharacters (back)
 
 Layout of a table: dense two-byte entries from the first code to the last,
 target code lead byte first, 0x20 0x20 where there is no counterpart.
 The output depends only on the data files, so every run gives the same bytes.
 """
 
-import bz2
-import gzip
 import os
 import re
-import shutil
-import subprocess
 import sys
-import tempfile
 
-CHARMAPS = "/usr/share/i18n/charmaps"
-UNICODE = "/usr/share/unicode"
-OPENCC_DIR = "/usr/share/opencc"
+SOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "sources")
 
 GB_BASE, GB_LAST = 0xA1A1, 0xFFFE
 BIG5_BASE, BIG5_LAST = 0xA140, 0xF9FE
@@ -54,8 +49,16 @@ UNMAPPED = [
     "\u8E39",  # 踹
 ]
 
-# The nine cases where two GB2312 codes share one Big5 counterpart:
-# (GB2312 characters, Big5 character).
+# The characters whose own traditional form is fixed: 几 keeps 几 (幾 is its
+# alternative, as the one form Big5 has for either meaning cannot be
+# chosen by character), and 台 and 干 keep themselves with their other forms
+# as alternatives (臺 颱 檯 -> 台, 幹 -> 干).
+KEEP_SELF = {0x51E0, 0x53F0, 0x5E72}  # 几 台 干
+
+# The nine shared cases that are facts of the correspondence rather than of
+# ordinary text, where two GB2312 codes share one Big5 counterpart:
+# (GB2312 characters, Big5 character). The rules give further shared cases
+# where GB2312 carries a traditional glyph as well (后 and 後 -> 後).
 SHARED = [
     # 叁 is the anti-fraud form of 三; Big5 has no 叄, and text writes 三.
     (("\u4E09", "\u53C1"), "\u4E09"),  # 三 叁 -> 三 0xA454
@@ -86,46 +89,39 @@ STATED = {
     "alternative pairs": 248,
     "GB2312 codes with alternatives": 228,
     "BIG2GB entries carrying a GB2312 code": 6974,
+    "Big5 codes shared by two GB2312 codes": 9,
 }
 
 
 def load_charmap(name):
-    """Two-byte codes of a glibc charmap -> code point."""
+    """Two-byte codes of a charmap -> code point."""
     table = {}
     line_re = re.compile(r"^<U([0-9A-F]{4,6})>\s+/x([0-9a-f]{2})/x([0-9a-f]{2})\s")
-    with gzip.open(os.path.join(CHARMAPS, name + ".gz"), "rt", encoding="ascii") as f:
+    with open(os.path.join(SOURCES, name + ".charmap"), encoding="ascii") as f:
         for line in f:
-            if line.startswith("END CHARMAP"):
-                break
-            # Commented %IRREVERSIBLE% lines are one-way duplicates: skipped.
             m = line_re.match(line)
             if m:
                 table[int(m.group(2) + m.group(3), 16)] = int(m.group(1), 16)
     return table
 
 
-def read_unihan(name, fields):
-    """{field: {code point: [code points]}} from a Unihan file."""
+def read_unihan(fields):
+    """{field: {code point: [code points]}} from the Unihan extract."""
     result = {field: {} for field in fields}
-    with bz2.open(os.path.join(UNICODE, name), "rt", encoding="utf-8") as f:
+    with open(os.path.join(SOURCES, "Unihan_Variants.txt"), encoding="utf-8") as f:
         for line in f:
-            if line.startswith("#") or not line.strip():
-                continue
             cp, field, value = line.rstrip("\n").split("\t")
             if field in result:
-                result[field][int(cp[2:], 16)] = value.split()
+                # Values may carry a source tag: U+81FA<kLau.
+                result[field][int(cp[2:], 16)] = [int(v.split("<")[0][2:], 16)
+                                                  for v in value.split()]
     return result
-
-
-def unihan_code_points(values):
-    # Values may carry a source tag: U+81FA<kLau.
-    return [int(v.split("<")[0][2:], 16) for v in values]
 
 
 def read_folds():
     """Code point -> the symbol it is a width, vertical or small form of."""
     folds = {}
-    with open(os.path.join(UNICODE, "UnicodeData.txt"), encoding="ascii") as f:
+    with open(os.path.join(SOURCES, "UnicodeData.txt"), encoding="ascii") as f:
         for line in f:
             fields = line.split(";")
             decomposition = fields[5].split()
@@ -134,30 +130,13 @@ def read_folds():
     return folds
 
 
-def opencc_dictionary(name):
-    """Path of an OpenCC dictionary, wherever the installed package put it."""
-    path = os.path.join(OPENCC_DIR, name)
-    if os.path.exists(path):
-        return path
-    found = subprocess.run(["dpkg", "-S", name], capture_output=True, text=True).stdout
-    for line in found.splitlines():
-        candidate = line.split(": ", 1)[-1].strip()
-        if candidate.endswith("/" + name) and os.path.exists(candidate):
-            return candidate
-    sys.exit(f"make_tables: {name} not found (install opencc)")
-
-
-def read_opencc(name, workdir):
-    """Single characters of an OpenCC dictionary -> candidates in order."""
-    text = os.path.join(workdir, name + ".txt")
-    subprocess.run(["opencc_dict", "-f", "ocd2", "-t", "text",
-                    "-i", opencc_dictionary(name + ".ocd2"), "-o", text], check=True)
+def read_opencc(name):
+    """An OpenCC character list: character -> candidates in order."""
     result = {}
-    with open(text, encoding="utf-8") as f:
+    with open(os.path.join(SOURCES, name + ".txt"), encoding="utf-8") as f:
         for line in f:
             key, values = line.rstrip("\n").split("\t")
-            if len(key) == 1:
-                result[ord(key)] = [ord(v) for v in values.split() if len(v) == 1]
+            result[ord(key)] = [ord(v) for v in values.split() if len(v) == 1]
     return result
 
 
@@ -167,7 +146,7 @@ def unique(items):
 
 
 class Sources:
-    def __init__(self, workdir):
+    def __init__(self):
         self.gb = load_charmap("GB2312")
         self.big5 = {c: u for c, u in load_charmap("BIG5").items()
                      if BIG5_BASE <= c <= BIG5_LAST
@@ -178,15 +157,13 @@ class Sources:
         self.big5_of = {}
         for c in sorted(self.big5):
             self.big5_of.setdefault(self.big5[c], c)
-        variants = read_unihan("Unihan_Variants.txt.bz2",
-                               ["kTraditionalVariant", "kSimplifiedVariant"])
-        self.trad_unihan = {cp: unihan_code_points(v)
-                            for cp, v in variants["kTraditionalVariant"].items()}
-        self.simp_unihan = {cp: unihan_code_points(v)
-                            for cp, v in variants["kSimplifiedVariant"].items()}
-        self.other = read_unihan("Unihan_OtherMappings.txt.bz2", ["kGB0", "kBigFive"])
-        self.st = read_opencc("STCharacters", workdir)
-        self.ts = read_opencc("TSCharacters", workdir)
+        variants = read_unihan(["kTraditionalVariant", "kSimplifiedVariant"])
+        self.trad_unihan = variants["kTraditionalVariant"]
+        self.simp_unihan = variants["kSimplifiedVariant"]
+        self.st = read_opencc("STCharacters")
+        self.tw = read_opencc("TWVariants")
+        self.tw_rev = read_opencc("TWVariantsRev")
+        self.ts = read_opencc("TSCharacters")
         self.folds = read_folds()
         # Big5 codes by the symbol they are a form of: the plain symbol
         # first, then its other forms in code order.
@@ -200,41 +177,36 @@ class Sources:
     def fold(self, cp):
         return self.folds.get(cp, cp)
 
-    def check_unihan_codes(self):
-        """Compares Unihan's byte codes with the charmaps; returns a report line."""
-        agree = total = 0
-        for cp, (value,) in self.other["kGB0"].items():
-            code = (0xA0 + int(value[:2])) << 8 | (0xA0 + int(value[2:]))
-            total += 1
-            agree += self.gb.get(code) == cp
-        for cp, (value,) in self.other["kBigFive"].items():
-            code = int(value, 16)
-            if code in self.big5:
-                total += 1
-                agree += self.big5[code] == cp
-        return f"Unihan kGB0/kBigFive agree with the charmaps on {agree} of {total} codes"
+
+def taiwan_forms(src, u):
+    """The traditional forms of a simplified character in ordinary text,
+    most likely first: OpenCC's simplified-to-traditional list, each form
+    through its Taiwan variant (里 -> 裏 -> 裡), the form itself after it."""
+    forms = []
+    for x in src.st.get(u, [u]):
+        forms += src.tw.get(x, []) + [x]
+    return unique(forms)
 
 
-def traditional_candidates(src, u):
-    """Traditional forms of a GB2312 character, most likely first."""
-    return unique(src.st.get(u, []) + src.trad_unihan.get(u, []))
+def simplified_forms(src, v):
+    """The simplified forms of a traditional character in ordinary text,
+    most likely first: Taiwan variants back to OpenCC's standard forms,
+    then its traditional-to-simplified list."""
+    forms = []
+    for x in src.tw_rev.get(v, []) + [v]:
+        forms += src.ts.get(x, [x])
+    return unique(forms)
 
 
 def counterpart_candidates(src, u):
     """Big5 codes a GB2312 character may map to, in order of preference."""
-    trad = traditional_candidates(src, u)
-    code = src.big5_of.get(u)
-    # Keep the character itself where it is one of its own traditional forms
-    # and a frequent Big5 character (几 -> 几, 台 -> 台, 干 -> 干); a rarer
-    # level-2 glyph (圣, 机) gives way to the traditional form. OpenCC's
-    # list decides where it has one: Unihan also lists forms that ordinary
-    # text no longer uses (听 is there a form of 聽, but text writes 聽).
-    own = src.st.get(u) or src.trad_unihan.get(u, [])
-    if u in own and code is not None and BIG5_LEVEL1[0] <= code <= BIG5_LEVEL1[1]:
-        order = [u] + trad
+    if u in KEEP_SELF:
+        order = [u]
     else:
-        # 万 -> 萬 and 种 -> 種 although Big5 has the simplified glyphs too.
-        order = [x for x in trad if x != u] + [u]
+        # Unihan's traditional variants only where OpenCC gives no form
+        # Big5 has; the character itself last (万 -> 萬 and 种 -> 種
+        # although Big5 has the simplified glyphs too).
+        order = taiwan_forms(src, u) + src.trad_unihan.get(u, []) + [u]
     codes = [src.big5_of[x] for x in order if x in src.big5_of]
     # A symbol that Big5 lacks may exist there as the plain symbol of which
     # it is a width form, or as another width, vertical or small form of it.
@@ -243,84 +215,83 @@ def counterpart_candidates(src, u):
 
 
 def build_gb2big(src):
-    """GB2312 code -> Big5 code, or missing for no counterpart."""
+    """GB2312 code -> Big5 code, or missing for no counterpart. Two GB2312
+    codes may share one Big5 code: 后 and 後 both give 後."""
     unmapped = {src.gb_of[ord(u)] for u in UNMAPPED}
     shared = {src.gb_of[ord(u)]: src.big5_of[ord(b)] for pair, b in SHARED for u in pair}
     reserved = set(shared.values())
-
-    candidates = {g: counterpart_candidates(src, u)
-                  for g, u in src.gb.items()
-                  if g >= GB_BASE and g not in unmapped and g not in shared}
-    # Codes that a shared case holds are not given to anything else.
-    for g in candidates:
-        candidates[g] = [c for c in candidates[g] if c not in reserved]
-    choice = {g: 0 for g in candidates}
-
-    def current(g):
-        return candidates[g][choice[g]] if choice[g] < len(candidates[g]) else None
-
-    # Two GB2312 characters must not end on one Big5 character (吒/咤,
-    # 阪/坂, 么/麽, 钟/锺). The one whose own glyph is that Big5 character
-    # keeps it; else one that has no further traditional form to go to
-    # (锺 keeps 鍾, 钟 takes 鐘); else the lower code, which in GB2312 is
-    # the more frequent character (么 keeps 麼). The others move to their
-    # next candidate, or to no counterpart.
-    def has_other_traditional(g):
-        rest = candidates[g][choice[g] + 1:]
-        return any(src.big5[c] != src.gb[g] for c in rest)
-
-    while True:
-        claims = {}
-        for g in sorted(candidates):
-            c = current(g)
-            if c is not None:
-                claims.setdefault(c, []).append(g)
-        contested = {c: gs for c, gs in claims.items() if len(gs) > 1}
-        if not contested:
-            break
-        for c, gs in sorted(contested.items()):
-            keeper = min(gs, key=lambda g: (src.gb[g] != src.big5[c], has_other_traditional(g), g))
-            for g in gs:
-                if g != keeper:
-                    choice[g] += 1
-
-    table = {g: c for g in candidates if (c := current(g)) is not None}
-    table.update(shared)
+    table = dict(shared)
+    for g, u in src.gb.items():
+        if g < GB_BASE or g in unmapped or g in shared:
+            continue
+        # Codes that a listed shared case holds are not given to anything else.
+        codes = [c for c in counterpart_candidates(src, u) if c not in reserved]
+        if codes:
+            table[g] = codes[0]
     return table
 
 
 def simplified_candidates(src, v):
     """GB2312 characters a Big5 character simplifies to, most likely first."""
-    forms = src.ts.get(v, []) + src.simp_unihan.get(v, [])
+    forms = simplified_forms(src, v) + src.simp_unihan.get(v, [])
     if src.fold(v) != v:
         # Presentation forms (︵ ﹙) stand for the plain symbol, which GB2312
         # has as a full-width form or as itself.
         forms += [src.gb[g] for g in src.gb_by_fold.get(src.fold(v), [])]
-    # The character itself is no simplification: Big5 圣 stays unmatched.
     return unique(x for x in forms if x != v and x in src.gb_of)
+
+
+def is_simplified_form(src, u):
+    return src.st.get(u, [u])[0] != u
+
+
+def is_level1(big5):
+    return BIG5_LEVEL1[0] <= big5 <= BIG5_LEVEL1[1]
 
 
 def build_alternatives(src, gb2big):
     """(GB2312 code, Big5 code) pairs for Big5 characters that are no
-    primary counterpart but simplify to a GB2312 character that has one."""
+    primary counterpart but stand for a GB2312 character that has one."""
     primaries = set(gb2big.values())
     pairs = []
     for c in sorted(src.big5):
         if c in primaries:
             continue
-        for u in simplified_candidates(src, src.big5[c]):
-            g = src.gb_of[u]
+        v = src.big5[c]
+        choices = [src.gb_of[u] for u in simplified_candidates(src, v)]
+        # A character whose glyph GB2312 has as well (准 里 后 于 云, 棱)
+        # means that character; but a simplified form that Big5 carries only
+        # as a rare, level 2 character of its own (圣 机) stands for nothing
+        # that text would write.
+        if v in src.gb_of and not (is_simplified_form(src, v) and not is_level1(c)):
+            choices.append(src.gb_of[v])
+        for g in choices:
             if g in gb2big:
                 pairs.append((g, c))
                 break
     return sorted(pairs)
 
 
-def build_big2gb(gb2big, alternatives):
-    big2gb = {}
-    # A shared Big5 code keeps the higher of its GB2312 codes.
+def shared_choice(src, big5, gb_codes):
+    """The GB2312 code a shared Big5 code converts back to: the one ordinary
+    simplified text uses (後 -> 后, 鹼 -> 碱), else the one with the Big5
+    character's own glyph (三 -> 三, not the anti-fraud 叁), else the one
+    that is a width form of it (‾ -> ￣), else the higher code."""
+    v = src.big5[big5]
+    by_character = {src.gb[g]: g for g in gb_codes}
+    for u in simplified_forms(src, v) + [v]:
+        if u in by_character:
+            return by_character[u]
+    widths = [g for g in gb_codes if src.fold(src.gb[g]) == src.fold(v)]
+    return widths[0] if widths else max(gb_codes)
+
+
+def build_big2gb(src, gb2big, alternatives):
+    claims = {}
     for g in sorted(gb2big):
-        big2gb[gb2big[g]] = g
+        claims.setdefault(gb2big[g], []).append(g)
+    big2gb = {c: gs[0] if len(gs) == 1 else shared_choice(src, c, gs)
+              for c, gs in claims.items()}
     for g, c in alternatives:
         big2gb[c] = g
     return big2gb
@@ -342,15 +313,10 @@ def write(outdir, name, data):
 def main():
     outdir = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
     os.makedirs(outdir, exist_ok=True)
-    workdir = tempfile.mkdtemp(prefix="make_tables.")
-    try:
-        src = Sources(workdir)
-    finally:
-        shutil.rmtree(workdir)
-
+    src = Sources()
     gb2big = build_gb2big(src)
     alternatives = build_alternatives(src, gb2big)
-    big2gb = build_big2gb(gb2big, alternatives)
+    big2gb = build_big2gb(src, gb2big, alternatives)
 
     write(outdir, "GB2BIG", dense(gb2big, GB_BASE, GB_LAST))
     write(outdir, "BIG2GB", dense(big2gb, BIG5_BASE, BIG5_LAST))
@@ -367,7 +333,8 @@ def main():
         "GB2312 codes with alternatives": len({g for g, _ in alternatives}),
         "BIG2GB entries carrying a GB2312 code": len(big2gb),
     }
-    print(src.check_unihan_codes())
+    shared = sum(1 for c in set(gb2big.values()) if list(gb2big.values()).count(c) > 1)
+    reached["Big5 codes shared by two GB2312 codes"] = shared
     print(f"{'':40} {'reached':>8} {'stated':>8}")
     for label, count in reached.items():
         print(f"{label:40} {count:8} {STATED[label]:8}")

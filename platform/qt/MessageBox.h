@@ -11,6 +11,10 @@ QString ApplicationTitle();
 // locale's encoding.
 QString ScreenText(const ByteString& text);
 
+// A message of the program as the user reads it: in the language of the
+// translation loaded, else as it stands.
+QString MessageText(const ByteString& message);
+
 // Modal message box centred on the screen: the application title as caption,
 // the message, no icon, one "OK" button.
 void ShowMessageBox(const ByteString& message);

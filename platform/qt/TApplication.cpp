@@ -2,6 +2,7 @@
 
 #include "MessageBox.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -16,8 +17,11 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 void TApplication::ShowException(const std::exception& error) {
-    QMessageBox box(QMessageBox::Critical, ApplicationTitle(), ScreenText(ErrorText(error.what())),
-                    QMessageBox::Ok);
+    const ByteString message = error.what();
+    QString text = MessageText(message);
+    if (ErrorText(message) != message)
+        text += QCoreApplication::translate("Messages", ".");
+    QMessageBox box(QMessageBox::Critical, ApplicationTitle(), text, QMessageBox::Ok);
     box.setObjectName("ErrorBox");
     box.exec();
 }

@@ -14,7 +14,7 @@ TDirectoryChooser::TDirectoryChooser(QWidget* parent, const QString& startFolder
     : QDialog(parent), FModel(new QFileSystemModel(this)), FTree(new QTreeView(this)),
       FNameEdit(new QLineEdit(this)) {
     setObjectName("DirectoryChooser");
-    setWindowTitle("Select Directory");
+    setWindowTitle(tr("Select Directory"));
     resize(420, 380);
 
     FModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
@@ -26,7 +26,7 @@ TDirectoryChooser::TDirectoryChooser(QWidget* parent, const QString& startFolder
         FTree->hideColumn(column);
     FNameEdit->setObjectName("DirectoryNameEdit");
 
-    auto* nameLabel = new QLabel("Directory &name:", this);
+    auto* nameLabel = new QLabel(tr("Directory &name:"), this);
     nameLabel->setBuddy(FNameEdit);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &TDirectoryChooser::accept);
@@ -67,8 +67,8 @@ QString TDirectoryChooser::TypedFolder() const {
 }
 
 bool TDirectoryChooser::ConfirmCreate() {
-    QMessageBox question(QMessageBox::Question, "Confirm",
-                         "The specified directory does not exist. Create it?",
+    QMessageBox question(QMessageBox::Question, tr("Confirm"),
+                         tr("The specified directory does not exist. Create it?"),
                          QMessageBox::Yes | QMessageBox::No, this);
     question.setObjectName("CreateDirectoryQuestion");
     return question.exec() == QMessageBox::Yes;

@@ -1,6 +1,13 @@
-#include "ConverterRun.h"
-#include "FileTestSupport.h"
+#include "BIG2GB.h"
+#include "ConvertFile.h"
+#include "FileBytes.h"
+#include "GB2BIG.h"
+#include "TConverterProcess.h"
+#include "TScratchFolder.h"
 #include "Version.h"
+#include "WholeLines.h"
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <random>
@@ -62,8 +69,8 @@ ByteString LongText(ConversionDirection direction) {
     return text;
 }
 
-// Runs the program in a fresh folder, and converts with ConvertFile itself
-// to know what the program must write.
+// Runs the program in a fresh folder; the whole-line model tells what it
+// must write.
 class CommandLineTest : public ::testing::Test {
   protected:
     ByteString Path(const ByteString& name) const { return FWork.Path(name); }
@@ -81,19 +88,14 @@ class CommandLineTest : public ::testing::Test {
 
     ByteString Expected(const ByteString& content, ConversionDirection direction,
                         bool modifyCharset) {
-        const ByteString source = FScratch.Path("source");
-        const ByteString dest = FScratch.Path("dest");
-        WriteBytes(source, content);
-        ConvertFile(source, dest, direction, modifyCharset, Converters{FBig5ToGb, FGbToBig5},
-                    [](const ByteString&) {});
-        return ReadBytes(dest);
+        return ConvertWholeFile(content, direction, modifyCharset,
+                                Converters{FBig5ToGb, FGbToBig5});
     }
 
   private:
     TBIG2GB FBig5ToGb;
     TGB2BIG FGbToBig5;
-    TempFolder FWork;
-    TempFolder FScratch;
+    TScratchFolder FWork;
 };
 
 TEST_F(CommandLineTest, UsageErrors) {
@@ -306,7 +308,8 @@ TEST_F(CommandLineTest, MissingFileEndsTheBatch) {
     Write("c.txt", GbText);
     const RunResult result = Run({"--gb-to-big5", "--suffix", "", "a.txt", "b.txt", "c.txt"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, Message("File not found"));
+    EXPECT_EQ(result.err, Message("b.txt: File not found") + Message("b.txt: not converted") +
+                              Message("c.txt: not converted"));
     EXPECT_EQ(Read("a_gb.txt"), Expected(GbText, GbToBig5, false));
     EXPECT_FALSE(Exists(Path("b_gb.txt")));
     EXPECT_FALSE(Exists(Path("c_gb.txt")));
@@ -321,7 +324,7 @@ TEST_F(CommandLineTest, FailureInsideAFileGoesOnWithTheNext) {
     std::filesystem::create_symlink("/dev/full", Path("out/a.txt"));
     const RunResult result = Run({"--gb-to-big5", "--output-dir", "out", "a.txt", "b.txt"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, Message("I/O error 112"));
+    EXPECT_EQ(result.err, Message("a.txt: I/O error 112"));
     EXPECT_EQ(Read("out/b.txt"), Expected(GbText, GbToBig5, false));
 }
 
@@ -330,23 +333,38 @@ TEST_F(CommandLineTest, ConversionOntoItsOwnSourceFailsSafely) {
         const char* name;
         std::vector<ByteString> arguments;
         RunStreams streams;
+        const char* message;
     };
     const Case cases[] = {
-        {"-o names the source", {"--gb-to-big5", "a.txt", "-o", "./a.txt"}, {}},
-        {"output folder of the source", {"--gb-to-big5", "--output-dir", ".", "a.txt"}, {}},
+        {"-o names the source",
+         {"--gb-to-big5", "a.txt", "-o", "./a.txt"},
+         {},
+         "./a.txt: I/O error 32"},
+        // The folder is the source's: refused before any file is opened.
+        {"output folder of the source",
+         {"--gb-to-big5", "--output-dir", ".", "a.txt"},
+         {},
+         "The destination folder should not be the source folder."},
+        {"output folder through a link",
+         {"--gb-to-big5", "--output-dir", "here", "a.txt"},
+         {},
+         "The destination folder should not be the source folder."},
         {"standard input is the output",
          {"--gb-to-big5", "-o", "a.txt"},
-         RunStreams::FromFile(Path("a.txt"))},
+         RunStreams::FromFile(Path("a.txt")),
+         "a.txt: I/O error 32"},
         {"standard output appends to the source",
          {"--gb-to-big5", "a.txt"},
-         RunStreams::AppendingTo(Path("a.txt"))},
+         RunStreams::AppendingTo(Path("a.txt")),
+         "standard output: I/O error 32"},
     };
+    std::filesystem::create_directory_symlink(".", Path("here"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Write("a.txt", GbText);
         const RunResult result = Run(c.arguments, c.streams);
         EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.err, Message("I/O error 32"));
+        EXPECT_EQ(result.err, Message(c.message));
         EXPECT_EQ(Read("a.txt"), GbText);
     }
 }
@@ -381,9 +399,72 @@ TEST_F(CommandLineTest, EndOfFileMarkOnStandardInputIsReported) {
                                                                     "ef"));
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "ab\r\ncd\r\n");
-    EXPECT_EQ(result.err, Message("The text of standard input ends at the end-of-file mark "
-                                  "(Ctrl+Z) at byte offset 6; the bytes after it were not "
-                                  "converted."));
+    EXPECT_EQ(result.err,
+              Message("standard input: The text of standard input ends at the end-of-file mark "
+                      "(Ctrl+Z) at byte offset 6; the bytes after it were not "
+                      "converted."));
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CommandLineTest, HelpAndVersionToAFullDeviceSayWhy) {
+    for (const char* option : {"--help", "--version"}) {
+        SCOPED_TRACE(option);
+        const RunResult result = Run({option}, RunStreams::AppendingTo("/dev/full"));
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, Message("standard output: I/O error 112"));
+    }
+}
+
+TEST_F(CommandLineTest, EndOfFileMarkOnAPipeThatStaysOpen) {
+    // The writer keeps the pipe open: the program ends at the mark without
+    // waiting for it. Bytes already in the pipe after the mark are noted.
+    struct Case {
+        ByteString input;
+        ByteString err;
+    };
+    const Case cases[] = {
+        {"ab\r\ncd\x1A", ""},
+        {"ab\r\ncd\x1A"
+         "ef",
+         Message("standard input: The text of standard input ends at the end-of-file mark "
+                 "(Ctrl+Z) at byte offset 6; the bytes after it were not converted.")},
+    };
+    for (const Case& c : cases) {
+        TConverterProcess process(Path(""), {"--big5-to-gb"}, RunStreams::Text("", true));
+        process.Feed(c.input);
+        const RunResult result = process.Wait(TConverterProcess::Input::KeepOpen);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out, "ab\r\ncd\r\n");
+        EXPECT_EQ(result.err, c.err);
+    }
+}
+
+} // namespace
+
+TEST_F(CommandLineTest, PhrasesOption) {
+    // 头发 以后 (GB2312) and 頭髮 以後 (Big5): by phrase both ways; 头发
+    // character by character gives 頭發.
+    const ByteString gb = "\xCD\xB7\xB7\xA2 \xD2\xD4\xBA\xF3\r\n";
+    const ByteString big5 = "\xC0\x59\xBE\x76 \xA5\x48\xAB\xE1\r\n";
+    const RunResult toBig5 = Run({"--gb-to-big5", "--phrases"}, RunStreams::Text(gb));
+    EXPECT_EQ(toBig5.status, 0);
+    EXPECT_EQ(toBig5.out, big5);
+    EXPECT_EQ(toBig5.err, "");
+    const RunResult toGb = Run({"--phrases", "--big5-to-gb"}, RunStreams::Text(big5));
+    EXPECT_EQ(toGb.status, 0);
+    EXPECT_EQ(toGb.out, gb);
+    // Without the option, the window's conversion, character by character.
+    const RunResult plain = Run({"--gb-to-big5"}, RunStreams::Text(gb));
+    EXPECT_EQ(plain.out, Expected(gb, ConversionDirection::GbToBig5, false));
+    EXPECT_EQ(plain.out.substr(0, 4), "\xC0\x59\xB5\x6F");
+    // Batches take it too.
+    Write("a.txt", gb);
+    EXPECT_EQ(Run({"--gb-to-big5", "--phrases", "--suffix", "_tw", "a.txt"}).status, 0);
+    EXPECT_EQ(Read("a_tw.txt"), big5);
+    EXPECT_NE(Run({"--help"}).out.find("--phrases"), ByteString::npos);
+    EXPECT_EQ(Run({"--gb-to-big5", "--phrases=yes"}).err,
+              UsageMessage("option '--phrases' doesn't allow an argument"));
+}

@@ -1,15 +1,9 @@
 #include "Charmap.h"
 
-#include <cstdio>
-#include <cstring>
-#include <memory>
+#include <fstream>
 #include <stdexcept>
 
 namespace {
-
-struct PipeCloser {
-    void operator()(std::FILE* pipe) const { pclose(pipe); }
-};
 
 // "<U4E00>     /xd2/xbb   <CJK>" -> code 0xD2BB, code point U+4E00.
 bool ParseLine(const char* line, unsigned& code, char32_t& codePoint) {
@@ -28,17 +22,13 @@ bool ParseLine(const char* line, unsigned& code, char32_t& codePoint) {
 } // namespace
 
 Charmap::Charmap(const std::string& name) {
-    const std::string command = "gzip -dc /usr/share/i18n/charmaps/" + name + ".gz";
-    std::unique_ptr<std::FILE, PipeCloser> pipe(popen(command.c_str(), "r"));
-    if (!pipe)
-        throw std::runtime_error("cannot run " + command);
-    char line[512];
-    while (std::fgets(line, sizeof line, pipe.get())) {
-        if (std::strncmp(line, "END CHARMAP", 11) == 0)
-            break;
+    // The extract the tables are generated from.
+    std::ifstream file(std::string(QUENDREL_TABLE_SOURCES) + "/" + name + ".charmap");
+    std::string line;
+    while (std::getline(file, line)) {
         unsigned code = 0;
         char32_t codePoint = 0;
-        if (ParseLine(line, code, codePoint) && code > 0xFF) {
+        if (ParseLine(line.c_str(), code, codePoint) && code > 0xFF) {
             FCodePoints.emplace(code, codePoint);
             const auto [it, added] = FCodes.emplace(codePoint, code);
             if (!added && code < it->second)
@@ -46,7 +36,7 @@ Charmap::Charmap(const std::string& name) {
         }
     }
     if (FCodePoints.empty())
-        throw std::runtime_error("no charmap " + name + " (package locales)");
+        throw std::runtime_error("no charmap " + name + " in " + QUENDREL_TABLE_SOURCES);
 }
 
 std::optional<char32_t> Charmap::CodePoint(unsigned code) const {

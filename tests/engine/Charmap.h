@@ -5,7 +5,7 @@
 #include <string>
 
 // The double-byte codes of a glibc charmap (GB2312, BIG5) with their code
-// points, read at test time from /usr/share/i18n/charmaps.
+// points, read from the extract of it that the tables are generated from.
 class Charmap {
   public:
     explicit Charmap(const std::string& name);

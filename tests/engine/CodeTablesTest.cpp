@@ -186,25 +186,53 @@ TEST(CodeTables, RoundTripForEveryUnsharedCode) {
     EXPECT_TRUE(bad.empty()) << Hex(bad);
 }
 
-TEST(CodeTables, ExactlyTheNineSharedCasesAndBig2GbHoldsTheHigherCode) {
-    const std::map<unsigned, std::vector<unsigned>> expected = {
-        {0xA454, {0xC8FD, 0xC8FE}}, // 三 叁 -> 三
-        {0xC650, {0xBCEE, 0xBCEF}}, // 碱 硷 -> 鹼
-        {0xB5DB, {0xD6F8, 0xD7C5}}, // 著 着 -> 著
-        {0xA355, {0xA1C6, 0xA6B2}}, // ∑ Σ -> Σ
-        {0xA353, {0xA1C7, 0xA6B0}}, // ∏ Π -> Π
-        {0xA34E, {0xA1C4, 0xA6AB}}, // ∧ Λ -> Λ
-        {0xA1AC, {0xA1E4, 0xA3A7}}, // ′ ＇ -> ′
-        {0xA277, {0xA1AA, 0xA9A4}}, // ― ─ -> ─
-        {0xA1C2, {0xA1A5, 0xA3FE}}, // ˉ ￣ -> ‾
+TEST(CodeTables, SharedCasesAndTheCodeBig2GbHolds) {
+    struct Shared {
+        unsigned big5;
+        std::vector<unsigned> gbCodes;
+        unsigned held; // what BIG2GB holds: the code ordinary simplified text uses
     };
-    std::map<unsigned, std::vector<unsigned>> shared;
-    for (const auto& [big5, gbCodes] : GbCodesByBig5())
-        if (gbCodes.size() > 1)
-            shared.emplace(big5, gbCodes);
-    EXPECT_EQ(shared, expected);
-    for (const auto& [big5, gbCodes] : expected)
-        EXPECT_EQ(Big2Gb().Entry(big5), gbCodes.back()) << std::hex << big5;
+    const Shared expected[] = {
+        {0xA454, {0xC8FD, 0xC8FE}, 0xC8FD}, // 三 叁 -> 三 -> 三, not the anti-fraud 叁
+        {0xC650, {0xBCEE, 0xBCEF}, 0xBCEE}, // 碱 硷 -> 鹼 -> 碱
+        {0xB5DB, {0xD6F8, 0xD7C5}, 0xD7C5}, // 著 着 -> 著 -> 着
+        {0xA355, {0xA1C6, 0xA6B2}, 0xA6B2}, // ∑ Σ -> Σ -> Σ
+        {0xA353, {0xA1C7, 0xA6B0}, 0xA6B0}, // ∏ Π -> Π -> Π
+        {0xA34E, {0xA1C4, 0xA6AB}, 0xA6AB}, // ∧ Λ -> Λ -> Λ
+        {0xA1AC, {0xA1E4, 0xA3A7}, 0xA1E4}, // ′ ＇ -> ′ -> ′
+        {0xA277, {0xA1AA, 0xA9A4}, 0xA9A4}, // ― ─ -> ─ -> ─
+        {0xA1C2, {0xA1A5, 0xA3FE}, 0xA3FE}, // ˉ ￣ -> ‾ -> ￣, its full-width form
+        // GB2312 carries the traditional glyph as well.
+        {0xABE1, {0xBAF3, 0xE1E1}, 0xBAF3}, // 后 後 -> 後 -> 后
+        {0xA9F3, {0xD3DA, 0xECB6}, 0xD3DA}, // 于 於 -> 於 -> 于
+        {0xBC78, {0xD5F7, 0xE1E7}, 0xD5F7}, // 征 徵 -> 徵 -> 征
+        {0xBE6C, {0xD3E0, 0xE2C5}, 0xD3E0}, // 余 馀 -> 餘 -> 余
+    };
+    const auto claims = GbCodesByBig5();
+    for (const Shared& shared : expected) {
+        SCOPED_TRACE(testing::Message() << std::hex << shared.big5);
+        ASSERT_TRUE(claims.contains(shared.big5));
+        EXPECT_EQ(claims.at(shared.big5), shared.gbCodes);
+        EXPECT_EQ(Big2Gb().Entry(shared.big5), shared.held);
+    }
+    for (const auto& [big5, gbCodes] : claims)
+        EXPECT_LE(gbCodes.size(), 2u) << std::hex << big5;
+}
+
+TEST(CodeTables, TraditionalCharactersThatGb2312AlsoHasMapToTheirOwnCode) {
+    const Row rows[] = {
+        {Table::BIG2GB, 0xADE3, 0xD7BC}, // 准, although GB2312 准 goes to 準
+        {Table::BIG2GB, 0xA8BD, 0xC0EF}, // 里 (裡)
+        {Table::BIG2GB, 0xA65A, 0xBAF3}, // 后 (後)
+        {Table::BIG2GB, 0xA45F, 0xD3DA}, // 于 (於)
+        {Table::BIG2GB, 0xA4AA, 0xD4C6}, // 云 (雲)
+        {Table::BIG2GB, 0xA745, 0xD3E0}, // 余 (餘)
+        {Table::BIG2GB, 0xAD53, 0xB7B6}, // 范 (範)
+        {Table::BIG2GB, 0xAAF6, 0xB2C9}, // 采 (採)
+        {Table::BIG2GB, 0xD9B1, 0xC0E2}, // 棱 (稜), a level 2 character of its own
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(Of(row.table).Entry(row.source), row.entry) << std::hex << row.source;
 }
 
 TEST(CodeTables, StatedHoles) {
@@ -298,7 +326,9 @@ TEST(CodeTables, Big2GbHoldsPrimariesAndAlternativesOnly) {
         if (entry == Spaces)
             continue;
         const auto primary = primaries.find(big5);
-        const bool isPrimary = primary != primaries.end() && primary->second.back() == entry;
+        const bool isPrimary = primary != primaries.end() &&
+                               std::find(primary->second.begin(), primary->second.end(), entry) !=
+                                   primary->second.end();
         const bool isAlternative = alternatives.contains(big5) && alternatives.at(big5) == entry;
         if (!isPrimary && !isAlternative)
             bad.push_back(big5);

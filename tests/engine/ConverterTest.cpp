@@ -1,4 +1,5 @@
 #include "BIG2GB.h"
+#include "Charmap.h"
 #include "ConversionDirection.h"
 #include "GB2BIG.h"
 
@@ -60,7 +61,68 @@ const char* Name(Direction direction) {
     return direction == Direction::Big5ToGb ? "TBIG2GB" : "TGB2BIG";
 }
 
+// UTF-8 text as the charmap's bytes, and back.
+ByteString Encode(const Charmap& charmap, std::string_view utf8) {
+    ByteString bytes;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto first = static_cast<unsigned char>(utf8[i]);
+        const std::size_t length = first < 0x80 ? 1 : first < 0xE0 ? 2 : first < 0xF0 ? 3 : 4;
+        char32_t codePoint = length == 1 ? first : first & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k)
+            codePoint = codePoint << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        i += length;
+        if (codePoint < 0x80) {
+            bytes += static_cast<char>(codePoint);
+            continue;
+        }
+        const unsigned code = charmap.Code(codePoint).value();
+        bytes += static_cast<char>(code >> 8);
+        bytes += static_cast<char>(code & 0xFF);
+    }
+    return bytes;
+}
+
+const Charmap& Gb2312() {
+    static const Charmap charmap("GB2312");
+    return charmap;
+}
+
+const Charmap& Big5() {
+    static const Charmap charmap("BIG5");
+    return charmap;
+}
+
 } // namespace
+
+TEST_F(Converters, OrdinaryTextTakesTheFormsItMeans) {
+    const struct {
+        const char* simplified;
+        const char* traditional;
+    } gbToBig5[] = {
+        {"以后", "以後"}, {"关于", "關於"}, {"这里", "這裡"}, {"云计算", "雲計算"},
+        {"标准", "標準"}, {"挂", "掛"},     {"规范", "規範"}, {"其余", "其餘"},
+        {"采用", "採用"}, {"窗帘", "窗簾"}, {"愿意", "願意"}, {"推荐", "推薦"},
+        {"圣经", "聖經"}, {"机器", "機器"}, {"听", "聽"},     {"树", "樹"},
+        {"茶几", "茶几"}, {"台湾", "台灣"}, {"干部", "干部"}, {"第三", "第三"},
+        {"叁", "三"},     {"碱", "鹼"},     {"着", "著"},
+    };
+    for (const auto& c : gbToBig5)
+        EXPECT_EQ(FGb2Big.Convert(Encode(Gb2312(), c.simplified)), Encode(Big5(), c.traditional))
+            << c.simplified;
+
+    const struct {
+        const char* traditional;
+        const char* simplified;
+    } big5ToGb[] = {
+        {"以後", "以后"}, {"關於", "关于"}, {"這裡", "这里"}, {"這裏", "这里"},
+        {"第三", "第三"}, {"鹼", "碱"},     {"標準", "标准"}, {"准許", "准许"},
+        {"里程", "里程"}, {"其餘", "其余"}, {"臺灣", "台湾"}, {"幾個", "几个"},
+        {"幹部", "干部"}, {"樹", "树"},     {"看著", "看着"}, {"特徵", "特征"},
+    };
+    for (const auto& c : big5ToGb)
+        EXPECT_EQ(FBig2Gb.Convert(Encode(Big5(), c.traditional)), Encode(Gb2312(), c.simplified))
+            << c.traditional;
+}
 
 TEST_F(Converters, EdgeCases) {
     const std::string ascii = "Hello, World! 0-9 ~\t\r\n";

@@ -21,6 +21,7 @@ struct Table {
     std::vector<unsigned char> entries;
 };
 
+// Entries of random bytes 1 to 255, with a zero byte every `zeroEvery` bytes.
 Table MakeTable(const char* name, std::uint16_t base, std::size_t count, int zeroEvery,
                 std::mt19937& random) {
     std::uniform_int_distribution<int> byte(1, 255);
@@ -29,6 +30,18 @@ Table MakeTable(const char* name, std::uint16_t base, std::size_t count, int zer
         entry = static_cast<unsigned char>(byte(random));
     for (std::size_t i = 0; zeroEvery > 0 && i < table.entries.size(); i += zeroEvery)
         table.entries[i] = 0;
+    return table;
+}
+
+// Entries that are double-byte codes, or two spaces as a real table's holes are.
+Table MakeCodeTable(const char* name, std::uint16_t base, std::size_t count, std::mt19937& random) {
+    std::uniform_int_distribution<int> lead(0x81, 0xFE), trail(0x40, 0xFE), hole(0, 18);
+    Table table{name, base, std::vector<unsigned char>(2 * count)};
+    for (std::size_t i = 0; i < table.entries.size(); i += 2) {
+        const bool spaces = hole(random) == 0;
+        table.entries[i] = static_cast<unsigned char>(spaces ? ' ' : lead(random));
+        table.entries[i + 1] = static_cast<unsigned char>(spaces ? ' ' : trail(random));
+    }
     return table;
 }
 
@@ -98,6 +111,22 @@ ByteString RandomText(std::mt19937& random, std::size_t length, bool withCr) {
     return text;
 }
 
+// ASCII and pairs whose trail bytes are all 0x40 or above.
+ByteString WellFormedText(std::mt19937& random, std::size_t length) {
+    std::uniform_int_distribution<int> kind(0, 3), lead(0x81, 0xFE), trail(0x40, 0xFE),
+        ascii(0x20, 0x7E);
+    ByteString text;
+    while (text.size() < length) {
+        if (kind(random) == 0) {
+            text += static_cast<char>(ascii(random));
+        } else {
+            text += static_cast<char>(lead(random));
+            text += static_cast<char>(trail(random));
+        }
+    }
+    return text;
+}
+
 // `text` in a buffer that goes on with bytes that must never show in the output.
 std::unique_ptr<char[]> Padded(std::string_view text) {
     auto buffer = std::make_unique<char[]>(text.size() + TPairTable::Overread);
@@ -109,11 +138,9 @@ std::unique_ptr<char[]> Padded(std::string_view text) {
 class PairTable : public testing::Test {
   protected:
     PairTable() {
-        FTables.push_back(MakeTable("whole entries", 0xA1A1, 0x5000, 0, FRandom));
-        // Some entries are two spaces, as a real table's holes are.
-        for (std::size_t i = 0; i < FTables.back().entries.size(); i += 38)
-            FTables.back().entries[i] = FTables.back().entries[i + 1] = ' ';
-        FTables.push_back(MakeTable("few whole entries", 0xB000, 0x300, 0, FRandom));
+        FTables.push_back(MakeCodeTable("codes", 0xA1A1, 0x5000, FRandom));
+        FTables.push_back(MakeCodeTable("few codes", 0xB000, 0x300, FRandom));
+        FTables.push_back(MakeTable("entries that are no codes", 0xA1A1, 0x5000, 0, FRandom));
         FTables.push_back(MakeTable("entries ending early", 0xA140, 0x5000, 97, FRandom));
         FTables.push_back(MakeTable("codes wrapping into it", 0xC000, 0x5000, 0, FRandom));
     }
@@ -166,6 +193,62 @@ TEST_F(PairTable, WholeTextsAndTextsInPartsGiveThePlainResult) {
             ASSERT_EQ(std::string_view(unpadded.data(), plainEnd), expected);
             ASSERT_EQ(std::string_view(padded.data(), paddedEnd), expected);
             EXPECT_EQ(pairs.Unmapped(), 3 * plain.unmapped) << "converted three ways";
+        }
+    }
+}
+
+TEST_F(PairTable, RunsOfLinesConvertAtOnceUpToTheFirstLineTheyCannotTake) {
+    std::uniform_int_distribution<std::size_t> lineCount(1, 12), lineLength(0, 90), odd(0, 9);
+    for (const Table& table : FTables) {
+        TPairTable pairs(table.entries, table.base);
+        const bool blockwise =
+            table.name == std::string_view("codes") || table.name == std::string_view("few codes");
+        for (int round = 0; round < 400; ++round) {
+            // Lines of the line model, each ended by CR LF: well-formed ones,
+            // and now and then one with lone lead bytes, or one with a CR
+            // without LF, which makes it two lines.
+            ByteString text;
+            ByteString expected;
+            for (std::size_t n = lineCount(FRandom); n > 0; --n) {
+                const std::size_t oddness = odd(FRandom);
+                ByteString line = oddness < 2 ? RandomText(FRandom, lineLength(FRandom), false)
+                                              : WellFormedText(FRandom, lineLength(FRandom));
+                std::replace(line.begin(), line.end(), '\0', ' ');
+                if (oddness == 0) {
+                    const std::size_t cut = line.size() / 2;
+                    expected += Reference(table, line.substr(0, cut)).text + "\r\n" +
+                                Reference(table, " " + line.substr(cut)).text + "\r\n";
+                    line.insert(cut, "\r ");
+                } else {
+                    expected += Reference(table, line).text + "\r\n";
+                }
+                text += line + "\r\n";
+            }
+            const std::size_t firstOdd = Reference(table, text).firstOdd;
+            SCOPED_TRACE(std::string(table.name) + ", round " + std::to_string(round));
+            const auto buffer = Padded(text);
+            std::string out(text.size() + TPairTable::ExtraRoom, '\0');
+            const std::size_t converted =
+                pairs.ConvertLines(PaddedPart{{buffer.get(), text.size()}}, out.data());
+            if (!blockwise) {
+                ASSERT_EQ(converted, 0U);
+                continue;
+            }
+            if (firstOdd == ByteString::npos) {
+                ASSERT_EQ(converted, text.size());
+            } else {
+                // It stops at the lone lead byte, or in the block that holds
+                // the CR without LF.
+                ASSERT_LE(converted, firstOdd);
+                ASSERT_GT(converted + TPairTable::BlockSize, firstOdd);
+            }
+            ASSERT_EQ(out.substr(0, converted), expected.substr(0, converted));
+            // The rest converts on its own as it would have in place.
+            PendingLead pending;
+            std::string rest;
+            pairs.ConvertPart(std::string_view(text).substr(converted), rest, pending);
+            pairs.FinishLine(rest, pending);
+            ASSERT_EQ(out.substr(0, converted) + rest, Reference(table, text).text);
         }
     }
 }
@@ -257,9 +340,9 @@ TEST_F(PairTable, TextOfLinesGivesWhatEachLineGivesOnItsOwn) {
                 const auto buffer = Padded(buffered);
                 std::size_t taken = 0;
                 for (;;) {
-                    const std::size_t room = TPairTable::LinesRoom + extra(FRandom);
+                    const std::size_t room = TPairTable::TextRoom + extra(FRandom);
                     std::string target(room + TPairTable::BlockSize, '\x5A');
-                    const LinesStep step = pairs.ConvertLines(
+                    const TextStep step = pairs.ConvertText(
                         PaddedPart{{buffer.get() + taken, buffered.size() - taken}}, target.data(),
                         room, pending);
                     ASSERT_LE(step.written, room);

@@ -3,7 +3,7 @@
 // descriptors, so that a descriptor kept per file would end a long batch.
 
 #include "FaultTest.h"
-#include "TConvertTool.h"
+#include "TConverterProcess.h"
 #include "TUnprivileged.h"
 
 #include <cstdio>
@@ -20,14 +20,23 @@ class CommandLineBatchTest : public FaultTest {
   protected:
     void SetUp() override {
         FaultTest::SetUp();
-        if (const std::string why = TConvertTool::Unavailable(); !why.empty())
+        if (const std::string why = TConverterProcess::Unavailable(); !why.empty())
             GTEST_SKIP() << why;
     }
 
-    TConvertTool::Result Run(const std::vector<ByteString>& arguments, bool unprivileged = false) {
+    struct Result {
+        int status;
+        std::vector<ByteString> messages; // a line each, without the program's name
+    };
+
+    Result Run(const std::vector<ByteString>& arguments, bool unprivileged = false) {
         std::vector<ByteString> all = {"--big5-to-gb", "--html-charset"};
         all.insert(all.end(), arguments.begin(), arguments.end());
-        return TConvertTool::Run(Path(""), all, {unprivileged, DescriptorLimit});
+        RunStreams streams;
+        streams.unprivileged = unprivileged;
+        streams.descriptors = DescriptorLimit;
+        const RunResult result = RunConverter(Path(""), all, streams);
+        return {result.status, MessageLines(result.err)};
     }
 };
 
@@ -56,10 +65,15 @@ TEST_P(ListedSourceTest, FollowsTheBatchRules) {
         listed.push_back(i == 2 ? GetParam().fault(*this, sources[i]) : sources[i]);
     }
     listed.insert(listed.begin(), {"--output-dir", out});
-    const TConvertTool::Result result = Run(listed, true);
+    const Result result = Run(listed, true);
 
     EXPECT_EQ(result.status, Failed);
-    EXPECT_EQ(result.messages, std::vector<ByteString>{GetParam().message});
+    std::vector<ByteString> expected = {listed[4] + ": " + GetParam().message};
+    if (!GetParam().goesOn) {
+        for (int i = 4; i < 7; ++i)
+            expected.push_back(listed[i] + ": not converted");
+    }
+    EXPECT_EQ(result.messages, expected);
     for (int i = 0; i < 5; ++i) {
         const ByteString dest = out + "/" + std::to_string(i) + ".txt";
         if (i < 2 || (i > 2 && GetParam().goesOn))
@@ -106,21 +120,30 @@ INSTANTIATE_TEST_SUITE_P(Faults, ListedSourceTest, ::testing::ValuesIn(ListedCas
 TEST_F(CommandLineBatchTest, DeviceThatIsAlwaysFull) {
     for (const char* folder : {"large", "small", "after"})
         MakeFolder(folder);
-    const TConvertTool::Result result = Run(
-        {"--output-dir", "/dev", MakeSource("large/full", Text(3 * TTextWriter::DefaultBufferSize)),
-         MakeSource("small/full", Text(100)), MakeSource("after/full", Text(100))});
+    const std::vector<ByteString> sources = {
+        MakeSource("large/full", Text(3 * TTextWriter::DefaultBufferSize)),
+        MakeSource("small/full", Text(100)), MakeSource("after/full", Text(100))};
+    const Result result = Run({"--output-dir", "/dev", sources[0], sources[1], sources[2]});
     EXPECT_EQ(result.status, Failed);
-    EXPECT_EQ(result.messages, (std::vector<ByteString>{"I/O error 112", "I/O error 112"}));
+    // Inside the loop the file being converted is named; at the close, the
+    // file that failed.
+    EXPECT_EQ(
+        result.messages,
+        (std::vector<ByteString>{sources[0] + ": I/O error 112", "/dev/full: I/O error 112",
+                                 sources[1] + ": not converted", sources[2] + ": not converted"}));
 }
 
 TEST_F(CommandLineBatchTest, ReadOnlyMountedDestinationFolder) {
     const ByteString out = MakeFolder("out");
     if (const std::string why = MountReadOnly(out); !why.empty())
         GTEST_SKIP() << why;
-    const TConvertTool::Result result =
-        Run({"--output-dir", out, MakeSource("a.txt", Text(300)), MakeSource("b.txt", Text(300))});
+    const std::vector<ByteString> sources = {MakeSource("a.txt", Text(300)),
+                                             MakeSource("b.txt", Text(300))};
+    const Result result = Run({"--output-dir", out, sources[0], sources[1]});
     EXPECT_EQ(result.status, Failed);
-    EXPECT_EQ(result.messages, std::vector<ByteString>{"File access denied"});
+    EXPECT_EQ(result.messages, (std::vector<ByteString>{out + "/a.txt: File access denied",
+                                                        sources[0] + ": not converted",
+                                                        sources[1] + ": not converted"}));
     EXPECT_FALSE(Exists(out + "/a.txt"));
 }
 
@@ -131,7 +154,7 @@ TEST_F(CommandLineBatchTest, NamesInAnyEncoding) {
     std::vector<ByteString> arguments = {"--suffix", "_big5"};
     for (const ByteString& name : names)
         arguments.push_back(MakeSource(name, Text(300)));
-    const TConvertTool::Result result = Run(arguments);
+    const Result result = Run(arguments);
     EXPECT_EQ(result.status, 0);
     EXPECT_TRUE(result.messages.empty());
     for (std::size_t i = 0; i < std::size(names); ++i)
@@ -147,7 +170,7 @@ TEST_F(CommandLineBatchTest, TenThousandFilesWithFewDescriptors) {
         MakeSource(name, Text(120, i));
         arguments.push_back(name); // relative to the tool's folder
     }
-    const TConvertTool::Result result = Run(arguments);
+    const Result result = Run(arguments);
     EXPECT_EQ(result.status, 0);
     EXPECT_TRUE(result.messages.empty());
     int wrong = 0;

@@ -13,12 +13,14 @@ namespace {
 
 using DestinationFaultTest = FaultTest;
 
-// The first entry's destination cannot be created: the error ends the batch
-// and the second entry is never started.
-void ExpectEndedAtFirst(const BatchOutcome& outcome, const ByteString& message) {
+// The first entry's destination cannot be created: the error ends the batch,
+// the second entry is never started, and both are named as not converted.
+void ExpectEndedAtFirst(const BatchOutcome& outcome, const ByteString& message,
+                        std::size_t started = 1) {
     EXPECT_EQ(outcome.raised, message);
     EXPECT_TRUE(outcome.shown.empty());
-    EXPECT_EQ(outcome.started, 1U);
+    EXPECT_EQ(outcome.started, started);
+    EXPECT_EQ(outcome.notConverted.size(), 2U);
 }
 
 TEST_F(DestinationFaultTest, ReadOnlyMountedDestinationFolder) {
@@ -26,7 +28,7 @@ TEST_F(DestinationFaultTest, ReadOnlyMountedDestinationFolder) {
     if (const std::string why = MountReadOnly(out); !why.empty())
         GTEST_SKIP() << why;
     const BatchOutcome outcome = RunBatch(
-        {MakeSource("a.txt", Text(300)), MakeSource("b.txt", Text(300))}, TBatch::OtherFolder(out));
+        {MakeSource("a.txt", Text(300)), MakeSource("b.txt", Text(300))}, OtherFolder(out));
     ExpectEndedAtFirst(outcome, "File access denied");
     EXPECT_FALSE(Exists(out + "/a.txt"));
 }
@@ -39,7 +41,7 @@ TEST_F(DestinationFaultTest, DestinationFolderWithoutWritePermission) {
     BatchOutcome outcome;
     {
         const TUnprivileged unprivileged;
-        outcome = RunBatch(sources, TBatch::OtherFolder(out));
+        outcome = RunBatch(sources, OtherFolder(out));
     }
     ExpectEndedAtFirst(outcome, "File access denied");
     EXPECT_FALSE(Exists(out + "/a.txt"));
@@ -51,7 +53,7 @@ TEST_F(DestinationFaultTest, SourcesOnAReadOnlyMountWithTheDestinationsBeside) {
                                              MakeSource("in/b.htm", Text(300))};
     if (const std::string why = MountReadOnly(folder); !why.empty())
         GTEST_SKIP() << why;
-    ExpectEndedAtFirst(RunBatch(sources, TBatch::SameFolder("_big5")), "File access denied");
+    ExpectEndedAtFirst(RunBatch(sources, SameFolder("_big5")), "File access denied");
     EXPECT_FALSE(Exists(folder + "/a_big5.htm"));
 }
 
@@ -60,6 +62,8 @@ struct ExistingCase {
     // Puts something at `dest`, the destination of `source`.
     void (*make)(const ByteString& source, const ByteString& dest);
     const char* message;
+    // 0 when the whole batch is refused before it starts.
+    std::size_t started;
 };
 
 void PrintTo(const ExistingCase& c, std::ostream* os) {
@@ -73,37 +77,40 @@ TEST_P(ExistingDestinationTest, EndsTheBatchAndLeavesTheSourceAsItWas) {
     const ByteString out = MakeFolder("out");
     const ByteString source = MakeSource("a.txt", Text(1000));
     GetParam().make(source, out + "/a.txt");
-    ExpectEndedAtFirst(RunBatch({source, MakeSource("b.txt", Text(300))}, TBatch::OtherFolder(out)),
-                       GetParam().message);
+    ExpectEndedAtFirst(RunBatch({source, MakeSource("b.txt", Text(300))}, OtherFolder(out)),
+                       GetParam().message, GetParam().started);
     EXPECT_FALSE(Exists(out + "/b.txt"));
 }
 
 const ExistingCase ExistingCases[] = {
     {"Folder", [](const ByteString&, const ByteString& dest) { ::mkdir(dest.c_str(), 0755); },
-     "File access denied"},
+     "File access denied", 1},
     {"SymbolicLinkLoop",
      [](const ByteString&, const ByteString& dest) { ::symlink(dest.c_str(), dest.c_str()); },
-     "Invalid filename"},
-    // The source under another name: it is open, so it cannot be written.
+     "Invalid filename", 1},
+    // The source under another name: refused before anything is written.
     {"SymbolicLinkToTheSource",
      [](const ByteString& source, const ByteString& dest) {
          ::symlink(source.c_str(), dest.c_str());
      },
-     "I/O error 32"},
+     "I/O error 32", 0},
     {"HardLinkToTheSource",
      [](const ByteString& source, const ByteString& dest) { ::link(source.c_str(), dest.c_str()); },
-     "I/O error 32"},
+     "I/O error 32", 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, ExistingDestinationTest, ::testing::ValuesIn(ExistingCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DestinationFaultTest, SourceFolderTypedWithATrailingDelimiter) {
-    // "in/" as the other folder gives in//a.txt: the source itself.
+    // "in/" as the other folder gives in//a.txt: the names differ, the folder
+    // is the same.
     const ByteString folder = MakeFolder("in");
     const std::vector<ByteString> sources = {MakeSource("in/a.txt", Text(1000)),
                                              MakeSource("in/b.txt", Text(300))};
-    ExpectEndedAtFirst(RunBatch(sources, TBatch::OtherFolder(folder + "/")), "I/O error 32");
+    const BatchOutcome outcome = RunBatch(sources, OtherFolder(folder + "/"));
+    EXPECT_EQ(outcome.raised, "The destination folder should not be the source folder.");
+    EXPECT_EQ(outcome.started, 0U);
 }
 
 // Lowers the limit of open descriptors to what is open now plus `extra`.
@@ -132,11 +139,11 @@ TEST_F(DestinationFaultTest, NoDescriptorLeftForTheDestination) {
                                              MakeSource("b.txt", Text(300))};
     // Raises the error once with descriptors to spare: the first time the
     // undefined-behaviour checker meets a type, it needs a pipe to look at it.
-    EXPECT_EQ(RunBatch({Path("missing.txt")}, TBatch::OtherFolder(out)).raised, "File not found");
+    EXPECT_EQ(RunBatch({Path("missing.txt")}, OtherFolder(out)).raised, "File not found");
     BatchOutcome outcome;
     {
         const TDescriptorLimit limit(1); // the source's
-        outcome = RunBatch(sources, TBatch::OtherFolder(out));
+        outcome = RunBatch(sources, OtherFolder(out));
     }
     ExpectEndedAtFirst(outcome, "Too many open files");
     EXPECT_FALSE(Exists(out + "/a.txt"));

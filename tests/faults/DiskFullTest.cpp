@@ -14,11 +14,14 @@ class DiskFullTest : public FaultTest {
   protected:
     // What the batch rules allow after a full disk: every destination is
     // complete or holds the whole blocks written before the failed one, and
-    // none follows the entry that ended the batch.
+    // neither the entry that ended the batch nor any after it left a file.
     void ExpectWholeBlocksOnly(const std::vector<ByteString>& sources,
                                const std::vector<ByteString>& dests, const BatchOutcome& outcome) {
         for (std::size_t i = 0; i < sources.size(); ++i) {
-            if (i >= outcome.started) {
+            // The entry that ended the batch failed while opening or closing:
+            // nothing of it is left.
+            const bool ended = outcome.raised && i + 1 == outcome.started;
+            if (i >= outcome.started || ended) {
                 EXPECT_FALSE(Exists(dests[i])) << dests[i];
                 continue;
             }
@@ -43,7 +46,7 @@ TEST_F(DiskFullTest, DeviceThatIsAlwaysFull) {
         MakeSource("small/full", Text(100)),
         MakeSource("after/full", Text(100)),
     };
-    const BatchOutcome outcome = RunBatch(sources, TBatch::OtherFolder("/dev"));
+    const BatchOutcome outcome = RunBatch(sources, OtherFolder("/dev"));
     EXPECT_EQ(outcome.shown, std::vector<ByteString>{DiskFull});
     EXPECT_EQ(outcome.raised, DiskFull);
     EXPECT_EQ(outcome.started, 2U);
@@ -60,7 +63,7 @@ TEST_F(DiskFullTest, SmallFileSystemFillsUpUnderTheDestinations) {
         sources.push_back(MakeSource(name, Text(Block * 5 / 2, i)));
         dests.push_back(out + "/" + name);
     }
-    const BatchOutcome outcome = RunBatch(sources, TBatch::OtherFolder(out));
+    const BatchOutcome outcome = RunBatch(sources, OtherFolder(out));
 
     EXPECT_FALSE(outcome.shown.empty() && !outcome.raised) << "the disk never filled up";
     for (const ByteString& message : outcome.shown)
@@ -79,7 +82,7 @@ TEST_F(DiskFullTest, SmallFileSystemFullOfSourcesWithTheDestinationsBeside) {
         MakeSource("small/b.txt", Text(24 * 1024, 2)),
     };
     const std::vector<ByteString> dests = {folder + "/a_big5.txt", folder + "/b_big5.txt"};
-    const BatchOutcome outcome = RunBatch(sources, TBatch::SameFolder("_big5"));
+    const BatchOutcome outcome = RunBatch(sources, SameFolder("_big5"));
 
     EXPECT_EQ(outcome.raised, DiskFull);
     EXPECT_TRUE(std::all_of(outcome.shown.begin(), outcome.shown.end(),

@@ -1,37 +1,10 @@
 #include "FaultTest.h"
 
+#include "EBatchStopped.h"
+
+#include "WholeLines.h"
+
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
-#include <sys/stat.h>
-
-ByteString ReadBytes(const ByteString& fileName) {
-    std::ifstream file(fileName, std::ios::binary);
-    if (!file)
-        throw std::runtime_error("cannot read " + fileName);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const ByteString& fileName, const ByteString& bytes) {
-    std::ofstream file(fileName, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    if (!file)
-        throw std::runtime_error("cannot write " + fileName);
-}
-
-bool Exists(const ByteString& fileName) {
-    struct stat st {};
-    return ::lstat(fileName.c_str(), &st) == 0;
-}
-
-int OpenDescriptorCount() {
-    int count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
-        ++count;
-    return count;
-}
 
 void FaultTest::SetUp() {
     FDescriptorsAtStart = OpenDescriptorCount();
@@ -76,20 +49,45 @@ ByteString FaultTest::Text(std::size_t size, int seed) {
 }
 
 ByteString FaultTest::Converted(const ByteString& text) {
-    ByteString converted;
-    for (std::size_t start = 0; start < text.size();) {
-        const std::size_t end = text.find("\r\n", start);
-        converted += FBig5ToGb.Convert(text.substr(start, end - start)) + "\r\n";
-        start = end + 2;
-    }
-    return converted;
+    return ConvertWholeFile(text, ConversionDirection::Big5ToGb, false,
+                            Converters{FBig5ToGb, FGbToBig5});
 }
 
-BatchOutcome FaultTest::RunBatch(const std::vector<ByteString>& sources,
-                                 const TBatch::Destination& destination,
-                                 const TBatch::BeforeEach& beforeEach) {
-    const TBatch batch(ConversionDirection::Big5ToGb, Converters{FBig5ToGb, FGbToBig5});
-    return batch.Run(sources, destination, beforeEach);
+BatchPlace SameFolder(const ByteString& suffix) {
+    return [suffix](const std::vector<ByteString>& sources) {
+        return TBatchRunner::SameFolder(sources, suffix, ConversionDirection::Big5ToGb);
+    };
+}
+
+BatchPlace OtherFolder(const ByteString& folder) {
+    return [folder](const std::vector<ByteString>& sources) {
+        return TBatchRunner::OtherFolder(sources, folder);
+    };
+}
+
+BatchOutcome FaultTest::RunBatch(const std::vector<ByteString>& sources, const BatchPlace& place,
+                                 const BeforeEach& beforeEach) {
+    BatchOutcome outcome;
+    const TBatchRunner::Reporting reporting{
+        [&outcome](const ByteString&, const ByteString& message) {
+            outcome.shown.push_back(message);
+        },
+        [&](std::size_t number, std::size_t, const ByteString&) {
+            if (beforeEach)
+                beforeEach(number - 1);
+            outcome.started = number;
+        },
+        {}};
+    try {
+        place(sources).Run(ConversionDirection::Big5ToGb, true, Converters{FBig5ToGb, FGbToBig5},
+                           reporting);
+    } catch (const EBatchStopped& e) {
+        outcome.raised = e.Message();
+        outcome.notConverted = e.NotConverted();
+    } catch (const Exception& e) {
+        outcome.raised = e.Message();
+    }
+    return outcome;
 }
 
 std::string FaultTest::MountSmallFileSystem(const ByteString& at, unsigned sizeKiB) {

@@ -2,8 +2,9 @@
 
 #include "BIG2GB.h"
 #include "ByteString.h"
+#include "FileBytes.h"
 #include "GB2BIG.h"
-#include "TBatch.h"
+#include "TBatchRunner.h"
 #include "TPrivateMount.h"
 #include "TScratchFolder.h"
 #include "TSourceSnapshot.h"
@@ -11,8 +12,25 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+struct BatchOutcome {
+    std::vector<ByteString> shown;        // the messages shown from inside a file, in order
+    std::optional<ByteString> raised;     // the error that ended or refused the batch
+    std::size_t started = 0;              // entries whose conversion began
+    std::vector<ByteString> notConverted; // as the ended batch names them
+};
+
+// Where a batch writes: the Files page's two ways, as the product builds them.
+using BatchPlace = std::function<TBatchRunner(const std::vector<ByteString>& sources)>;
+BatchPlace SameFolder(const ByteString& suffix);
+BatchPlace OtherFolder(const ByteString& folder);
+// Runs before each entry's conversion, with its index: the place to pull a
+// fault in mid-batch.
+using BeforeEach = std::function<void(std::size_t index)>;
 
 // Real files in a scratch folder, converted from Big5 to GB. Every test is
 // checked afterwards for a descriptor left open and for a source whose bytes
@@ -22,11 +40,12 @@ class FaultTest : public ::testing::Test {
     // Moves a source away mid-batch, keeping track of its bytes.
     void MoveAway(const ByteString& source);
 
+    ByteString Path(const ByteString& name) const { return FFolder.Path(name); }
+
   protected:
     void SetUp() override;
     void TearDown() override;
 
-    ByteString Path(const ByteString& name) const { return FFolder.Path(name); }
     ByteString MakeFolder(const ByteString& name) const;
 
     // Writes a source of CR LF lines and takes it into the snapshot.
@@ -36,9 +55,9 @@ class FaultTest : public ::testing::Test {
     // What the converted text of a source made by MakeSource must be.
     ByteString Converted(const ByteString& text);
 
-    BatchOutcome RunBatch(const std::vector<ByteString>& sources,
-                          const TBatch::Destination& destination,
-                          const TBatch::BeforeEach& beforeEach = {});
+    // The product's batch, from Big5 to GB with the charset box ticked.
+    BatchOutcome RunBatch(const std::vector<ByteString>& sources, const BatchPlace& place,
+                          const BeforeEach& beforeEach = {});
 
     // Mounts for the length of the test; empty, or why it cannot be done.
     std::string MountSmallFileSystem(const ByteString& at, unsigned sizeKiB);
@@ -53,8 +72,3 @@ class FaultTest : public ::testing::Test {
     std::vector<TPrivateMount> FMounts;
     int FDescriptorsAtStart = 0;
 };
-
-ByteString ReadBytes(const ByteString& fileName);
-void WriteBytes(const ByteString& fileName, const ByteString& bytes);
-bool Exists(const ByteString& fileName);
-int OpenDescriptorCount();

@@ -18,7 +18,7 @@ TEST_F(LargeBatchTest, TenThousandFilesInTheSameFolder) {
         std::snprintf(name, sizeof name, "many/%05d.txt", i);
         sources.push_back(MakeSource(name, Text(120, i)));
     }
-    const BatchOutcome outcome = RunBatch(sources, TBatch::SameFolder("_big5"));
+    const BatchOutcome outcome = RunBatch(sources, SameFolder("_big5"));
 
     EXPECT_TRUE(outcome.shown.empty());
     EXPECT_FALSE(outcome.raised);

@@ -37,7 +37,7 @@ TEST_F(NameFaultTest, NamesInAnyEncodingConvertBesideTheirSources) {
         const ByteString text = "<meta charset=big5>\r\n" + Text(200);
         sources.push_back(MakeSource(ByteString("\xA5\x5C\xAF\xE0/") + name.source, text));
     }
-    const BatchOutcome outcome = RunBatch(sources, TBatch::SameFolder("_big5"));
+    const BatchOutcome outcome = RunBatch(sources, SameFolder("_big5"));
 
     EXPECT_TRUE(outcome.shown.empty());
     EXPECT_FALSE(outcome.raised);
@@ -55,7 +55,7 @@ TEST_F(NameFaultTest, NamesInAnyEncodingKeepTheirBytesInTheOtherFolder) {
     std::vector<ByteString> sources;
     for (const NameCase& name : NameCases)
         sources.push_back(MakeSource(name.source, Text(200)));
-    const BatchOutcome outcome = RunBatch(sources, TBatch::OtherFolder(out));
+    const BatchOutcome outcome = RunBatch(sources, OtherFolder(out));
 
     EXPECT_FALSE(outcome.raised);
     for (std::size_t i = 0; i < sources.size(); ++i)
@@ -67,7 +67,7 @@ constexpr std::size_t MaxName = NAME_MAX;
 TEST_F(NameFaultTest, SourceNameLongerThanTheSystemAllows) {
     const ByteString tooLong = Path(ByteString(MaxName - 3, '\xA4') + ".txt");
     const BatchOutcome outcome =
-        RunBatch({tooLong, MakeSource("b.txt", Text(300))}, TBatch::SameFolder("_big5"));
+        RunBatch({tooLong, MakeSource("b.txt", Text(300))}, SameFolder("_big5"));
     EXPECT_EQ(outcome.raised, "Invalid filename");
     EXPECT_EQ(outcome.started, 1U);
     EXPECT_FALSE(Exists(Path("b_big5.txt")));
@@ -77,7 +77,7 @@ TEST_F(NameFaultTest, DestinationNameMadeTooLongByTheSuffix) {
     const ByteString base(MaxName - 4, 'n');
     const ByteString source = MakeSource(base + ".txt", Text(1000));
     const BatchOutcome outcome =
-        RunBatch({source, MakeSource("b.txt", Text(300))}, TBatch::SameFolder("_big5"));
+        RunBatch({source, MakeSource("b.txt", Text(300))}, SameFolder("_big5"));
     EXPECT_EQ(outcome.raised, "Invalid filename");
     EXPECT_EQ(outcome.started, 1U);
     EXPECT_FALSE(Exists(Path("b_big5.txt")));
@@ -87,8 +87,8 @@ TEST_F(NameFaultTest, PathLongerThanTheSystemAllows) {
     ByteString deep;
     while (deep.size() <= PATH_MAX)
         deep += "folder/";
-    const BatchOutcome outcome = RunBatch({Path(deep + "a.txt"), MakeSource("b.txt", Text(300))},
-                                          TBatch::SameFolder("_big5"));
+    const BatchOutcome outcome =
+        RunBatch({Path(deep + "a.txt"), MakeSource("b.txt", Text(300))}, SameFolder("_big5"));
     EXPECT_EQ(outcome.raised, "Invalid filename");
     EXPECT_EQ(outcome.started, 1U);
 }

@@ -36,7 +36,7 @@ TEST_P(SourceVanishesTest, EndsTheBatchAtThatSource) {
     BatchOutcome outcome;
     {
         const TUnprivileged unprivileged;
-        outcome = RunBatch(sources, TBatch::OtherFolder(out), [&](std::size_t index) {
+        outcome = RunBatch(sources, OtherFolder(out), [&](std::size_t index) {
             if (index == 2)
                 GetParam().fault(*this, sources[2]);
         });
@@ -87,8 +87,7 @@ TEST_F(SourceFaultTest, ReadsThatFailAreShownAndTheBatchGoesOn) {
     const ByteString out = MakeFolder("out");
     const ByteString first = MakeSource("first.txt", Text(300, 1));
     const ByteString last = MakeSource("last.txt", Text(300, 2));
-    const BatchOutcome outcome =
-        RunBatch({first, "/proc/self/mem", last}, TBatch::OtherFolder(out));
+    const BatchOutcome outcome = RunBatch({first, "/proc/self/mem", last}, OtherFolder(out));
 
     EXPECT_EQ(outcome.shown, std::vector<ByteString>{"I/O error 1117"});
     EXPECT_FALSE(outcome.raised);

@@ -4,32 +4,15 @@
 #include "ByteString.h"
 #include "ConvertFile.h"
 #include "EInOutError.h"
+#include "FileBytes.h"
 #include "GB2BIG.h"
+#include "TScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
-
-// A fresh folder under the system's temporary folder, removed with its content.
-class TempFolder {
-  public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    ByteString Path(const ByteString& name) const { return FPath + "/" + name; }
-
-  private:
-    ByteString FPath;
-};
-
-void WriteBytes(const ByteString& fileName, const ByteString& content);
-ByteString ReadBytes(const ByteString& fileName);
-bool Exists(const ByteString& fileName);
-int OpenDescriptorCount();
 
 // Runs `action` and returns the message of the EInOutError it raises.
 template <typename Action> ByteString RaisedMessage(Action action) {
@@ -64,6 +47,6 @@ class FileConversionTest : public ::testing::Test {
     std::vector<ByteString> FMessages;
 
   private:
-    TempFolder FFolder;
+    TScratchFolder FFolder;
     int FDescriptorsAtStart = 0;
 };

@@ -1,4 +1,5 @@
 #include "FileTestSupport.h"
+#include "WholeLines.h"
 
 #include <filesystem>
 #include <random>
@@ -8,58 +9,6 @@
 #include <vector>
 
 namespace {
-
-// The file conversion done the plain way, a whole line at a time, to hold the
-// streaming conversion against.
-class WholeLineConversion {
-  public:
-    WholeLineConversion(ConversionDirection direction, bool modifyCharset)
-        : FSearched(direction == ConversionDirection::Big5ToGb ? "charset=big5" : "charset=gb2312"),
-          FReplacement(direction == ConversionDirection::Big5ToGb ? "charset=gb2312"
-                                                                  : "charset=big5"),
-          FSearching(modifyCharset) {}
-
-    // The lines of `content`, and a note of bytes after an end-of-file mark.
-    static std::vector<ByteString> Lines(const ByteString& content) {
-        const std::string_view input = std::string_view(content).substr(0, content.find('\x1A'));
-        std::vector<ByteString> lines;
-        std::size_t i = 0;
-        while (i < input.size()) {
-            const std::size_t cr = input.find('\r', i);
-            lines.emplace_back(input.substr(i, cr == input.npos ? input.npos : cr - i));
-            if (cr == input.npos)
-                break;
-            i = cr + 1;
-            if (i < input.size() && input[i] == '\n')
-                ++i;
-        }
-        return lines;
-    }
-
-    // Rewrites the declaration of a line as a whole, while searching.
-    void Rewrite(ByteString& line) {
-        if (!FSearching)
-            return;
-        ByteString lowered = line;
-        for (char& byte : lowered) {
-            if (byte >= 'A' && byte <= 'Z')
-                byte = static_cast<char>(byte + 32);
-        }
-        const std::size_t found = lowered.find(FSearched);
-        if (found != ByteString::npos) {
-            line.replace(found, FSearched.size(), FReplacement);
-            FSearching = false;
-        }
-        if (++FSearchedLines > 20)
-            FSearching = false;
-    }
-
-  private:
-    const ByteString FSearched;
-    const ByteString FReplacement;
-    bool FSearching;
-    int FSearchedLines = 0;
-};
 
 // Text that is dense in what the streaming has to get right at a boundary:
 // declarations and their beginnings in mixed case, lead bytes, CR, LF, 0x1A;
@@ -108,14 +57,10 @@ TEST_F(Streaming, TinyPartsGiveTheOutputOfWholeLines) {
         for (const auto direction :
              {ConversionDirection::Big5ToGb, ConversionDirection::GbToBig5}) {
             const bool modify = input % 4 != 0;
-            WholeLineConversion whole(direction, modify);
-            ByteString expected;
-            for (ByteString line : WholeLineConversion::Lines(text)) {
-                whole.Rewrite(line);
-                expected += ConvertLine(direction, line) + "\r\n";
-            }
-            const std::size_t mark = text.find('\x1A');
-            const std::size_t expectedMessages = mark != ByteString::npos && mark + 1 < text.size();
+            const ByteString expected =
+                ConvertWholeFile(text, direction, modify, Converters{FBig5ToGb, FGbToBig5});
+            const std::size_t expectedMessages =
+                SplitIntoLines(text).markBeforeMoreBytes.has_value();
 
             // Small write buffers take every line part by part; large ones let
             // runs of whole lines go at once, cut where the buffers end.

@@ -1,35 +1,6 @@
 #include "FileTestSupport.h"
+#include "TFileSizeLimit.h"
 #include "TTextWriter.h"
-
-#include <sys/resource.h>
-
-#include <csignal>
-
-namespace {
-
-// Limits the size of files this process writes, and restores the limit.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &FSaved);
-        FSavedHandler = std::signal(SIGXFSZ, SIG_IGN); // EFBIG instead of the signal
-        rlimit limit = FSaved;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &FSaved);
-        std::signal(SIGXFSZ, FSavedHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-  private:
-    rlimit FSaved{};
-    void (*FSavedHandler)(int);
-};
-
-} // namespace
 
 using TextWriter = FileConversionTest;
 
@@ -42,7 +13,7 @@ TEST_F(TextWriter, AFailedBlockLeavesOnlyTheBlocksBeforeIt) {
         text += line;
     WriteBytes(Path("big.txt"), text);
     {
-        const FileSizeLimit limit(100000);
+        const TFileSizeLimit limit(100000);
         Convert(Path("big.txt"), Path("out.txt"), ConversionDirection::Big5ToGb, false);
     }
     EXPECT_EQ(FMessages, std::vector<ByteString>{"I/O error 223"});

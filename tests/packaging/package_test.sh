@@ -24,7 +24,9 @@ dpkg -x "$deb" "$root"
 for f in usr/bin/quendrel usr/share/applications/quendrel.desktop \
          usr/share/icons/hicolor/scalable/apps/quendrel.svg \
          usr/share/icons/hicolor/48x48/apps/quendrel.png \
-         usr/share/doc/quendrel/README.md usr/share/doc/quendrel/copyright; do
+         usr/share/doc/quendrel/README.md usr/share/doc/quendrel/copyright \
+         usr/share/doc/quendrel/changelog.gz usr/share/man/man1/quendrel-convert.1.gz \
+         usr/share/metainfo/org.example.quendrel.metainfo.xml; do
     [ -e "$root/$f" ] || fail "missing $f"
 done
 # The tables are inside the executable: nothing but the program goes to bin
@@ -34,6 +36,19 @@ if [ -e "$root/usr/bin/quendrel-convert" ]; then
     printf 'abc\r\n' | "$root/usr/bin/quendrel-convert" --gb-to-big5 >/dev/null ||
         fail "installed quendrel-convert does not run"
 fi
+
+# Stripped programs, a Debian copyright file, a manual page that man reads.
+for program in quendrel quendrel-convert; do
+    [ ! -e "$root/usr/bin/$program" ] || file -L "$root/usr/bin/$program" | grep -q ', stripped' ||
+        fail "$program is not stripped"
+done
+head -n 1 "$root/usr/share/doc/quendrel/copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "copyright is not in Debian's machine-readable format"
+man -l "$root/usr/share/man/man1/quendrel-convert.1.gz" 2>/dev/null | grep -q 'quendrel-convert' ||
+    fail "the installed manual page does not render"
+# The metadata and the desktop entry it launches, together as installed.
+appstreamcli validate-tree --no-net "$root" >"$work/appstream.log" 2>&1 ||
+    { cat "$work/appstream.log"; fail "appstreamcli rejects the installed tree"; }
 
 exec_line=$(grep '^Exec=' "$root/usr/share/applications/quendrel.desktop")
 program=${exec_line#Exec=}

@@ -11,16 +11,18 @@ struct EncodeCase {
     const char* text;
     const char* bytes;
     std::size_t replaced;
+    const char* first; // the first character it cannot hold
 };
 
 const EncodeCase Encodings[] = {
-    {"CP936", "机器", "\xBB\xFA\xC6\xF7", 0},
-    {"CP950", "機器", "\xBE\xF7\xBE\xB9", 0},
-    {"CP936", "abc\n", "abc\n", 0},
-    {"CP936", "a😀b", "a?b", 1},
-    {"CP950", "😀😀", "??", 2},
-    {"UTF-8", "机", "机", 0},
-    {"CP936", "", "", 0},
+    {"CP936", "机器", "\xBB\xFA\xC6\xF7", 0, ""},
+    {"CP950", "機器", "\xBE\xF7\xBE\xB9", 0, ""},
+    {"CP936", "abc\n", "abc\n", 0, ""},
+    {"CP936", "a😀b", "a?b", 1, "😀"},
+    {"CP950", "😀😀", "??", 2, "😀"},
+    {"CP950", "这😀", "??", 2, "这"},
+    {"UTF-8", "机", "机", 0, ""},
+    {"CP936", "", "", 0, ""},
 };
 
 TEST(CodePageTest, EncodesAndReplacesWhatItCannotHold) {
@@ -29,6 +31,7 @@ TEST(CodePageTest, EncodesAndReplacesWhatItCannotHold) {
         const TCodePage::Encoded encoded = codePage.Encode(c.text);
         EXPECT_EQ(encoded.bytes, c.bytes) << c.codePage << " " << c.text;
         EXPECT_EQ(encoded.replaced, c.replaced) << c.codePage << " " << c.text;
+        EXPECT_EQ(encoded.firstReplaced, c.first) << c.codePage << " " << c.text;
     }
 }
 

@@ -77,7 +77,8 @@ TEST_F(FilePageTest, MissingSourceIsReported) {
     ShownBox error;
     AnswerNextBox(error);
     Click("GBBig5Bn");
-    EXPECT_EQ(error.text, "File not found");
+    // The message as it always read, then the file it is about.
+    EXPECT_EQ(error.text, "File not found\n" + Path("none.txt"));
     EXPECT_FALSE(QFile::exists(Path("big5.txt")));
 }
 

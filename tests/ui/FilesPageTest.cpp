@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTemporaryDir>
 
 namespace {
@@ -145,20 +146,21 @@ TEST_F(FilesPageTest, SourceFolderInOtherLetterCaseStopsBeforeTheRun) {
     EXPECT_EQ(QDir(Path("texts")).entryList(QDir::Files).size(), 2);
 }
 
-TEST_F(FilesPageTest, TrailingSlashDoublesTheDelimiterAndTheBatchEndsOnTheSource) {
+TEST_F(FilesPageTest, TrailingSlashIsStillTheSourceFolder) {
     ASSERT_TRUE(QDir(folder.path()).mkdir("elsewhere"));
     WriteFile(Path("elsewhere/b.txt"), GbLine);
     ListSources({"a.txt", Path("elsewhere/b.txt")});
     UseOtherFolder(Path("texts") + "/");
-    ShownBox error;
-    AnswerNextBox(error);
+    SetStatus("before");
+    ShownBox message;
+    AnswerNextBox(message);
     Click("GBBig5Bn");
-    // texts//a.txt is a.txt itself: it cannot be written while it is read.
-    EXPECT_TRUE(error.shown);
-    EXPECT_TRUE(error.waitCursor);
+    // texts// is not texts/ by name, but it is the same folder.
+    EXPECT_EQ(message.text, "The destination folder should not be the source folder.");
+    EXPECT_FALSE(message.waitCursor);
+    EXPECT_EQ(Status(), "before");
     EXPECT_EQ(ReadFile(Text("a.txt")), GbLine);
     EXPECT_FALSE(QFile::exists(Text("b.txt")));
-    EXPECT_TRUE(Status().startsWith("Accomplished in"));
 }
 
 TEST_F(FilesPageTest, EmptyFolderFieldAsksForAFolder) {
@@ -179,10 +181,26 @@ TEST_F(FilesPageTest, MissingSourceEndsTheBatch) {
     ShownBox error;
     AnswerNextBox(error);
     Click("GBBig5Bn");
-    EXPECT_EQ(error.text, "File not found");
+    EXPECT_EQ(error.text, "File not found\n" + Text("gone.txt") +
+                              "\n2 files were not converted, the first of them " +
+                              Text("gone.txt"));
     EXPECT_TRUE(QFile::exists(Text("a_gb.txt")));
     EXPECT_FALSE(QFile::exists(Text("gone_gb.txt")));
     EXPECT_FALSE(QFile::exists(Text("c_gb.txt")));
+    EXPECT_TRUE(Status().startsWith("Accomplished in"));
+}
+
+TEST_F(FilesPageTest, ADestinationThatIsAListedSourceRefusesTheBatch) {
+    // Converted twice with every file picked again: a.txt would overwrite a_gb.txt.
+    ListSources({"a.txt", "a_gb.txt"});
+    UseSameFolder();
+    ShownBox message;
+    AnswerNextBox(message);
+    Click("GBBig5Bn");
+    EXPECT_EQ(message.text, "The destination of " + Text("a.txt") + " is " + Text("a_gb.txt") +
+                                ", one of the files to convert; nothing was converted.");
+    EXPECT_EQ(ReadFile(Text("a_gb.txt")), GbLine);
+    EXPECT_EQ(QDir(Path("texts")).entryList(QDir::Files).size(), 2);
     EXPECT_TRUE(Status().startsWith("Accomplished in"));
 }
 
@@ -195,10 +213,13 @@ TEST_F(FilesPageTest, ErrorInsideOneFileShowsProgressAndTheBatchGoesOn) {
     AnswerNextModal(IsMessageBox, [&](QWidget* box) {
         statusMeanwhile = Status();
         error.shown = true;
+        error.text = static_cast<QMessageBox*>(box)->text();
         QTest::keyClick(box, Qt::Key_Return);
     });
     Click("GBBig5Bn");
     EXPECT_TRUE(error.shown);
+    // The message, then the file whose conversion it stopped.
+    EXPECT_EQ(error.text, "I/O error 1117\n/proc/self/mem");
     EXPECT_EQ(statusMeanwhile, "Converting file 2 of 3: mem");
     EXPECT_EQ(ReadFile(Path("out/a.txt")), Big5Line);
     EXPECT_EQ(ReadFile(Path("out/c.txt")), Big5Line);

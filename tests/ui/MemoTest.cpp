@@ -1,5 +1,6 @@
 #include "FormFixture.h"
 #include "ModalAnswer.h"
+#include "TestFiles.h"
 
 #include "GB2BIG.h"
 
@@ -38,9 +39,10 @@ class MemoTest : public FormTest {
     void ToBig5() const { Click("GBBig5Bn"); }
     void ToGb() const { Click("Big5ToGBBn"); }
 
-    // Saves the memo through the save dialog and returns the file's bytes.
-    QByteArray Save() const {
-        const QString name = folder.filePath("memo.txt");
+    // Saves the memo through the save dialog into a new file `fileName` of
+    // the test's folder and returns the file's bytes.
+    QByteArray Save(const QString& fileName = "memo.txt") const {
+        const QString name = folder.filePath(fileName);
         AnswerNextFileDialog(name);
         Click("SaveButton");
         QFile file(name);
@@ -158,9 +160,9 @@ TEST_F(MemoTest, CharactersBeyondGb2312BecomeTwoSpacesAndAreCounted) {
     // it stays whole.
     SetText("丂机 a");
     ToBig5();
-    EXPECT_EQ(Save().toStdString(), "  \xBE\xF7 a\r\n");
     EXPECT_TRUE(Status().endsWith("; 1 character without counterpart became two spaces"))
         << Status().toStdString();
+    EXPECT_EQ(Save().toStdString(), "  \xBE\xF7 a\r\n");
     ToGb();
     EXPECT_EQ(Text(), "  机 a\n");
     EXPECT_FALSE(Status().contains("counterpart")) << Status().toStdString();
@@ -240,6 +242,82 @@ TEST_F(MemoTest, PasteGoesAtTheCaretOverTheSelection) {
     QApplication::clipboard()->setText("机");
     Click("PasteButton");
     EXPECT_EQ(Text(), "a机d");
+}
+
+struct SavedEncoding {
+    const char* text;
+    const char* direction; // the button clicked before saving, if any
+    const char* encoding;
+    const char* bytes;
+};
+
+// The memo holds the desktop's encoding until a conversion, then the
+// conversion's target.
+const SavedEncoding SavedEncodings[] = {
+    {"机 abc", nullptr, "UTF-8", "机 abc"},
+    {"机", "GBBig5Bn", "Big5", "\xBE\xF7\r\n"},
+    {"機", "Big5ToGBBn", "GB2312", "\xBB\xFA\r\n"},
+};
+
+TEST_F(MemoTest, StatusLineSaysWhichEncodingWasWritten) {
+    for (const SavedEncoding& c : SavedEncodings) {
+        SetText(c.text);
+        if (c.direction != nullptr)
+            Click(c.direction);
+        const QString name = QString(c.encoding) + ".txt";
+        EXPECT_EQ(Save(name).toStdString(), c.bytes) << c.text;
+        EXPECT_EQ(Status(), QString("Saved in %1: %2").arg(c.encoding, folder.filePath(name)))
+            << c.text;
+    }
+}
+
+// Simplified characters Big5 does not have: 这, 们, 说.
+const char* const NotInBig5 = "这是我们说的";
+
+TEST_F(MemoTest, SaveAsksBeforeCharactersBecomeQuestionMarks) {
+    SetText("机");
+    ToBig5();
+    Click("ClearButton");
+    QApplication::clipboard()->setText(NotInBig5);
+    Click("PasteButton");
+    const QString name = folder.filePath("memo.txt");
+    ShownBox question;
+    AnswerNextBox(question, QMessageBox::Save);
+    AnswerNextFileDialog(name);
+    Click("SaveButton");
+    ASSERT_TRUE(question.shown);
+    EXPECT_EQ(question.title, "Quendrel");
+    EXPECT_EQ(question.text,
+              "3 characters cannot be written in Big5; the first is \"这\". Save them as \"?\"?");
+    EXPECT_EQ(ReadFile(name), QByteArray("?\xAC\x4F\xA7\xDA??\xAA\xBA"));
+    EXPECT_EQ(Status(), "Saved in Big5: " + name + "; 3 characters became \"?\"");
+}
+
+TEST_F(MemoTest, SaveNamesTheOneCharacterItCannotWrite) {
+    SetText("樹");
+    ToGb();
+    memo->moveCursor(QTextCursor::End);
+    Type("😀");
+    ShownBox question;
+    AnswerNextBox(question, QMessageBox::Save);
+    const QByteArray saved = Save();
+    EXPECT_EQ(question.text, "1 character cannot be written in GB2312: \"😀\". Save it as \"?\"?");
+    EXPECT_EQ(saved, QByteArray("\xCA\xF7\r\n?"));
+    EXPECT_TRUE(Status().endsWith("; 1 character became \"?\"")) << Status().toStdString();
+}
+
+TEST_F(MemoTest, CancelledQuestionWritesNothing) {
+    SetText("机");
+    ToBig5();
+    memo->moveCursor(QTextCursor::End);
+    Type(NotInBig5);
+    const QString before = Status();
+    ShownBox question;
+    AnswerNextBox(question, QMessageBox::Cancel);
+    Click("SaveButton");
+    EXPECT_TRUE(question.shown);
+    EXPECT_TRUE(QDir(folder.path()).isEmpty());
+    EXPECT_EQ(Status(), before);
 }
 
 TEST_F(MemoTest, SaveThatCannotCreateItsFileReportsIt) {

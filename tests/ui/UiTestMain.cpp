@@ -1,3 +1,4 @@
+#include "Program.h"
 #include "TApplication.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,7 @@ int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication application(argc, argv);
-    application.setApplicationName("Quendrel");
+    PrepareApplication(application);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

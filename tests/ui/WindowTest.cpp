@@ -35,6 +35,13 @@ const ExpectedControl Controls[] = {
      {12, 364, 149, 17},
      "Modify html charset",
      "Mark the html file with 'gb2312' or 'big5'."},
+    {"PhraseCheckbox",
+     "Form1",
+     "QCheckBox",
+     {12, 388, 149, 17},
+     "Convert by phrase",
+     "Convert whole words, so that a character with several counterparts becomes the one its "
+     "word needs (头发 to 頭髮, not 頭發)."},
     {"StatusLb", "Form1", "QLabel", {8, 328, 585, 25}, "", ""},
     {"Memo2", "HelpTabSheet", "QPlainTextEdit", {4, 4, 573, 277}, nullptr, ""},
     {"Memo1", "MemoTabSheet", "QPlainTextEdit", {4, 4, 573, 245}, nullptr, ""},
@@ -170,9 +177,10 @@ TEST_F(FormTest, PagesInOrderWithTheFirstOpen) {
 
 TEST_F(FormTest, FixedSizeWindowThatMinimisesButDoesNotMaximise) {
     EXPECT_EQ(form->windowTitle(), "Quendrel");
-    EXPECT_EQ(form->size(), QSize(597, 393));
-    EXPECT_EQ(form->minimumSize(), QSize(597, 393));
-    EXPECT_EQ(form->maximumSize(), QSize(597, 393));
+    // One row taller than the bottom row of buttons needs: the phrase box.
+    EXPECT_EQ(form->size(), QSize(597, 417));
+    EXPECT_EQ(form->minimumSize(), QSize(597, 417));
+    EXPECT_EQ(form->maximumSize(), QSize(597, 417));
     const Qt::WindowFlags flags = form->windowFlags();
     EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
@@ -203,6 +211,7 @@ TEST_F(FormTest, StatusLineIsLightGreenAndEmpty) {
 
 TEST_F(FormTest, ControlsAtStart) {
     EXPECT_FALSE(Control<QCheckBox>("CharsetCheckbox")->isChecked());
+    EXPECT_FALSE(Control<QCheckBox>("PhraseCheckbox")->isChecked());
     EXPECT_TRUE(Control<QLineEdit>("FilenameEdit1")->isReadOnly());
     EXPECT_FALSE(Control<QLineEdit>("FilenameEdit2")->isReadOnly());
     auto* combo = Control<QComboBox>("FilenameComboBox");
@@ -259,23 +268,24 @@ const ExpectedTabOrder TabOrders[] = {
     {"HelpTabSheet",
      nullptr,
      {"PageControl", "Memo2", "Big5ToGBBn", "GBBig5Bn", "CloseButton", "CharsetCheckbox",
-      "PageControl"}},
+      "PhraseCheckbox", "PageControl"}},
     {"MemoTabSheet",
      nullptr,
      {"PageControl", "Memo1", "CopyButton", "PasteButton", "SelectAllButton", "ClearButton",
-      "SaveButton", "Big5ToGBBn", "GBBig5Bn", "CloseButton", "CharsetCheckbox", "PageControl"}},
+      "SaveButton", "Big5ToGBBn", "GBBig5Bn", "CloseButton", "CharsetCheckbox", "PhraseCheckbox",
+      "PageControl"}},
     {"FileTabSheet",
      nullptr,
      {"PageControl", "FilenameEdit1", "Button1", "FilenameEdit2", "Button2", "Big5ToGBBn",
-      "GBBig5Bn", "CloseButton", "CharsetCheckbox", "PageControl"}},
+      "GBBig5Bn", "CloseButton", "CharsetCheckbox", "PhraseCheckbox", "PageControl"}},
     {"FilesTabSheet",
      "SameTabSheet",
      {"PageControl", "FilenameComboBox", "Button3", "PageControl2", "SuffixEdit", "Big5ToGBBn",
-      "GBBig5Bn", "CloseButton", "CharsetCheckbox", "PageControl"}},
+      "GBBig5Bn", "CloseButton", "CharsetCheckbox", "PhraseCheckbox", "PageControl"}},
     {"FilesTabSheet",
      "OtherTabSheet",
      {"PageControl", "FilenameComboBox", "Button3", "PageControl2", "DirectoryEdit1", "Big5ToGBBn",
-      "GBBig5Bn", "CloseButton", "CharsetCheckbox", "PageControl"}},
+      "GBBig5Bn", "CloseButton", "CharsetCheckbox", "PhraseCheckbox", "PageControl"}},
 };
 
 TEST_F(FormTest, TabKeyFollowsTheTabOrderOnEveryPage) {

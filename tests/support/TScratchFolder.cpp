@@ -7,7 +7,7 @@
 
 TScratchFolder::TScratchFolder() {
     std::string pattern =
-        (std::filesystem::temp_directory_path() / "quendrel-faults-XXXXXX").string();
+        (std::filesystem::temp_directory_path() / "quendrel-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr || ::chmod(pattern.c_str(), 0755) != 0)
         throw std::runtime_error("cannot create a scratch folder");
     FRoot = pattern;

@@ -1,0 +1,216 @@
+#include "TPhraseConverter.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// The pair rule the code table follows: a byte from 0x81 leads a pair when
+// the next is 0x40 or above; one from 0xA1 that leads none gives two spaces.
+constexpr unsigned FirstLeadByte = 0x81;
+constexpr unsigned FirstTrailByte = 0x40;
+constexpr unsigned FirstCharacterByte = 0xA1;
+
+// The part's first bytes, copied behind the carry, are enough for any
+// phrase that starts in the carry.
+constexpr std::size_t HeadBytes = 2 * TPhraseTable::MaxPhraseBytes;
+
+const char* PhraseTableName(ConversionDirection direction) {
+    return direction == ConversionDirection::GbToBig5 ? "GB2BIGPHRASES" : "BIG2GBPHRASES";
+}
+
+TPairTable& PairsOf(TBIG2GB& big5ToGb, TGB2BIG& gbToBig5, ConversionDirection direction) {
+    return direction == ConversionDirection::GbToBig5 ? gbToBig5.Pairs() : big5ToGb.Pairs();
+}
+
+const unsigned char* Bytes(std::string_view text) {
+    return reinterpret_cast<const unsigned char*>(text.data());
+}
+
+std::string_view View(const PhraseCarry& carry, std::size_t size) {
+    return {reinterpret_cast<const char*>(carry.bytes), size};
+}
+
+std::string_view Text(std::string_view part) {
+    return part;
+}
+
+std::string_view Text(PaddedPart part) {
+    return part.bytes;
+}
+
+// How many characters the table counted as without counterpart when it
+// converted `text` to `out`: pairs that gave two spaces, and lone lead
+// bytes. A lead byte that ends the text waited, and was not counted.
+std::size_t CountedUnmapped(const unsigned char* text, std::size_t size, const char* out) {
+    std::size_t counted = 0;
+    std::size_t in = 0;
+    std::size_t put = 0;
+    while (in < size) {
+        const unsigned lead = text[in];
+        if (lead < FirstLeadByte) {
+            ++in;
+            ++put;
+        } else if (in + 1 == size) {
+            break;
+        } else if (text[in + 1] < FirstTrailByte) {
+            counted += lead >= FirstCharacterByte;
+            in += 2;
+            put += lead >= FirstCharacterByte ? 3 : 2;
+        } else {
+            counted += out[put] == ' ' && out[put + 1] == ' ';
+            in += 2;
+            put += 2;
+        }
+    }
+    return counted;
+}
+
+// How many bytes up to and with the last CR LF of `text`.
+std::size_t WholeLines(std::string_view text) {
+    const std::size_t crlf = text.rfind("\r\n");
+    return crlf == std::string_view::npos ? 0 : crlf + 2;
+}
+
+} // namespace
+
+TPhraseConverter::TPhraseConverter(TBIG2GB& big5ToGb, TGB2BIG& gbToBig5,
+                                   ConversionDirection direction)
+    : FPairs(PairsOf(big5ToGb, gbToBig5, direction)),
+      FPhraseData(FModule, PhraseTableName(direction), ResourceType::RawData),
+      FPhrases({FPhraseData.Memory(), FPhraseData.Size()}) {}
+
+ByteString TPhraseConverter::Convert(std::string_view source) {
+    ByteString result = FPairs.Convert(source);
+    Scan(Bytes(source), source.size(), {}, source.size(), true, result.data());
+    return result;
+}
+
+char* TPhraseConverter::ConvertPart(std::string_view part, char* out, PhraseCarry& carry) {
+    return ConvertCarried(part, out, carry);
+}
+
+char* TPhraseConverter::ConvertPart(PaddedPart part, char* out, PhraseCarry& carry) {
+    return ConvertCarried(part, out, carry);
+}
+
+// The text is the carry followed by the part. The table converts all of it,
+// the phrases are put in as far as the text settles them, and the rest
+// becomes the carry, to be converted again with the next part: what the
+// table counted in it is taken back.
+template <typename Part>
+char* TPhraseConverter::ConvertCarried(Part part, char* out, PhraseCarry& carry) {
+    PendingLead pending;
+    FPairs.ConvertPart(part, FPairs.ConvertPart(View(carry, carry.size), out, pending), pending);
+    const std::string_view text = Text(part);
+    const Position settled = ScanCarried(carry, text, out);
+
+    PhraseCarry rest;
+    rest.size = carry.size + text.size() - settled.in;
+    if (settled.in < carry.size) {
+        const std::size_t fromCarry = carry.size - settled.in;
+        std::copy_n(carry.bytes + settled.in, fromCarry, rest.bytes);
+        std::copy_n(text.data(), text.size(), rest.bytes + fromCarry);
+    } else {
+        std::copy_n(text.data() + (settled.in - carry.size), rest.size, rest.bytes);
+    }
+    FPairs.ForgetUnmapped(CountedUnmapped(rest.bytes, rest.size, out + settled.out));
+    carry = rest;
+    return out + settled.out;
+}
+
+char* TPhraseConverter::FinishLine(char* out, PhraseCarry& carry) {
+    PendingLead pending;
+    char* const end =
+        FPairs.FinishLine(FPairs.ConvertPart(View(carry, carry.size), out, pending), pending);
+    Scan(carry.bytes, carry.size, {}, carry.size, true, out);
+    carry.size = 0;
+    return end;
+}
+
+std::size_t TPhraseConverter::ConvertLines(PaddedPart lines, char* out) {
+    const std::size_t converted = FPairs.ConvertLines(lines, out);
+    if (converted == lines.bytes.size()) {
+        Scan(Bytes(lines.bytes), converted, {}, converted, true, out);
+        return converted;
+    }
+    // A line the table stopped in goes part by part, phrases and all, and is
+    // counted then.
+    const std::size_t whole = WholeLines(lines.bytes.substr(0, converted));
+    Scan(Bytes(lines.bytes), converted, {}, whole, true, out);
+    FPairs.ForgetUnmapped(
+        CountedUnmapped(Bytes(lines.bytes) + whole, converted - whole, out + whole));
+    return whole;
+}
+
+// Scans the carry followed by `part` as far as the text settles its phrases,
+// and puts them in their place at `out`. The position is in that text.
+TPhraseConverter::Position TPhraseConverter::ScanCarried(const PhraseCarry& carry,
+                                                         std::string_view part, char* out) {
+    // A phrase that starts in the carry is searched in a copy of the carry
+    // with the part's first bytes behind it; the rest in the part itself.
+    unsigned char head[TPhraseTable::MaxPhraseBytes + HeadBytes];
+    const std::size_t inHead = std::min(part.size(), HeadBytes);
+    // Copies that may be empty, of a part that may have no bytes at all.
+    std::copy_n(carry.bytes, carry.size, head);
+    std::copy_n(part.data(), inHead, head + carry.size);
+    const std::size_t headSize = carry.size + inHead;
+    if (inHead == part.size())
+        return Scan(head, headSize, {}, headSize, false, out);
+    const Position inCarry = Scan(head, headSize, {}, carry.size, false, out);
+    const Position inPart = Scan(Bytes(part), part.size(), {inCarry.in - carry.size, inCarry.out},
+                                 part.size(), false, out);
+    return {carry.size + inPart.in, inPart.out};
+}
+
+// Follows the pairs of text[at.in, size) from `at`, and puts each phrase in
+// its place at `out` when there is one; stops at the first character at or
+// after `stop`. Unless the text ends its line, it also stops before a
+// character whose phrase the next bytes could still make longer.
+TPhraseConverter::Position TPhraseConverter::Scan(const unsigned char* text, std::size_t size,
+                                                  Position at, std::size_t stop, bool lineEnds,
+                                                  char* out) {
+    const std::size_t longest = FPhrases.LongestBytes();
+    const std::size_t limit =
+        lineEnds ? stop : std::min(stop, size >= longest ? size - longest + 1 : 0);
+    std::size_t in = at.in;
+    std::size_t put = at.out;
+    while (in < limit) {
+        const unsigned lead = text[in];
+        if (lead < FirstLeadByte) {
+            ++in;
+            ++put;
+        } else if (in + 1 == size) {
+            // Only at a line's end: a lead byte with no trail byte.
+            ++in;
+            put += lead >= FirstCharacterByte ? 2 : 1;
+        } else if (text[in + 1] < FirstTrailByte) {
+            // No pair: two spaces for a lead byte, or the byte itself, and
+            // then the next byte on its own. Taken together, so that the
+            // table never has a byte waiting where a scan stops.
+            in += 2;
+            put += lead >= FirstCharacterByte ? 3 : 2;
+        } else {
+            // Every character of a phrase is a pair from 0xA1.
+            const TPhraseTable::Match match = lead >= FirstCharacterByte
+                                                  ? FPhrases.Find(text + in, text + size)
+                                                  : TPhraseTable::Match{};
+            const std::size_t length = match.length != 0 ? match.length : 2;
+            if (match.length != 0)
+                Put(match, out + put);
+            in += length;
+            put += length;
+        }
+    }
+    return {in, put};
+}
+
+// Writes a phrase's characters over what the table gave, taking back the
+// characters the table had no counterpart for.
+void TPhraseConverter::Put(const TPhraseTable::Match& match, char* at) {
+    std::size_t putRight = 0;
+    for (std::size_t i = 0; i < match.length; i += 2)
+        putRight += at[i] == ' ' && at[i + 1] == ' ';
+    FPairs.ForgetUnmapped(putRight);
+    std::memcpy(at, match.target, match.length);
+}

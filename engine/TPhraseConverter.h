@@ -1,0 +1,72 @@
+#pragma once
+
+#include "BIG2GB.h"
+#include "ByteString.h"
+#include "ConversionDirection.h"
+#include "GB2BIG.h"
+#include "TPairTable.h"
+#include "TPhraseTable.h"
+#include "TResourceStream.h"
+
+#include <cstddef>
+#include <string_view>
+
+// The end of a line's part that may begin a phrase the next part ends; it is
+// converted with the next part.
+struct PhraseCarry {
+    unsigned char bytes[TPhraseTable::MaxPhraseBytes];
+    std::size_t size = 0;
+};
+
+// Converts by phrase: the converter's code table converts the text, and
+// then, from the start of each line, the longest phrase of the phrase table
+// that starts at a character puts its characters in their place, and the
+// search goes on after it. Every character of a phrase is a pair in both
+// encodings, so a phrase takes exactly the room the table gave its source.
+// Characters that became two spaces are counted by the converter's table,
+// less those a phrase put right.
+class TPhraseConverter {
+  public:
+    // The room a part and the end of its line may take.
+    static constexpr std::size_t Room(std::size_t size) {
+        return TPairTable::Room(size + TPhraseTable::MaxPhraseBytes) + 2;
+    }
+
+    // Builds on the converter of `direction`, which must outlive this; opens
+    // the phrase table, raising EResNotFound when the program lacks it.
+    TPhraseConverter(TBIG2GB& big5ToGb, TGB2BIG& gbToBig5, ConversionDirection direction);
+
+    // Returns `source` converted, as one line.
+    ByteString Convert(std::string_view source);
+
+    // Converts one part of a line, writing at `out`, which has room for
+    // Room(part.size()) bytes; returns the end of what it wrote. The part's
+    // last bytes may wait in `carry` for the next part or FinishLine.
+    char* ConvertPart(std::string_view part, char* out, PhraseCarry& carry);
+    char* ConvertPart(PaddedPart part, char* out, PhraseCarry& carry);
+    // Ends a line: converts what waits in `carry`.
+    char* FinishLine(char* out, PhraseCarry& carry);
+
+    // Converts whole lines that end in CR LF, as TPairTable::ConvertLines
+    // does; returns how much it converted, always whole lines.
+    std::size_t ConvertLines(PaddedPart lines, char* out);
+
+  private:
+    // Where a scan of the text stands: in the source, and in the converted
+    // text, which a lone lead byte makes longer.
+    struct Position {
+        std::size_t in = 0;
+        std::size_t out = 0;
+    };
+
+    template <typename Part> char* ConvertCarried(Part part, char* out, PhraseCarry& carry);
+    Position ScanCarried(const PhraseCarry& carry, std::string_view part, char* out);
+    Position Scan(const unsigned char* text, std::size_t size, Position at, std::size_t stop,
+                  bool lineEnds, char* out);
+    void Put(const TPhraseTable::Match& match, char* at);
+
+    const ModuleHandle FModule = 0;
+    TPairTable& FPairs;
+    const TResourceStream FPhraseData;
+    const TPhraseTable FPhrases;
+};

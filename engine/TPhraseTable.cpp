@@ -1,0 +1,72 @@
+#include "TPhraseTable.h"
+
+#include "Exception.h"
+
+#include <bit>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t HeaderSize = 16;
+constexpr std::size_t PairFilterSize = 32768;
+constexpr std::size_t SlotSize = 8;
+
+std::uint32_t Little32(const unsigned char* at) {
+    return at[0] | at[1] << 8 | at[2] << 16 | std::uint32_t{at[3]} << 24;
+}
+
+// Phrases are short: a call to memcmp would cost more than the compare.
+bool SameBytes(const unsigned char* a, const unsigned char* b, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
+[[noreturn]] void NoPhraseTable() {
+    throw Exception("The phrase table is damaged");
+}
+
+} // namespace
+
+TPhraseTable::TPhraseTable(std::span<const unsigned char> data) {
+    if (data.size() < HeaderSize + PairFilterSize)
+        NoPhraseTable();
+    const std::uint32_t slots = Little32(data.data());
+    const std::size_t longest = 2 * std::size_t{Little32(data.data() + 4)};
+    const std::size_t recordsAt = HeaderSize + PairFilterSize + std::size_t{slots} * SlotSize;
+    if (!std::has_single_bit(slots) || slots < 2 || recordsAt > data.size() || longest < 4 ||
+        longest > MaxPhraseBytes)
+        NoPhraseTable();
+    FPairs = data.data() + HeaderSize;
+    FSlots = FPairs + PairFilterSize;
+    FRecords = data.data() + recordsAt;
+    FSlotMask = slots - 1;
+    FSlotShift = 32 - static_cast<unsigned>(std::countr_zero(slots));
+    FLongestBytes = longest;
+    FCount = Little32(data.data() + 8);
+}
+
+TPhraseTable::Match TPhraseTable::FindInSlots(const unsigned char* at, const unsigned char* end,
+                                              std::uint32_t key, std::uint32_t mixed) const {
+    for (std::uint32_t slot = mixed >> FSlotShift;; slot = (slot + 1) & FSlotMask) {
+        const unsigned char* const entry = FSlots + std::size_t{slot} * SlotSize;
+        const std::uint32_t found = Little32(entry);
+        if (found == 0)
+            return {};
+        if (found != key)
+            continue;
+        // The group's phrases, longest first: the first that fits is the one.
+        const auto available = static_cast<std::size_t>(end - at);
+        const unsigned char* record = FRecords + Little32(entry + 4);
+        for (std::size_t length = 2 * std::size_t{*record}; length != 0;
+             length = 2 * std::size_t{*record}) {
+            const unsigned char* const rest = record + 1;
+            if (length <= available && SameBytes(at + 4, rest, length - 4))
+                return {length, rest + length - 4};
+            record = rest + 2 * length - 4;
+        }
+        return {};
+    }
+}

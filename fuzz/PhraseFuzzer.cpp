@@ -1,0 +1,167 @@
+// Conversion by phrase on any bytes, both directions: phrases change only
+// pairs and never the length; a line in parts of random sizes, a run of CR LF
+// lines and a file give what the whole line gives, with the same count of
+// characters that became two spaces.
+
+#include "BIG2GB.h"
+#include "ByteString.h"
+#include "ConvertFile.h"
+#include "GB2BIG.h"
+#include "TPhraseConverter.h"
+#include "WholeLines.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+[[noreturn]] void Fail(const char* what) {
+    std::fprintf(stderr, "%s\n", what);
+    std::abort();
+}
+
+// Where the phrase result differs from the table's, the source holds a pair.
+void CheckOnlyPairsChange(std::string_view source, const ByteString& byTable,
+                          const ByteString& byPhrase) {
+    if (byTable.size() != byPhrase.size())
+        Fail("a phrase changed the length of the line");
+    std::size_t in = 0;
+    std::size_t out = 0;
+    while (in < source.size()) {
+        const auto lead = static_cast<unsigned char>(source[in]);
+        const bool pair = lead >= 0xA1 && in + 1 < source.size() &&
+                          static_cast<unsigned char>(source[in + 1]) >= 0x40;
+        const bool leads = lead >= 0x81 && in + 1 < source.size() &&
+                           static_cast<unsigned char>(source[in + 1]) >= 0x40;
+        const std::size_t taken = leads ? 2 : 1;
+        const std::size_t given = leads ? 2 : (lead >= 0xA1 ? 2 : 1);
+        if (!pair && byTable.compare(out, given, byPhrase, out, given) != 0)
+            Fail("a phrase changed what is not a pair");
+        in += taken;
+        out += given;
+    }
+}
+
+ByteString InParts(TPhraseConverter& converter, std::string_view line, FuzzedDataProvider& input) {
+    ByteString out;
+    PhraseCarry carry;
+    do {
+        // Empty parts too, while the input lasts; then the rest at once.
+        const std::size_t size = input.remaining_bytes() == 0
+                                     ? line.size()
+                                     : input.ConsumeIntegralInRange<std::size_t>(0, 40);
+        const std::string_view part = line.substr(0, size);
+        line.remove_prefix(part.size());
+        const std::size_t start = out.size();
+        out.resize(start + TPhraseConverter::Room(part.size()));
+        char* end = converter.ConvertPart(part, out.data() + start, carry);
+        if (line.empty())
+            end = converter.FinishLine(end, carry);
+        out.resize(static_cast<std::size_t>(end - out.data()));
+    } while (!line.empty());
+    return out;
+}
+
+void WriteBytes(const std::string& fileName, const ByteString& bytes) {
+    std::ofstream file(fileName, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!file)
+        Fail("cannot write the source");
+}
+
+ByteString ReadBytes(const std::string& fileName) {
+    std::ifstream file(fileName, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::string WorkFolder() {
+    const char* base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    std::string pattern = std::string(base) + "/quendrel-phrases-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr)
+        Fail("cannot create a work folder");
+    return pattern;
+}
+
+// The folder goes when the fuzzer exits.
+struct TRemovedAtExit {
+    std::string path = WorkFolder();
+    ~TRemovedAtExit() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static TBIG2GB big5ToGb;
+    static TGB2BIG gbToBig5;
+    static const TRemovedAtExit folder;
+    FuzzedDataProvider input(data, size);
+    const auto direction =
+        input.ConsumeBool() ? ConversionDirection::Big5ToGb : ConversionDirection::GbToBig5;
+    TPairTable& table =
+        direction == ConversionDirection::Big5ToGb ? big5ToGb.Pairs() : gbToBig5.Pairs();
+    TPhraseConverter converter(big5ToGb, gbToBig5, direction);
+    const std::size_t lineSize = input.ConsumeIntegralInRange<std::size_t>(0, 400);
+    const ByteString line = input.ConsumeBytesAsString(lineSize);
+
+    table.ResetUnmapped();
+    const ByteString byTable = table.Convert(line);
+    const std::size_t unmappedByTable = table.Unmapped();
+    table.ResetUnmapped();
+    const ByteString whole = converter.Convert(line);
+    const std::size_t unmapped = table.Unmapped();
+    if (unmapped > unmappedByTable)
+        Fail("phrases added characters without counterpart");
+    CheckOnlyPairsChange(line, byTable, whole);
+
+    table.ResetUnmapped();
+    if (InParts(converter, line, input) != whole || table.Unmapped() != unmapped)
+        Fail("a line in parts differs from the whole line");
+
+    // Two CR LF lines at once, with the room the table asks for.
+    if (line.find('\r') == ByteString::npos) {
+        const ByteString lines = line + "\r\n" + line + "\r\n";
+        ByteString padded = lines + ByteString(TPairTable::Overread, '\0');
+        ByteString room(lines.size() + TPairTable::ExtraRoom, '\0');
+        table.ResetUnmapped();
+        const std::size_t converted = converter.ConvertLines(
+            PaddedPart{std::string_view(padded).substr(0, lines.size())}, room.data());
+        const ByteString expected = whole + "\r\n" + whole + "\r\n";
+        const std::size_t linesTaken = converted == 0 ? 0 : converted == lines.size() ? 2 : 1;
+        if (converted != linesTaken * (line.size() + 2) ||
+            room.compare(0, converted, expected, 0, converted) != 0 ||
+            table.Unmapped() != linesTaken * unmapped)
+            Fail("a run of lines differs from its lines one by one");
+    }
+
+    // A file by phrase: each line as the whole-line conversion gives it.
+    const ByteString text = input.ConsumeRemainingBytesAsString();
+    const std::string source = folder.path + "/source.txt";
+    const std::string dest = folder.path + "/dest.txt";
+    WriteBytes(source, text);
+    ConvertOptions options;
+    options.readBufferSize = 1 + size % 97;
+    options.writeBufferSize = 1 + size % 89;
+    ConvertFile(
+        source, dest, direction, false, Converters{big5ToGb, gbToBig5, true},
+        [](const ByteString&) {}, options);
+    ByteString expected;
+    for (const ByteString& each : SplitIntoLines(text).lines)
+        expected += converter.Convert(each) + "\r\n";
+    if (ReadBytes(dest) != expected)
+        Fail("a file by phrase differs from its lines converted whole");
+    return 0;
+}

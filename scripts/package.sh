@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds the programs in Release into build-release/ (or $BUILD_DIR) and the
+# Debian package from them, stripped: build-release/quendrel_*.deb.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh build package
+build_dir="${BUILD_DIR:-build-release}"
+BUILD_DIR="$build_dir" BUILD_TYPE=Release scripts/build.sh \
+    -DQUENDREL_BUILD_TESTS=OFF -DQUENDREL_BUILD_BENCHMARKS=OFF
+(cd "$build_dir" && cpack -G DEB)
+ls "$build_dir"/quendrel_*.deb

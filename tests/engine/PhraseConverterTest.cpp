@@ -1,0 +1,271 @@
+#include "BIG2GB.h"
+#include "Charmap.h"
+#include "ConversionDirection.h"
+#include "Exception.h"
+#include "GB2BIG.h"
+#include "TPhraseConverter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using Direction = ConversionDirection;
+
+const Charmap& Gb2312() {
+    static const Charmap charmap("GB2312");
+    return charmap;
+}
+
+const Charmap& Big5() {
+    static const Charmap charmap("BIG5");
+    return charmap;
+}
+
+// Hanzi and ASCII written as the encoding's bytes.
+std::string Encoded(std::u32string_view text, const Charmap& charmap) {
+    std::string bytes;
+    for (const char32_t c : text) {
+        if (c < 0x80) {
+            bytes += static_cast<char>(c);
+            continue;
+        }
+        const unsigned code = charmap.Code(c).value();
+        bytes += static_cast<char>(code >> 8);
+        bytes += static_cast<char>(code & 0xFF);
+    }
+    return bytes;
+}
+
+const Charmap& SourceCharmap(Direction direction) {
+    return direction == Direction::GbToBig5 ? Gb2312() : Big5();
+}
+
+const Charmap& TargetCharmap(Direction direction) {
+    return direction == Direction::GbToBig5 ? Big5() : Gb2312();
+}
+
+TGB2BIG& GbToBig5() {
+    static TGB2BIG converter;
+    return converter;
+}
+
+TBIG2GB& Big5ToGb() {
+    static TBIG2GB converter;
+    return converter;
+}
+
+TPhraseConverter& Phrases(Direction direction) {
+    static TPhraseConverter gbToBig5(Big5ToGb(), GbToBig5(), Direction::GbToBig5);
+    static TPhraseConverter big5ToGb(Big5ToGb(), GbToBig5(), Direction::Big5ToGb);
+    return direction == Direction::GbToBig5 ? gbToBig5 : big5ToGb;
+}
+
+ByteString ByTables(Direction direction, const ByteString& source) {
+    return direction == Direction::GbToBig5 ? GbToBig5().Convert(source)
+                                            : Big5ToGb().Convert(source);
+}
+
+// Converts `line` handed over in parts that end at `cuts`, each into room
+// of exactly the promised size.
+ByteString ConvertInParts(Direction direction, std::string_view line,
+                          const std::vector<std::size_t>& cuts) {
+    TPhraseConverter& converter = Phrases(direction);
+    std::string out;
+    PhraseCarry carry;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= cuts.size(); ++i) {
+        const std::size_t end = i < cuts.size() ? cuts[i] : line.size();
+        const std::string_view part = line.substr(start, end - start);
+        std::string room(TPhraseConverter::Room(part.size()), '\0');
+        char* const written = converter.ConvertPart(part, room.data(), carry);
+        const char* const finished =
+            i == cuts.size() ? converter.FinishLine(written, carry) : written;
+        out.append(room.data(), static_cast<std::size_t>(finished - room.data()));
+        start = end;
+    }
+    return out;
+}
+
+struct PhraseCase {
+    Direction direction;
+    std::u32string_view source;
+    std::u32string_view expected;
+};
+
+const PhraseCase PhraseCases[] = {
+    {Direction::GbToBig5, U"以后", U"以後"}, {Direction::GbToBig5, U"皇后", U"皇后"},
+    {Direction::GbToBig5, U"头发", U"頭髮"}, {Direction::GbToBig5, U"发现", U"發現"},
+    {Direction::GbToBig5, U"干净", U"乾淨"}, {Direction::GbToBig5, U"干部", U"幹部"},
+    {Direction::GbToBig5, U"若干", U"若干"}, {Direction::GbToBig5, U"公里", U"公里"},
+    {Direction::GbToBig5, U"这里", U"這裡"}, {Direction::GbToBig5, U"几个", U"幾個"},
+    {Direction::GbToBig5, U"茶几", U"茶几"}, {Direction::GbToBig5, U"制造", U"製造"},
+    {Direction::GbToBig5, U"复杂", U"複雜"}, {Direction::GbToBig5, U"恢复", U"恢復"},
+    {Direction::GbToBig5, U"签名", U"簽名"}, {Direction::GbToBig5, U"标签", U"標籤"},
+    {Direction::Big5ToGb, U"以後", U"以后"}, {Direction::Big5ToGb, U"皇后", U"皇后"},
+    {Direction::Big5ToGb, U"頭髮", U"头发"}, {Direction::Big5ToGb, U"發現", U"发现"},
+    {Direction::Big5ToGb, U"乾淨", U"干净"}, {Direction::Big5ToGb, U"幹部", U"干部"},
+    {Direction::Big5ToGb, U"若干", U"若干"}, {Direction::Big5ToGb, U"公里", U"公里"},
+    {Direction::Big5ToGb, U"這裡", U"这里"}, {Direction::Big5ToGb, U"幾個", U"几个"},
+    {Direction::Big5ToGb, U"茶几", U"茶几"}, {Direction::Big5ToGb, U"著名", U"著名"},
+    {Direction::Big5ToGb, U"乾隆", U"乾隆"}, {Direction::Big5ToGb, U"名著", U"名著"},
+};
+
+std::string Describe(const PhraseCase& c) {
+    std::string text = c.direction == Direction::GbToBig5 ? "GB to Big5:" : "Big5 to GB:";
+    for (const char32_t ch : c.source) {
+        char code[12];
+        std::snprintf(code, sizeof code, " U+%04X", static_cast<unsigned>(ch));
+        text += code;
+    }
+    return text;
+}
+
+} // namespace
+
+TEST(PhraseConverter, PhrasesGiveTheirCharactersInBothDirections) {
+    for (const PhraseCase& c : PhraseCases) {
+        const std::string source = Encoded(c.source, SourceCharmap(c.direction));
+        const std::string expected = Encoded(c.expected, TargetCharmap(c.direction));
+        EXPECT_EQ(Phrases(c.direction).Convert(source), expected) << Describe(c);
+        // Inside a line, after ASCII and after another character.
+        std::u32string inLine = U"a ";
+        inLine += c.source;
+        inLine += U"!";
+        std::u32string expectedInLine = U"a ";
+        expectedInLine += c.expected;
+        expectedInLine += U"!";
+        EXPECT_EQ(Phrases(c.direction).Convert(Encoded(inLine, SourceCharmap(c.direction))),
+                  Encoded(expectedInLine, TargetCharmap(c.direction)))
+            << Describe(c);
+    }
+}
+
+TEST(PhraseConverter, LongestPhraseFromTheLeftWins) {
+    // 头发 takes 发 before 发现 can, as OpenCC's own conversion does.
+    EXPECT_EQ(Phrases(Direction::GbToBig5).Convert(Encoded(U"头发现在", Gb2312())),
+              Encoded(U"頭髮現在", Big5()));
+    EXPECT_EQ(Phrases(Direction::GbToBig5).Convert(Encoded(U"发现头发", Gb2312())),
+              Encoded(U"發現頭髮", Big5()));
+}
+
+TEST(PhraseConverter, TextWithoutPhrasesConvertsAsTheTablesDo) {
+    const std::string text = Encoded(U"Hello 机器 树 圣人\t", Gb2312()) + "\x80\xA0\xFF\xA1";
+    EXPECT_EQ(Phrases(Direction::GbToBig5).Convert(text), ByTables(Direction::GbToBig5, text));
+    const std::string big5 = Encoded(U"一乙 樹 臺灣", Big5()) + "\xA4\x41\xB7\xF7\xF9";
+    EXPECT_EQ(Phrases(Direction::Big5ToGb).Convert(big5), ByTables(Direction::Big5ToGb, big5));
+    EXPECT_EQ(Phrases(Direction::GbToBig5).Convert(""), "");
+}
+
+TEST(PhraseConverter, PhraseCutByAPartBoundaryConvertsAsInAWholeLine) {
+    const std::string line = Encoded(U"x头发y以后", Gb2312());
+    const std::string expected = Encoded(U"x頭髮y以後", Big5());
+    for (std::size_t cut = 0; cut <= line.size(); ++cut) {
+        EXPECT_EQ(ConvertInParts(Direction::GbToBig5, line, {cut}), expected) << "cut at " << cut;
+        for (std::size_t second = cut; second <= line.size(); ++second)
+            EXPECT_EQ(ConvertInParts(Direction::GbToBig5, line, {cut, second}), expected)
+                << "cuts at " << cut << ", " << second;
+    }
+}
+
+TEST(PhraseConverter, PhraseCutByALineEndIsTwoLines) {
+    TPhraseConverter& converter = Phrases(Direction::GbToBig5);
+    // 头 | 发 as two lines: each character alone, 发 as the table has it.
+    EXPECT_EQ(ConvertInParts(Direction::GbToBig5, Encoded(U"头", Gb2312()), {}) +
+                  ConvertInParts(Direction::GbToBig5, Encoded(U"发", Gb2312()), {}),
+              Encoded(U"頭發", Big5()));
+    const std::string lines = Encoded(U"头\r\n发\r\n头发\r\n", Gb2312());
+    std::string room(lines.size() + TPairTable::ExtraRoom + TPairTable::Overread, '\0');
+    std::string padded = lines + std::string(TPairTable::Overread, '\0');
+    const std::size_t converted = converter.ConvertLines(
+        PaddedPart{std::string_view(padded).substr(0, lines.size())}, room.data());
+    ASSERT_EQ(converted, lines.size());
+    EXPECT_EQ(room.substr(0, converted), Encoded(U"頭\r\n發\r\n頭髮\r\n", Big5()));
+}
+
+TEST(PhraseConverter, AnyCutsAndRunsOfLinesGiveTheWholeLineResult) {
+    // Lines of phrases, other hanzi, ASCII and stray bytes, converted whole,
+    // in random parts, and as runs of CR LF lines.
+    const std::u32string gbWords[] = {U"头发", U"以后", U"干净", U"几个",
+                                      U"发现", U"恢复", U"机",   U"中华人民共和国",
+                                      U"a",    U" ",    U"里"};
+    const std::u32string big5Words[] = {U"頭髮", U"以後",     U"乾淨", U"幾個", U"著名", U"名著",
+                                        U"乾隆", U"中華民國", U"a",    U" ",    U"後"};
+    const std::string strays[] = {"\x80", "\xA0", "\xA1", "\xFF", "\xB0\x20", "\x81\x40"};
+    std::mt19937 random(15);
+    for (int round = 0; round < 300; ++round) {
+        const Direction direction = round % 2 == 0 ? Direction::GbToBig5 : Direction::Big5ToGb;
+        std::string line;
+        const int pieces = static_cast<int>(random() % 30);
+        for (int i = 0; i < pieces; ++i) {
+            if (random() % 5 == 0) {
+                line += strays[random() % std::size(strays)];
+                continue;
+            }
+            const std::u32string_view word = direction == Direction::GbToBig5
+                                                 ? gbWords[random() % std::size(gbWords)]
+                                                 : big5Words[random() % std::size(big5Words)];
+            line += Encoded(word, SourceCharmap(direction));
+        }
+        // Characters that became two spaces are counted once, however the
+        // line arrives.
+        TPairTable& table =
+            direction == Direction::GbToBig5 ? GbToBig5().Pairs() : Big5ToGb().Pairs();
+        table.ResetUnmapped();
+        const ByteString whole = Phrases(direction).Convert(line);
+        const std::size_t unmapped = table.Unmapped();
+        std::vector<std::size_t> cuts;
+        for (std::size_t at = 0; at < line.size(); at += 1 + random() % 12)
+            cuts.push_back(at);
+        table.ResetUnmapped();
+        EXPECT_EQ(ConvertInParts(direction, line, cuts), whole) << "round " << round;
+        EXPECT_EQ(table.Unmapped(), unmapped) << "round " << round;
+
+        table.ResetUnmapped();
+        const std::string lines = line + "\r\n" + line + "\r\n";
+        std::string padded = lines + std::string(TPairTable::Overread, '\0');
+        std::string room(lines.size() + TPairTable::ExtraRoom, '\0');
+        const std::size_t converted = Phrases(direction).ConvertLines(
+            PaddedPart{std::string_view(padded).substr(0, lines.size())}, room.data());
+        const std::string expected = whole + "\r\n" + whole + "\r\n";
+        // What it leaves is whole lines, for the line-by-line path.
+        EXPECT_EQ(room.substr(0, converted), expected.substr(0, converted)) << "round " << round;
+        EXPECT_TRUE(converted == 0 || converted == lines.size() / 2 || converted == lines.size());
+        EXPECT_EQ(table.Unmapped(), unmapped * (converted / (line.size() + 2)))
+            << "round " << round;
+    }
+}
+
+TEST(PhraseConverter, APhraseGivesCharactersTheTableHasNoCounterpartFor) {
+    // Big5 万俟 (a family name): the table has no counterpart for Big5's own
+    // 万 (0xC945), the phrase has; what it puts right is not counted.
+    const std::string source = "\xC9\x45\xAB\x53";
+    TPairTable& table = Big5ToGb().Pairs();
+    table.ResetUnmapped();
+    EXPECT_EQ(ByTables(Direction::Big5ToGb, source), "  \xD9\xB9");
+    EXPECT_EQ(table.Unmapped(), 1U);
+    table.ResetUnmapped();
+    EXPECT_EQ(Phrases(Direction::Big5ToGb).Convert(source), "\xCD\xF2\xD9\xB9");
+    EXPECT_EQ(ConvertInParts(Direction::Big5ToGb, source, {1, 3}), "\xCD\xF2\xD9\xB9");
+    EXPECT_EQ(table.Unmapped(), 0U);
+}
+
+TEST(PhraseConverter, DamagedPhraseDataIsRefused) {
+    const std::vector<unsigned char> tooShort(100, 0);
+    EXPECT_THROW(TPhraseTable{tooShort}, Exception);
+    // A slot count that is no power of two.
+    std::vector<unsigned char> data(16 + 32768 + 8 * 4, 0);
+    data[0] = 3;
+    data[4] = 2;
+    EXPECT_THROW(TPhraseTable{data}, Exception);
+    data[0] = 4;
+    EXPECT_NO_THROW(TPhraseTable{data});
+    // Phrases longer than a line's carry can hold.
+    data[4] = 17;
+    EXPECT_THROW(TPhraseTable{data}, Exception);
+}

@@ -1,0 +1,125 @@
+#include "FileTestSupport.h"
+#include "TPhraseConverter.h"
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// GB2312 bytes of 头发 (頭髮 by phrase, 頭發 by the table alone), 以后, 干净,
+// 几个 and 中华人民共和国, and their Big5 counterparts.
+const ByteString GbHairs = "\xCD\xB7\xB7\xA2";
+const ByteString Big5HairsByPhrase = "\xC0\x59\xBE\x76";
+const ByteString Big5HairsByTable = "\xC0\x59\xB5\x6F";
+const ByteString GbWords[] = {GbHairs, "\xD2\xD4\xBA\xF3", "\xB8\xC9\xBE\xBB", "\xBC\xB8\xB8\xF6",
+                              "\xD6\xD0\xBB\xAA\xC8\xCB\xC3\xF1\xB9\xB2\xBA\xCD\xB9\xFA"};
+
+// Lines of phrases, their halves, ASCII, stray bytes and every kind of line end.
+ByteString PhraseText(std::mt19937& random) {
+    static const std::string_view others[] = {"a",  " ",  "\x80", "\xA1",          "\xFF",
+                                              "\r", "\n", "\r\n", "charset=gb2312"};
+    auto below = [&](std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+    };
+    ByteString text;
+    const std::size_t pieces = below(120);
+    for (std::size_t i = 0; i < pieces; ++i) {
+        if (below(3) == 0) {
+            text += others[below(std::size(others))];
+            continue;
+        }
+        const ByteString& word = GbWords[below(std::size(GbWords))];
+        text += below(6) == 0 ? word.substr(0, 2) : word;
+    }
+    return text;
+}
+
+// The lines of `text` as the file conversion splits them.
+std::vector<ByteString> Lines(std::string_view text) {
+    std::vector<ByteString> lines;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t cr = text.find('\r', i);
+        lines.emplace_back(text.substr(i, cr == text.npos ? text.npos : cr - i));
+        if (cr == text.npos)
+            break;
+        i = cr + 1;
+        if (i < text.size() && text[i] == '\n')
+            ++i;
+    }
+    return lines;
+}
+
+} // namespace
+
+class PhraseFile : public FileConversionTest {
+  protected:
+    ByteString ConvertText(const ByteString& text, bool byPhrase, const ConvertOptions& options,
+                           bool modifyCharset = false) {
+        WriteBytes(Path("source.txt"), text);
+        std::filesystem::remove(Path("dest.txt"));
+        ConvertFile(
+            Path("source.txt"), Path("dest.txt"), ConversionDirection::GbToBig5, modifyCharset,
+            Converters{FBig5ToGb, FGbToBig5, byPhrase},
+            [this](const ByteString& message) { FMessages.push_back(message); }, options);
+        return ReadBytes(Path("dest.txt"));
+    }
+};
+
+TEST_F(PhraseFile, OnlyTheOptionConvertsByPhrase) {
+    const ByteString text = "x" + GbHairs + "\r\n" + GbHairs;
+    EXPECT_EQ(ConvertText(text, false, {}),
+              "x" + Big5HairsByTable + "\r\n" + Big5HairsByTable + "\r\n");
+    EXPECT_EQ(ConvertText(text, true, {}),
+              "x" + Big5HairsByPhrase + "\r\n" + Big5HairsByPhrase + "\r\n");
+    // Off, the output is the code table's, line by line.
+    std::mt19937 random(15);
+    for (int input = 0; input < 20; ++input) {
+        const ByteString generated = PhraseText(random);
+        ByteString expected;
+        for (const ByteString& line : Lines(generated))
+            expected += FGbToBig5.Convert(line) + "\r\n";
+        ASSERT_EQ(ConvertText(generated, false, {}), expected) << "input " << input;
+    }
+}
+
+TEST_F(PhraseFile, APhraseNeverSpansALineEnd) {
+    // 头 CR LF 发, 头 CR 发 and 头 LF 发: only the LF inside a line joins them.
+    EXPECT_EQ(ConvertText("\xCD\xB7\r\n\xB7\xA2", true, {}), "\xC0\x59\r\n\xB5\x6F\r\n");
+    EXPECT_EQ(ConvertText("\xCD\xB7\r\xB7\xA2", true, {}), "\xC0\x59\r\n\xB5\x6F\r\n");
+    EXPECT_EQ(ConvertText("\xCD\xB7\n\xB7\xA2", true, {}), "\xC0\x59\n\xB5\x6F\r\n");
+}
+
+TEST_F(PhraseFile, LinesInAnyPartsConvertAsWholeLines) {
+    TPhraseConverter phrases(FBig5ToGb, FGbToBig5, ConversionDirection::GbToBig5);
+    std::mt19937 random(1515);
+    for (int input = 0; input < 40; ++input) {
+        const ByteString text = PhraseText(random);
+        const bool modify = input % 3 == 0;
+        ByteString expected;
+        bool searching = modify;
+        int searched = 0;
+        for (ByteString line : Lines(text)) {
+            // The declaration in the text is lower case and whole.
+            if (const std::size_t found = line.find("charset=gb2312");
+                searching && found != ByteString::npos) {
+                line.replace(found, 14, "charset=big5");
+                searching = false;
+            }
+            if (++searched > 20)
+                searching = false;
+            expected += phrases.Convert(line) + "\r\n";
+        }
+        for (const ConvertOptions options :
+             {ConvertOptions{1, 1}, ConvertOptions{3, 70}, ConvertOptions{7, 5},
+              ConvertOptions{16, 200}, ConvertOptions{}}) {
+            SCOPED_TRACE("input " + std::to_string(input) + ", read buffer " +
+                         std::to_string(options.readBufferSize) + ", write buffer " +
+                         std::to_string(options.writeBufferSize));
+            ASSERT_EQ(ConvertText(text, true, options, modify), expected);
+        }
+    }
+}

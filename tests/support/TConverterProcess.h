@@ -1,0 +1,84 @@
+#pragma once
+
+#include "ByteString.h"
+#include "TFileHandle.h"
+#include "TScratchFolder.h"
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// How standard input and output of a run are connected, and how the run is
+// limited.
+struct RunStreams {
+    static RunStreams Text(const ByteString& input, bool throughPipe = false) {
+        RunStreams streams;
+        streams.input = input;
+        streams.inputThroughPipe = throughPipe;
+        return streams;
+    }
+    static RunStreams FromFile(const ByteString& fileName) {
+        RunStreams streams;
+        streams.inputFile = fileName;
+        return streams;
+    }
+    static RunStreams AppendingTo(const ByteString& fileName) {
+        RunStreams streams;
+        streams.outputFile = fileName;
+        return streams;
+    }
+
+    ByteString input;              // fed to standard input
+    bool inputThroughPipe = false; // a pipe instead of a regular file
+    ByteString inputFile;          // when set: standard input is this file instead
+    ByteString outputFile;         // when set: standard output is appended to this file
+    bool unprivileged = false;     // run as the user nobody, when run as root
+    int descriptors = 0;           // the limit of open descriptors, when not 0
+};
+
+struct RunResult {
+    int status = -1; // the exit status; -1 when the program did not exit
+    int signal = 0;  // the signal that ended it, if one did
+    ByteString out;  // standard output, unless it went to RunStreams::outputFile
+    ByteString err;
+};
+
+// quendrel-convert, whose path CTest passes in QUENDREL_CONVERT, running as a
+// child process in a folder of the test's choosing.
+class TConverterProcess {
+  public:
+    // Why the program cannot be run here, or empty when it can.
+    static std::string Unavailable();
+
+    // Starts the program with `arguments` in `workFolder`. With input
+    // through a pipe, the pipe stays open for Feed until Wait.
+    TConverterProcess(const ByteString& workFolder, const std::vector<ByteString>& arguments,
+                      const RunStreams& streams);
+    // Ends a program that was not waited for.
+    ~TConverterProcess();
+    TConverterProcess(const TConverterProcess&) = delete;
+    TConverterProcess& operator=(const TConverterProcess&) = delete;
+
+    // Writes into the input pipe; returns once the pipe has taken every
+    // byte, or the program stopped reading.
+    void Feed(const ByteString& bytes);
+    void Signal(int signalNumber);
+
+    // What Wait does with the input pipe first.
+    enum class Input { Close, KeepOpen };
+    // Waits for the program to end.
+    RunResult Wait(Input input = Input::Close);
+
+  private:
+    TScratchFolder FCaptured;
+    TFileHandle FInput;
+    pid_t FChild = -1;
+    bool FOutputCaptured = true;
+};
+
+// Runs the program to its end, feeding it `streams.input`.
+RunResult RunConverter(const ByteString& workFolder, const std::vector<ByteString>& arguments,
+                       const RunStreams& streams = {});
+
+// Standard error a line each, without the program's name in front.
+std::vector<ByteString> MessageLines(const ByteString& err);

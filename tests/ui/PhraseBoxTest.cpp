@@ -1,0 +1,73 @@
+#include "FormFixture.h"
+#include "TestFiles.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+
+namespace {
+
+// 头发 in GB2312; in Big5 頭髮 by phrase and 頭發 character by character.
+const QByteArray GbHair = "\xCD\xB7\xB7\xA2\r\n";
+const QByteArray Big5HairByPhrase = "\xC0\x59\xBE\x76\r\n";
+const QByteArray Big5HairByCharacter = "\xC0\x59\xB5\x6F\r\n";
+
+class PhraseBoxTest : public FormTest {
+  protected:
+    void TickPhraseBox() const {
+        auto* box = Control<QCheckBox>("PhraseCheckbox");
+        QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+        ASSERT_TRUE(box->isChecked());
+    }
+
+    QString Path(const QString& name) const { return folder.filePath(name); }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(PhraseBoxTest, MemoConvertsByPhraseOnlyWhenTicked) {
+    OpenPage("MemoTabSheet");
+    auto* memo = Control<QPlainTextEdit>("Memo1");
+    memo->setPlainText("头发 几个");
+    Click("GBBig5Bn");
+    EXPECT_EQ(memo->toPlainText(), "頭發 几個\n");
+
+    TickPhraseBox();
+    memo->setPlainText("头发 几个\n干净的头发");
+    Click("GBBig5Bn");
+    EXPECT_EQ(memo->toPlainText(), "頭髮 幾個\n乾淨的頭髮\n");
+    memo->setPlainText("頭髮 幾個");
+    Click("Big5ToGBBn");
+    EXPECT_EQ(memo->toPlainText(), "头发 几个\n");
+}
+
+TEST_F(PhraseBoxTest, FilePageConvertsByPhraseWhenTicked) {
+    OpenPage("FileTabSheet");
+    WriteFile(Path("gb.txt"), GbHair);
+    Control<QLineEdit>("FilenameEdit1")->setText(Path("gb.txt"));
+    Control<QLineEdit>("FilenameEdit2")->setText(Path("plain.txt"));
+    Click("GBBig5Bn");
+    EXPECT_EQ(ReadFile(Path("plain.txt")), Big5HairByCharacter);
+
+    TickPhraseBox();
+    Control<QLineEdit>("FilenameEdit2")->setText(Path("phrase.txt"));
+    Click("GBBig5Bn");
+    EXPECT_EQ(ReadFile(Path("phrase.txt")), Big5HairByPhrase);
+}
+
+TEST_F(PhraseBoxTest, FilesPageConvertsEachFileByPhraseWhenTicked) {
+    OpenPage("FilesTabSheet");
+    WriteFile(Path("a.txt"), GbHair);
+    WriteFile(Path("b.htm"), GbHair + GbLine);
+    Control<QComboBox>("FilenameComboBox")->addItems({Path("a.txt"), Path("b.htm")});
+    Control<QTabWidget>("PageControl2")->setCurrentWidget(Control("SameTabSheet"));
+    TickPhraseBox();
+    Click("GBBig5Bn");
+    EXPECT_EQ(ReadFile(Path("a_gb.txt")), Big5HairByPhrase);
+    EXPECT_EQ(ReadFile(Path("b_gb.htm")), Big5HairByPhrase + Big5Line);
+}
+
+} // namespace

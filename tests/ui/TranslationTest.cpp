@@ -1,0 +1,133 @@
+#include "FormFixture.h"
+#include "ModalAnswer.h"
+
+#include "MessageBox.h"
+#include "Program.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+
+namespace {
+
+struct LanguageCase {
+    const char* locale;
+    const char* translation;
+};
+
+// Chinese in simplified script, then traditional; every other language has none.
+const LanguageCase Languages[] = {
+    {"zh_CN", "zh_CN"}, {"zh_SG", "zh_CN"}, {"zh", "zh_CN"},    {"zh_Hans_HK", "zh_CN"},
+    {"zh_TW", "zh_TW"}, {"zh_HK", "zh_TW"}, {"zh_MO", "zh_TW"}, {"zh_Hant_CN", "zh_TW"},
+    {"en_US", ""},      {"de_DE", ""},      {"ja_JP", ""},      {"C", ""},
+};
+
+TEST(TranslationNameTest, ChineseReadersGetTheirScript) {
+    for (const LanguageCase& c : Languages)
+        EXPECT_EQ(TranslationName(QLocale(c.locale)), c.translation) << c.locale;
+}
+
+struct TranslatedText {
+    const char* control;
+    const char* english;
+    const char* simplified;
+    const char* traditional;
+};
+
+const TranslatedText Texts[] = {
+    {"GBBig5Bn", "&GB to Big5", "&GB 转 Big5", "&GB 轉 Big5"},
+    {"Big5ToGBBn", "&Big5 to GB", "&Big5 转 GB", "&Big5 轉 GB"},
+    {"CloseButton", "&Exit", "退出(&X)", "結束(&X)"},
+    {"SaveButton", "&Save", "保存(&S)", "儲存(&S)"},
+    {"CharsetCheckbox", "Modify html charset", "修改 HTML 字符集", "修改 HTML 字元集"},
+    {"Label1", "Source file:", "源文件：", "來源檔案："},
+    {"Label7", "Destination folder", "目标文件夹", "目的資料夾"},
+};
+
+class TranslatedFormTest : public ::testing::Test {
+  protected:
+    void TearDown() override { LoadTranslation(*qApp, {}); }
+
+    // A window made after loading `translation`.
+    std::unique_ptr<TForm1> FormIn(const QString& translation) const {
+        LoadTranslation(*qApp, translation);
+        auto form = std::make_unique<TForm1>();
+        form->show();
+        return form;
+    }
+};
+
+QString TextOf(const TForm1& form, const char* name) {
+    if (const auto* button = form.findChild<QAbstractButton*>(name))
+        return button->text();
+    if (const auto* label = form.findChild<QLabel*>(name))
+        return label->text();
+    return "no " + QString(name);
+}
+
+TEST_F(TranslatedFormTest, WindowSpeaksTheReadersScript) {
+    for (const char* translation : {"zh_CN", "zh_TW"}) {
+        const bool simplified = QString(translation) == "zh_CN";
+        const auto form = FormIn(translation);
+        for (const TranslatedText& text : Texts)
+            EXPECT_EQ(TextOf(*form, text.control), simplified ? text.simplified : text.traditional)
+                << translation << " " << text.control;
+        const auto* pages = form->findChild<QTabWidget*>("PageControl");
+        EXPECT_EQ(pages->tabText(1), simplified ? "便笺" : "便箋");
+        EXPECT_EQ(MessageText("File not found"), simplified ? "找不到文件" : "找不到檔案");
+        EXPECT_EQ(MessageText("I/O error 32"),
+                  simplified ? "输入/输出错误 32" : "輸入/輸出錯誤 32");
+        // A message that names its file, and a stopped batch, line by line.
+        EXPECT_EQ(MessageText("File not found\n/tmp/a.txt\n2 files were not converted, the first "
+                              "of them /tmp/a.txt"),
+                  simplified ? "找不到文件\n/tmp/a.txt\n有 2 个文件没有转换，第一个是 /tmp/a.txt"
+                             : "找不到檔案\n/tmp/a.txt\n有 2 個檔案沒有轉換，第一個是 /tmp/a.txt");
+    }
+}
+
+TEST_F(TranslatedFormTest, WithoutATranslationTheTextsStayAsTheyAre) {
+    FormIn("zh_CN");
+    const auto form = FormIn("");
+    for (const TranslatedText& text : Texts)
+        EXPECT_EQ(TextOf(*form, text.control), text.english) << text.control;
+    EXPECT_EQ(MessageText("File not found"), "File not found");
+    EXPECT_EQ(MessageText("Cannot create /tmp/x/"), "Cannot create /tmp/x/");
+}
+
+TEST_F(TranslatedFormTest, TranslatedStatusAndQuestion) {
+    const auto form = FormIn("zh_TW");
+    form->findChild<QTabWidget*>("PageControl")->setCurrentIndex(1);
+    auto* memo = form->findChild<QPlainTextEdit*>("Memo1");
+    memo->setPlainText("机");
+    QTest::mouseClick(form->findChild<QAbstractButton*>("GBBig5Bn"), Qt::LeftButton);
+    const QString status = form->findChild<QLabel*>("StatusLb")->text();
+    EXPECT_TRUE(status.startsWith("用時 ") && status.endsWith(" 秒完成")) << status.toStdString();
+    memo->setPlainText("这");
+    ShownBox question;
+    AnswerNextBox(question, QMessageBox::Cancel);
+    QTest::mouseClick(form->findChild<QAbstractButton*>("SaveButton"), Qt::LeftButton);
+    EXPECT_EQ(question.text, "有 1 個字元無法以 Big5 寫入：「这」。要將它儲存為「?」嗎？");
+}
+
+TEST_F(TranslatedFormTest, TranslatedCaptionsFitTheirControls) {
+    for (const char* translation : {"zh_CN", "zh_TW"}) {
+        const auto form = FormIn(translation);
+        for (QAbstractButton* button : form->findChildren<QAbstractButton*>()) {
+            if (!button->text().isEmpty()) {
+                EXPECT_GE(button->width(),
+                          button->fontMetrics().size(Qt::TextShowMnemonic, button->text()).width())
+                    << translation << " " << button->objectName().toStdString();
+            }
+        }
+        for (QLabel* label : form->findChildren<QLabel*>()) {
+            if (!label->wordWrap() && label->objectName() != "StatusLb") {
+                EXPECT_GE(label->width(), label->sizeHint().width())
+                    << translation << " " << label->objectName().toStdString();
+            }
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,332 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>Messages</name>
+    <message>
+        <source>I/O error %1</source>
+        <translation>输入/输出错误 %1</translation>
+    </message>
+    <message>
+        <source>Cannot create file %1</source>
+        <translation>无法创建文件 %1</translation>
+    </message>
+    <message>
+        <source>Cannot create %1</source>
+        <translation>无法创建 %1</translation>
+    </message>
+    <message>
+        <source>Resource %1 not found</source>
+        <translation>找不到资源 %1</translation>
+    </message>
+    <message>
+        <source>Code page %1 is not available</source>
+        <translation>代码页 %1 不可用</translation>
+    </message>
+    <message>
+        <source>The text of %1 ends at the end-of-file mark (Ctrl+Z) at byte offset %2; the bytes after it were not converted.</source>
+        <translation>%1 的文本在字节偏移 %2 处的文件结束标记（Ctrl+Z）结束；其后的字节未转换。</translation>
+    </message>
+    <message>
+        <source>File not found</source>
+        <translation>找不到文件</translation>
+    </message>
+    <message>
+        <source>Invalid filename</source>
+        <translation>文件名无效</translation>
+    </message>
+    <message>
+        <source>Too many open files</source>
+        <translation>打开的文件过多</translation>
+    </message>
+    <message>
+        <source>File access denied</source>
+        <translation>拒绝访问文件</translation>
+    </message>
+    <message>
+        <source>Read beyond end of file</source>
+        <translation>读取超出文件末尾</translation>
+    </message>
+    <message>
+        <source>Disk full</source>
+        <translation>磁盘已满</translation>
+    </message>
+    <message>
+        <source>Invalid numeric input</source>
+        <translation>数字输入无效</translation>
+    </message>
+    <message>
+        <source>Stream write error</source>
+        <translation>写入流出错</translation>
+    </message>
+    <message>
+        <source>Please choose a destination folder.</source>
+        <translation>请选择目标文件夹。</translation>
+    </message>
+    <message>
+        <source>The destination folder should not be the source folder.</source>
+        <translation>目标文件夹不能是源文件夹。</translation>
+    </message>
+    <message>
+        <source>.</source>
+        <translation>。</translation>
+    </message>
+    <message>
+        <source>The suffix should not contain &quot;/&quot;.</source>
+        <translation>后缀不应包含“/”。</translation>
+    </message>
+    <message>
+        <source>The destination of %1 is %2, one of the files to convert; nothing was converted.</source>
+        <translation>%1 的目标文件是 %2，它也是要转换的文件之一；没有转换任何文件。</translation>
+    </message>
+    <message>
+        <source>%1 and %2 have the same destination %3; nothing was converted.</source>
+        <translation>%1 和 %2 的目标文件相同，都是 %3；没有转换任何文件。</translation>
+    </message>
+    <message>
+        <source>1 file was not converted: %1</source>
+        <translation>有 1 个文件没有转换：%1</translation>
+    </message>
+    <message>
+        <source>%1 files were not converted, the first of them %2</source>
+        <translation>有 %1 个文件没有转换，第一个是 %2</translation>
+    </message>
+</context>
+<context>
+    <name>StatusText</name>
+    <message>
+        <source>Saved in %1: %2</source>
+        <translation>已按 %1 保存：%2</translation>
+    </message>
+    <message>
+        <source>; 1 character became &quot;?&quot;</source>
+        <translation>；1 个字符变成了“?”</translation>
+    </message>
+    <message>
+        <source>; %1 characters became &quot;?&quot;</source>
+        <translation>；%1 个字符变成了“?”</translation>
+    </message>
+    <message>
+        <source>Accomplished in %1 seconds</source>
+        <translation>用时 %1 秒完成</translation>
+    </message>
+    <message>
+        <source>; 1 character not in %1 became &quot;?&quot;</source>
+        <translation>；1 个不在 %1 中的字符变成了“?”</translation>
+    </message>
+    <message>
+        <source>; %1 characters not in %2 became &quot;?&quot;</source>
+        <translation>；%1 个不在 %2 中的字符变成了“?”</translation>
+    </message>
+    <message>
+        <source>Converting file %1 of %2: %3</source>
+        <translation>正在转换第 %1 个文件（共 %2 个）：%3</translation>
+    </message>
+    <message>
+        <source>; 1 character without counterpart became two spaces</source>
+        <translation>；1 个没有对应字符的字符变成了两个空格</translation>
+    </message>
+    <message>
+        <source>; %1 characters without counterpart became two spaces</source>
+        <translation>；%1 个没有对应字符的字符变成了两个空格</translation>
+    </message>
+</context>
+<context>
+    <name>TDirectoryChooser</name>
+    <message>
+        <source>Select Directory</source>
+        <translation>选择文件夹</translation>
+    </message>
+    <message>
+        <source>Directory &amp;name:</source>
+        <translation>文件夹名(&amp;N)：</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>The specified directory does not exist. Create it?</source>
+        <translation>指定的文件夹不存在。要创建吗？</translation>
+    </message>
+</context>
+<context>
+    <name>TForm1</name>
+    <message>
+        <source>Quendrel</source>
+        <translation>Quendrel</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>关于</translation>
+    </message>
+    <message>
+        <source>Quendrel
+
+Version 1.0
+
+Updated versions at
+https://quendrel.example.org/
+
+The Linux version will be available soon.
+
+Made by the Quendrel developers.</source>
+        <translation>Quendrel
+
+版本 1.0
+
+新版本发布于
+https://quendrel.example.org/
+
+Linux 版即将推出。
+
+Quendrel 开发者制作。</translation>
+    </message>
+    <message>
+        <source>Memo</source>
+        <translation>便笺</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>复制(&amp;C)</translation>
+    </message>
+    <message>
+        <source>Copy selected text to the clipboard</source>
+        <translation>将选中的文本复制到剪贴板</translation>
+    </message>
+    <message>
+        <source>&amp;Paste</source>
+        <translation>粘贴(&amp;P)</translation>
+    </message>
+    <message>
+        <source>Paste from the clipboard</source>
+        <translation>从剪贴板粘贴</translation>
+    </message>
+    <message>
+        <source>Select &amp;All</source>
+        <translation>全选(&amp;A)</translation>
+    </message>
+    <message>
+        <source>Cl&amp;ear</source>
+        <translation>清除(&amp;E)</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>保存(&amp;S)</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <source>Source file:</source>
+        <translation>源文件：</translation>
+    </message>
+    <message>
+        <source>Destination file:</source>
+        <translation>目标文件：</translation>
+    </message>
+    <message>
+        <source>Click the right button to select a file</source>
+        <translation>点击右侧按钮选择文件</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>Click to select a file</source>
+        <translation>点击选择文件</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>多个文件</translation>
+    </message>
+    <message>
+        <source>Source files:</source>
+        <translation>源文件：</translation>
+    </message>
+    <message>
+        <source>Destination files</source>
+        <translation>目标文件</translation>
+    </message>
+    <message>
+        <source>Click the right button to select files</source>
+        <translation>点击右侧按钮选择文件</translation>
+    </message>
+    <message>
+        <source>Click to select files</source>
+        <translation>点击选择文件</translation>
+    </message>
+    <message>
+        <source>In the same folder</source>
+        <translation>在同一文件夹</translation>
+    </message>
+    <message>
+        <source>The destination files will be like &apos;source_big5.txt&apos; or &apos;source_gb.txt&apos; by default.
+You may customize the suffix name.</source>
+        <translation>目标文件默认命名为“source_big5.txt”或“source_gb.txt”。
+可以自定义后缀。</translation>
+    </message>
+    <message>
+        <source>Suffix:</source>
+        <translation>后缀：</translation>
+    </message>
+    <message>
+        <source>In the other folder</source>
+        <translation>在另一文件夹</translation>
+    </message>
+    <message>
+        <source>Destination folder</source>
+        <translation>目标文件夹</translation>
+    </message>
+    <message>
+        <source>Click the right button to select a folder</source>
+        <translation>点击右侧按钮选择文件夹</translation>
+    </message>
+    <message>
+        <source>&amp;Big5 to GB</source>
+        <translation>&amp;Big5 转 GB</translation>
+    </message>
+    <message>
+        <source>&amp;GB to Big5</source>
+        <translation>&amp;GB 转 Big5</translation>
+    </message>
+    <message>
+        <source>&amp;Exit</source>
+        <translation>退出(&amp;X)</translation>
+    </message>
+    <message>
+        <source>Mark the html file with &apos;gb2312&apos; or &apos;big5&apos;.</source>
+        <translation>在 HTML 文件中标注“gb2312”或“big5”。</translation>
+    </message>
+    <message>
+        <source>Modify html charset</source>
+        <translation>修改 HTML 字符集</translation>
+    </message>
+    <message>
+        <source>These are not files and were left out:</source>
+        <translation>以下不是文件，已略过：</translation>
+    </message>
+    <message>
+        <source>Drop files on the File or Files page.</source>
+        <translation>请将文件拖放到“文件”或“多个文件”页。</translation>
+    </message>
+    <message>
+        <source>1 character cannot be written in %1: &quot;%2&quot;. Save it as &quot;?&quot;?</source>
+        <translation>有 1 个字符无法以 %1 写入：“%2”。要将它保存为“?”吗？</translation>
+    </message>
+    <message>
+        <source>%1 characters cannot be written in %2; the first is &quot;%3&quot;. Save them as &quot;?&quot;?</source>
+        <translation>有 %1 个字符无法以 %2 写入，第一个是“%3”。要将它们保存为“?”吗？</translation>
+    </message>
+    <message>
+        <source>Convert whole words, so that a character with several counterparts becomes the one its word needs (头发 to 頭髮, not 頭發).</source>
+        <translation>按整词转换，使有多个对应字符的字符按所在的词取正确的一个（头发转为頭髮，而不是頭發）。</translation>
+    </message>
+    <message>
+        <source>Convert by phrase</source>
+        <translation>按词转换</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,332 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_TW">
+<context>
+    <name>Messages</name>
+    <message>
+        <source>I/O error %1</source>
+        <translation>輸入/輸出錯誤 %1</translation>
+    </message>
+    <message>
+        <source>Cannot create file %1</source>
+        <translation>無法建立檔案 %1</translation>
+    </message>
+    <message>
+        <source>Cannot create %1</source>
+        <translation>無法建立 %1</translation>
+    </message>
+    <message>
+        <source>Resource %1 not found</source>
+        <translation>找不到資源 %1</translation>
+    </message>
+    <message>
+        <source>Code page %1 is not available</source>
+        <translation>字碼頁 %1 無法使用</translation>
+    </message>
+    <message>
+        <source>The text of %1 ends at the end-of-file mark (Ctrl+Z) at byte offset %2; the bytes after it were not converted.</source>
+        <translation>%1 的文字在位元組位移 %2 處的檔案結束標記（Ctrl+Z）結束；其後的位元組未轉換。</translation>
+    </message>
+    <message>
+        <source>File not found</source>
+        <translation>找不到檔案</translation>
+    </message>
+    <message>
+        <source>Invalid filename</source>
+        <translation>檔名無效</translation>
+    </message>
+    <message>
+        <source>Too many open files</source>
+        <translation>開啟的檔案過多</translation>
+    </message>
+    <message>
+        <source>File access denied</source>
+        <translation>拒絕存取檔案</translation>
+    </message>
+    <message>
+        <source>Read beyond end of file</source>
+        <translation>讀取超出檔案結尾</translation>
+    </message>
+    <message>
+        <source>Disk full</source>
+        <translation>磁碟已滿</translation>
+    </message>
+    <message>
+        <source>Invalid numeric input</source>
+        <translation>數字輸入無效</translation>
+    </message>
+    <message>
+        <source>Stream write error</source>
+        <translation>寫入串流錯誤</translation>
+    </message>
+    <message>
+        <source>Please choose a destination folder.</source>
+        <translation>請選擇目的資料夾。</translation>
+    </message>
+    <message>
+        <source>The destination folder should not be the source folder.</source>
+        <translation>目的資料夾不可為來源資料夾。</translation>
+    </message>
+    <message>
+        <source>.</source>
+        <translation>。</translation>
+    </message>
+    <message>
+        <source>The suffix should not contain &quot;/&quot;.</source>
+        <translation>後綴不應包含「/」。</translation>
+    </message>
+    <message>
+        <source>The destination of %1 is %2, one of the files to convert; nothing was converted.</source>
+        <translation>%1 的目的檔是 %2，它也是要轉換的檔案之一；沒有轉換任何檔案。</translation>
+    </message>
+    <message>
+        <source>%1 and %2 have the same destination %3; nothing was converted.</source>
+        <translation>%1 和 %2 的目的檔相同，都是 %3；沒有轉換任何檔案。</translation>
+    </message>
+    <message>
+        <source>1 file was not converted: %1</source>
+        <translation>有 1 個檔案沒有轉換：%1</translation>
+    </message>
+    <message>
+        <source>%1 files were not converted, the first of them %2</source>
+        <translation>有 %1 個檔案沒有轉換，第一個是 %2</translation>
+    </message>
+</context>
+<context>
+    <name>StatusText</name>
+    <message>
+        <source>Saved in %1: %2</source>
+        <translation>已依 %1 儲存：%2</translation>
+    </message>
+    <message>
+        <source>; 1 character became &quot;?&quot;</source>
+        <translation>；1 個字元變成了「?」</translation>
+    </message>
+    <message>
+        <source>; %1 characters became &quot;?&quot;</source>
+        <translation>；%1 個字元變成了「?」</translation>
+    </message>
+    <message>
+        <source>Accomplished in %1 seconds</source>
+        <translation>用時 %1 秒完成</translation>
+    </message>
+    <message>
+        <source>; 1 character not in %1 became &quot;?&quot;</source>
+        <translation>；1 個不在 %1 中的字元變成了「?」</translation>
+    </message>
+    <message>
+        <source>; %1 characters not in %2 became &quot;?&quot;</source>
+        <translation>；%1 個不在 %2 中的字元變成了「?」</translation>
+    </message>
+    <message>
+        <source>Converting file %1 of %2: %3</source>
+        <translation>正在轉換第 %1 個檔案（共 %2 個）：%3</translation>
+    </message>
+    <message>
+        <source>; 1 character without counterpart became two spaces</source>
+        <translation>；1 個沒有對應字元的字元變成了兩個空格</translation>
+    </message>
+    <message>
+        <source>; %1 characters without counterpart became two spaces</source>
+        <translation>；%1 個沒有對應字元的字元變成了兩個空格</translation>
+    </message>
+</context>
+<context>
+    <name>TDirectoryChooser</name>
+    <message>
+        <source>Select Directory</source>
+        <translation>選擇資料夾</translation>
+    </message>
+    <message>
+        <source>Directory &amp;name:</source>
+        <translation>資料夾名稱(&amp;N)：</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>確認</translation>
+    </message>
+    <message>
+        <source>The specified directory does not exist. Create it?</source>
+        <translation>指定的資料夾不存在。要建立嗎？</translation>
+    </message>
+</context>
+<context>
+    <name>TForm1</name>
+    <message>
+        <source>Quendrel</source>
+        <translation>Quendrel</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>關於</translation>
+    </message>
+    <message>
+        <source>Quendrel
+
+Version 1.0
+
+Updated versions at
+https://quendrel.example.org/
+
+The Linux version will be available soon.
+
+Made by the Quendrel developers.</source>
+        <translation>Quendrel
+
+版本 1.0
+
+新版本發佈於
+https://quendrel.example.org/
+
+Linux 版即將推出。
+
+Quendrel 開發者製作。</translation>
+    </message>
+    <message>
+        <source>Memo</source>
+        <translation>便箋</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>複製(&amp;C)</translation>
+    </message>
+    <message>
+        <source>Copy selected text to the clipboard</source>
+        <translation>將選取的文字複製到剪貼簿</translation>
+    </message>
+    <message>
+        <source>&amp;Paste</source>
+        <translation>貼上(&amp;P)</translation>
+    </message>
+    <message>
+        <source>Paste from the clipboard</source>
+        <translation>從剪貼簿貼上</translation>
+    </message>
+    <message>
+        <source>Select &amp;All</source>
+        <translation>全選(&amp;A)</translation>
+    </message>
+    <message>
+        <source>Cl&amp;ear</source>
+        <translation>清除(&amp;E)</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>儲存(&amp;S)</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>檔案</translation>
+    </message>
+    <message>
+        <source>Source file:</source>
+        <translation>來源檔案：</translation>
+    </message>
+    <message>
+        <source>Destination file:</source>
+        <translation>目的檔案：</translation>
+    </message>
+    <message>
+        <source>Click the right button to select a file</source>
+        <translation>按一下右側按鈕選擇檔案</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>Click to select a file</source>
+        <translation>按一下選擇檔案</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>多個檔案</translation>
+    </message>
+    <message>
+        <source>Source files:</source>
+        <translation>來源檔案：</translation>
+    </message>
+    <message>
+        <source>Destination files</source>
+        <translation>目的檔案</translation>
+    </message>
+    <message>
+        <source>Click the right button to select files</source>
+        <translation>按一下右側按鈕選擇檔案</translation>
+    </message>
+    <message>
+        <source>Click to select files</source>
+        <translation>按一下選擇檔案</translation>
+    </message>
+    <message>
+        <source>In the same folder</source>
+        <translation>在同一資料夾</translation>
+    </message>
+    <message>
+        <source>The destination files will be like &apos;source_big5.txt&apos; or &apos;source_gb.txt&apos; by default.
+You may customize the suffix name.</source>
+        <translation>目的檔案預設命名為「source_big5.txt」或「source_gb.txt」。
+可以自訂後綴。</translation>
+    </message>
+    <message>
+        <source>Suffix:</source>
+        <translation>後綴：</translation>
+    </message>
+    <message>
+        <source>In the other folder</source>
+        <translation>在另一資料夾</translation>
+    </message>
+    <message>
+        <source>Destination folder</source>
+        <translation>目的資料夾</translation>
+    </message>
+    <message>
+        <source>Click the right button to select a folder</source>
+        <translation>按一下右側按鈕選擇資料夾</translation>
+    </message>
+    <message>
+        <source>&amp;Big5 to GB</source>
+        <translation>&amp;Big5 轉 GB</translation>
+    </message>
+    <message>
+        <source>&amp;GB to Big5</source>
+        <translation>&amp;GB 轉 Big5</translation>
+    </message>
+    <message>
+        <source>&amp;Exit</source>
+        <translation>結束(&amp;X)</translation>
+    </message>
+    <message>
+        <source>Mark the html file with &apos;gb2312&apos; or &apos;big5&apos;.</source>
+        <translation>在 HTML 檔案中標示「gb2312」或「big5」。</translation>
+    </message>
+    <message>
+        <source>Modify html charset</source>
+        <translation>修改 HTML 字元集</translation>
+    </message>
+    <message>
+        <source>These are not files and were left out:</source>
+        <translation>以下不是檔案，已略過：</translation>
+    </message>
+    <message>
+        <source>Drop files on the File or Files page.</source>
+        <translation>請將檔案拖放到「檔案」或「多個檔案」頁。</translation>
+    </message>
+    <message>
+        <source>1 character cannot be written in %1: &quot;%2&quot;. Save it as &quot;?&quot;?</source>
+        <translation>有 1 個字元無法以 %1 寫入：「%2」。要將它儲存為「?」嗎？</translation>
+    </message>
+    <message>
+        <source>%1 characters cannot be written in %2; the first is &quot;%3&quot;. Save them as &quot;?&quot;?</source>
+        <translation>有 %1 個字元無法以 %2 寫入，第一個是「%3」。要將它們儲存為「?」嗎？</translation>
+    </message>
+    <message>
+        <source>Convert whole words, so that a character with several counterparts becomes the one its word needs (头发 to 頭髮, not 頭發).</source>
+        <translation>按整詞轉換，使有多個對應字元的字元依所在的詞取正確的一個（头发轉為頭髮，而不是頭發）。</translation>
+    </message>
+    <message>
+        <source>Convert by phrase</source>
+        <translation>按詞轉換</translation>
+    </message>
+</context>
+</TS>
