@@ -13,6 +13,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -96,22 +97,27 @@ template <typename Converter> void ConvertIntoRoom(benchmark::State& state, cons
     state.SetBytesProcessed(state.iterations() * TotalSize(lines));
 }
 
-// All lines ended by CR LF in one buffer, converted at once, as file
-// conversion does with the lines its read buffer holds whole.
-template <typename Converter> void ConvertWholeLines(benchmark::State& state, const Codes& codes) {
+// All lines with their line ends in one buffer, converted at once, as file
+// conversion does with what its read buffer holds.
+template <typename Converter>
+void ConvertWholeLines(benchmark::State& state, const Codes& codes, std::string_view lineEnd) {
     std::string text;
     for (const std::string& line : Lines(codes, state.range(0)))
-        text += line + "\r\n";
+        text += line + std::string(lineEnd);
     const std::size_t size = text.size();
     text.append(TPairTable::Overread, '\0');
-    const auto room = std::make_unique<char[]>(size + TPairTable::ExtraRoom);
+    // A CR without LF gives two bytes.
+    const std::size_t room = 2 * size + TPairTable::TextRoom;
+    const auto out = std::make_unique<char[]>(room);
     Converter converter;
     for (auto _ : state) {
-        const std::size_t converted =
-            converter.ConvertLines(PaddedPart{std::string_view(text).substr(0, size)}, room.get());
-        if (converted != size)
+        PendingLead pending;
+        const TextStep step = converter.ConvertText(
+            PaddedPart{std::string_view(text).substr(0, size)}, out.get(), room, pending);
+        // A CR that ends the text waits for what may follow it.
+        if (step.taken != size - (lineEnd == "\r" ? 1 : 0))
             state.SkipWithError("the lines did not convert at once");
-        benchmark::DoNotOptimize(room.get());
+        benchmark::DoNotOptimize(out.get());
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
 }
@@ -146,10 +152,16 @@ void Big5ToGbIntoRoom(benchmark::State& state) {
     ConvertIntoRoom<TBIG2GB>(state, Big5Codes);
 }
 void GbToBig5WholeLines(benchmark::State& state) {
-    ConvertWholeLines<TGB2BIG>(state, GbCodes);
+    ConvertWholeLines<TGB2BIG>(state, GbCodes, "\r\n");
 }
 void Big5ToGbWholeLines(benchmark::State& state) {
-    ConvertWholeLines<TBIG2GB>(state, Big5Codes);
+    ConvertWholeLines<TBIG2GB>(state, Big5Codes, "\r\n");
+}
+void GbToBig5WholeLinesCr(benchmark::State& state) {
+    ConvertWholeLines<TGB2BIG>(state, GbCodes, "\r");
+}
+void Big5ToGbWholeLinesCr(benchmark::State& state) {
+    ConvertWholeLines<TBIG2GB>(state, Big5Codes, "\r");
 }
 void GbToBig5Streaming(benchmark::State& state) {
     ConvertStreaming<TGB2BIG>(state, GbCodes);
@@ -166,6 +178,8 @@ BENCHMARK(GbToBig5IntoRoom)->Arg(1000)->Arg(50000);
 BENCHMARK(Big5ToGbIntoRoom)->Arg(1000)->Arg(50000);
 BENCHMARK(GbToBig5WholeLines)->Arg(1000)->Arg(50000);
 BENCHMARK(Big5ToGbWholeLines)->Arg(1000)->Arg(50000);
+BENCHMARK(GbToBig5WholeLinesCr)->Arg(1000)->Arg(50000);
+BENCHMARK(Big5ToGbWholeLinesCr)->Arg(1000)->Arg(50000);
 BENCHMARK(GbToBig5Streaming)->Arg(1000)->Arg(50000);
 BENCHMARK(Big5ToGbStreaming)->Arg(1000)->Arg(50000);
 BENCHMARK_MAIN();

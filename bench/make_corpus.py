@@ -1,12 +1,25 @@
 #!/usr/bin/env python3
-"""Writes a seeded, realistic text corpus in GB2312 or Big5.
+"""Writes a text corpus in GB2312 or Big5, of made-up or of real text.
 
-Lines of 10 to 60 characters, mostly hanzi, now and then a short run of
-ASCII; every code is a valid hanzi of the encoding. Lines are drawn from a
-seeded pool, so the same arguments always give the same file.
+Made-up text: lines of 10 to 60 characters, mostly hanzi, now and then a
+short run of ASCII; every code is a valid hanzi of the encoding. Lines are
+drawn from a seeded pool, so the same arguments always give the same file.
+
+Real text: the Chinese manual pages of Debian's manpages-zh (simplified for
+GB2312, traditional for Big5), encoded with iconv, which drops what the
+encoding cannot hold, and repeated up to the size asked for.
+
+Line ends: CR LF, LF only (so the whole file is one line), CR only (classic
+Mac text), or mixed: each line's end drawn from the three.
 """
 import argparse
+import glob
+import gzip
 import random
+import subprocess
+
+LINE_ENDS = {"crlf": [b"\r\n"], "lf": [b"\n"], "cr": [b"\r"], "mixed": [b"\r\n", b"\r", b"\n"]}
+MANUALS = {"gb2312": "/usr/share/man/zh_CN", "big5": "/usr/share/man/zh_TW"}
 
 POOL_LINES = 50_000
 
@@ -48,19 +61,44 @@ def make_pool(encoding, seed):
     return pool
 
 
-def write_corpus(encoding, megabytes, output, line_end="crlf", seed=20261211):
-    """Writes about `megabytes` MiB of text, ending on a line end."""
-    pool = make_pool(encoding, seed)
+def real_lines(encoding):
+    """The lines of the manual pages in `encoding`, in a fixed order."""
+    pages = sorted(glob.glob(MANUALS[encoding] + "/man*/*.gz"))
+    if not pages:
+        raise SystemExit(f"no manual pages in {MANUALS[encoding]}: install manpages-zh")
+    text = b"".join(gzip.open(page).read() for page in pages)
+    encoded = subprocess.run(["iconv", "-c", "-f", "UTF-8", "-t", encoding.upper()], input=text,
+                             stdout=subprocess.PIPE, check=False).stdout
+    return encoded.split(b"\n")
+
+
+def join_lines(lines, line_end, rng):
+    """The lines, each followed by its line end."""
+    ends = LINE_ENDS[line_end]
+    if len(ends) == 1:
+        return ends[0].join(lines) + ends[0]
+    return b"".join(line + rng.choice(ends) for line in lines)
+
+
+def write_corpus(encoding, megabytes, output, line_end="crlf", seed=20261211, real=False):
+    """Writes about `megabytes` MiB of text, ending after a line end."""
     rng = random.Random(seed + 1)
-    end = b"\r\n" if line_end == "crlf" else b"\n"
     target = megabytes * 1024 * 1024
+    if real:
+        lines = real_lines(encoding)
+        draw = lambda: lines
+    else:
+        pool = make_pool(encoding, seed)
+        draw = lambda: rng.choices(pool, k=20_000)
     written = 0
     with open(output, "wb") as out:
         while written < target:
-            block = end.join(rng.choices(pool, k=20_000)) + end
+            block = join_lines(draw(), line_end, rng)
             if written + len(block) > target:
-                # Ends on a line end, so that no character is cut in two.
-                out.write(block[: block.rfind(end, 0, target - written + len(end)) + len(end)])
+                # Ends after a line end, so that no character is cut in two.
+                cut = max(block.rfind(end, 0, target - written) for end in LINE_ENDS[line_end])
+                block = block[: cut + 1] + (b"\n" if block[cut : cut + 2] == b"\r\n" else b"")
+                out.write(block)
                 break
             out.write(block)
             written += len(block)
@@ -71,10 +109,11 @@ def main():
     parser.add_argument("encoding", choices=["gb2312", "big5"])
     parser.add_argument("megabytes", type=int)
     parser.add_argument("output")
-    parser.add_argument("--line-end", choices=["crlf", "lf"], default="crlf")
+    parser.add_argument("--line-end", choices=list(LINE_ENDS), default="crlf")
+    parser.add_argument("--real", action="store_true", help="the manual pages, not made-up text")
     parser.add_argument("--seed", type=int, default=20261211)
     args = parser.parse_args()
-    write_corpus(args.encoding, args.megabytes, args.output, args.line_end, args.seed)
+    write_corpus(args.encoding, args.megabytes, args.output, args.line_end, args.seed, args.real)
 
 
 if __name__ == "__main__":

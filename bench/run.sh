@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Builds quendrel-convert and the Convert benchmark in Release into
-# build-bench/, times quendrel-convert against iconv on a seeded corpus of
-# 100 MB per encoding (kept in bench/corpus/), reports peak memory, also for
-# a 1 GB file of one line, and runs the Convert benchmark.
+# build-bench/, times quendrel-convert against iconv and cat on corpora of
+# 100 MB per encoding and line-end convention, made-up and real text (kept in
+# bench/corpus/), and on 200 MB of bare CRs, reports peak memory, also for a
+# 1 GB file of one line, and runs the Convert benchmark. Arguments go to
+# compare.py (--runs, --megabytes, ...).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 command -v iconv >/dev/null || { echo "iconv is missing (Debian package libc-bin)" >&2; exit 1; }
+# manpages-zh: the real text.
 scripts/install-deps.sh build bench
 build_dir="${BUILD_DIR:-build-bench}"
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DQUENDREL_BUILD_GUI=OFF \

@@ -31,3 +31,7 @@ char* TBIG2GB::FinishLine(char* out, PendingLead& pending) {
 std::size_t TBIG2GB::ConvertLines(PaddedPart lines, char* out) {
     return FPairs.ConvertLines(lines, out);
 }
+
+TextStep TBIG2GB::ConvertText(PaddedPart text, char* out, std::size_t room, PendingLead& pending) {
+    return FPairs.ConvertText(text, out, room, pending);
+}

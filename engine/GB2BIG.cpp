@@ -31,3 +31,7 @@ char* TGB2BIG::FinishLine(char* out, PendingLead& pending) {
 std::size_t TGB2BIG::ConvertLines(PaddedPart lines, char* out) {
     return FPairs.ConvertLines(lines, out);
 }
+
+TextStep TGB2BIG::ConvertText(PaddedPart text, char* out, std::size_t room, PendingLead& pending) {
+    return FPairs.ConvertText(text, out, room, pending);
+}

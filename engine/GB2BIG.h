@@ -37,6 +37,10 @@ class TGB2BIG {
     // TPairTable::ConvertLines does; returns how much it converted.
     std::size_t ConvertLines(PaddedPart lines, char* out);
 
+    // Converts text as file conversion reads it, lines and line ends, into
+    // `room` bytes at `out`, as TPairTable::ConvertText does.
+    TextStep ConvertText(PaddedPart text, char* out, std::size_t room, PendingLead& pending);
+
     // Characters that became two spaces since the converter was made or
     // last reset: those without counterpart, and the bytes of encodings
     // beyond the table's.

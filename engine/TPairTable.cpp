@@ -72,6 +72,22 @@ std::uint64_t BytesEqualTo(const Block& block, char byte) {
     return Mask(block, [&](__m128i bytes) { return _mm_cmpeq_epi8(bytes, wanted); });
 }
 
+// Each byte followed by its second: an LF after a CR, a space otherwise.
+void WidenAll(const char* text, char* out) {
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i space = _mm_set1_epi8(' ');
+    for (std::size_t part = 0; part < BlockSize / 16; ++part) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text) + part);
+        const __m128i isCr = _mm_cmpeq_epi8(bytes, cr);
+        const __m128i seconds =
+            _mm_or_si128(_mm_and_si128(isCr, lf), _mm_andnot_si128(isCr, space));
+        auto* const to = reinterpret_cast<__m128i*>(out) + 2 * part;
+        _mm_storeu_si128(to, _mm_unpacklo_epi8(bytes, seconds));
+        _mm_storeu_si128(to + 1, _mm_unpackhi_epi8(bytes, seconds));
+    }
+}
+
 #else
 
 struct Block {
@@ -126,6 +142,13 @@ std::uint64_t BytesEqualTo(const Block& block, char byte) {
     });
 }
 
+void WidenAll(const char* text, char* out) {
+    for (std::size_t at = 0; at < BlockSize; ++at) {
+        out[2 * at] = text[at];
+        out[2 * at + 1] = text[at] == '\r' ? '\n' : ' ';
+    }
+}
+
 #endif
 
 // Which of the lead-capable bytes lead a pair, in a block that does not start
@@ -142,6 +165,49 @@ std::uint64_t Leads(std::uint64_t high) {
 // The first `count` bits, 0 to 64 of them.
 std::uint64_t FirstBits(std::size_t count) {
     return count == 0 ? 0 : ~std::uint64_t{0} >> (BlockSize - count);
+}
+
+// The build's baseline has no popcount instruction, and the library call
+// costs more than this.
+std::size_t CountBits(std::uint64_t bits) {
+    bits -= (bits >> 1) & 0x5555'5555'5555'5555;
+    bits = (bits & 0x3333'3333'3333'3333) + ((bits >> 2) & 0x3333'3333'3333'3333);
+    bits = (bits + (bits >> 4)) & 0x0F0F'0F0F'0F0F'0F0F;
+    return static_cast<std::size_t>((bits * 0x0101'0101'0101'0101) >> 56);
+}
+
+// Writes the first `length` bytes of `text` at `out`, each one marked in
+// `wide` followed by a second byte: an LF after a CR, a space after a space.
+// Reads up to 2 * BlockSize bytes of `text`; writes up to 3 * BlockSize.
+void Widen(const char* text, std::size_t length, std::uint64_t wide, char* out) {
+    // All: interleaved. Up to about a third: copied in runs between them.
+    // More: byte by byte, without a branch.
+    if (length == BlockSize && wide == ~std::uint64_t{0}) {
+        WidenAll(text, out);
+        return;
+    }
+    if (CountBits(wide) <= 24) {
+        std::size_t from = 0;
+        for (; wide != 0; wide &= wide - 1) {
+            const auto at = static_cast<std::size_t>(std::countr_zero(wide));
+            std::memcpy(out, text + from, BlockSize);
+            out += at - from;
+            out[1] = *out == '\r' ? '\n' : ' ';
+            out += 2;
+            from = at + 1;
+        }
+        std::memcpy(out, text + from, BlockSize);
+        return;
+    }
+    for (std::size_t at = 0; at < length; ++at, wide >>= 1) {
+        out[0] = text[at];
+        out[1] = text[at] == '\r' ? '\n' : ' ';
+        out += 1 + (wide & 1);
+    }
+}
+
+std::size_t LastBit(std::uint64_t bits) {
+    return static_cast<std::size_t>(63 - std::countl_zero(bits));
 }
 
 std::uint16_t CodeAt(const unsigned char* pair) {
@@ -182,7 +248,7 @@ std::size_t PutEntries(const WholeEntries& table, const unsigned char* in, std::
     // A code's first byte has its top bit set, the first space has not: the
     // top bits are summed, which is cheaper than comparing each entry.
     constexpr unsigned FirstByteTop = std::endian::native == std::endian::little ? 0x80 : 0x8000;
-    const auto pairs = static_cast<std::size_t>(std::popcount(leads));
+    const auto pairs = CountBits(leads);
     std::size_t tops = 0;
     for (; leads != 0; leads &= leads - 1) {
         const auto at = static_cast<unsigned>(std::countr_zero(leads));
@@ -412,6 +478,145 @@ std::size_t TPairTable::ConvertLines(PaddedPart lines, char* out) {
     }
     FUnmapped += unmapped;
     return static_cast<std::size_t>(in - start);
+}
+
+TextStep TPairTable::ConvertText(PaddedPart text, char* out, std::size_t room,
+                                 PendingLead& pending) {
+    const auto* const start = reinterpret_cast<const unsigned char*>(text.bytes.data());
+    const auto* const end = start + text.bytes.size();
+    if (start == end || room < TextRoom)
+        return {};
+    if (!FBlockwise)
+        return ConvertTextBytes(start, end, out, room, pending);
+    const auto* in = start;
+    char* const outStart = out;
+    char* const outEnd = out + room;
+    out = TakePending(in, out, pending);
+    TextStep step;
+    while (in != end && static_cast<std::size_t>(outEnd - out) >= TextRoom) {
+        const TextBlock block = ConvertTextBlock(in, end, out, pending);
+        if (block.lineEndTaken != 0) {
+            step.linesTaken = static_cast<std::size_t>(in - start) + block.lineEndTaken;
+            step.linesWritten = static_cast<std::size_t>(out - outStart) + block.lineEndWritten;
+        }
+        in += block.taken;
+        out += block.written;
+        if (block.taken == 0)
+            break;
+    }
+    step.taken = static_cast<std::size_t>(in - start);
+    step.written = static_cast<std::size_t>(out - outStart);
+    return step;
+}
+
+// One block of ConvertText: up to BlockSize bytes from `in`, never a CR
+// without the LF after it, nor a lead byte without the byte after it unless
+// the text ends there. Writes at most TextRoom bytes at `out`.
+TPairTable::TextBlock TPairTable::ConvertTextBlock(const unsigned char* in,
+                                                   const unsigned char* end, char* out,
+                                                   PendingLead& pending) {
+    std::size_t length = std::min(BlockSize, static_cast<std::size_t>(end - in));
+    const bool goesOn = in + length != end;
+    const Block block = Load(in);
+    std::uint64_t crs = BytesEqualTo(block, '\r') & FirstBits(length);
+    // A CR and its LF go in one block; at the text's end it is not known
+    // yet whether an LF follows.
+    if ((crs >> (length - 1)) != 0 && (!goesOn || in[BlockSize] == '\n')) {
+        crs &= ~(std::uint64_t{1} << --length);
+        if (length == 0)
+            return {0, 0, 0, 0};
+    }
+    std::uint64_t leads = Leads(LeadBytes(block) & FirstBits(length));
+    const std::uint64_t lastBit = std::uint64_t{1} << (length - 1);
+    std::size_t converted = length;
+    const bool endsText = in + length == end;
+    bool waits = false;
+    // A lead byte whose next byte lies past the block goes with the next
+    // block, or waits for the next text; one before a CR cut off above is
+    // lone, and stays.
+    if ((leads & lastBit) != 0 && (length == BlockSize || endsText)) {
+        leads &= ~lastBit;
+        --converted;
+        waits = endsText;
+    }
+    std::uint64_t wideLone = 0;
+    if (leads != 0) {
+        const std::uint64_t lone = leads & ~(TrailBytes(block) >> 1);
+        if (lone != 0) {
+            leads &= ~lone;
+            wideLone = lone & BytesFrom(block, FirstCharacterByte);
+            FUnmapped += CountBits(wideLone);
+        }
+    }
+    // No CR is a trail byte, and a lead byte before one leads no pair, as
+    // at the end of its line.
+    const std::uint64_t bare = crs == 0 ? 0 : crs & ~(BytesEqualTo(block, '\n') >> 1);
+    const std::uint64_t wide = wideLone | bare;
+    if (waits)
+        pending = {true, in[converted]};
+    const std::size_t taken = converted + (waits ? 1 : 0);
+    if (wide == 0) {
+        Store(block, out);
+        FUnmapped += PutEntries(WholeEntries{FData, FCount, FBase}, in, leads, out);
+        if (crs == 0)
+            return {taken, converted, 0, 0};
+        const std::size_t lastCr = LastBit(crs);
+        return {taken, converted, lastCr + 2, lastCr + 2};
+    }
+    // Converted aside first, then written out with the second bytes.
+    alignas(16) char staged[2 * BlockSize];
+    Store(block, staged);
+    Store(Block{}, staged + BlockSize);
+    FUnmapped += PutEntries(WholeEntries{FData, FCount, FBase}, in, leads, staged);
+    for (std::uint64_t at = wideLone; at != 0; at &= at - 1)
+        staged[std::countr_zero(at)] = ' ';
+    Widen(staged, converted, wide, out);
+    const std::size_t wides = CountBits(wide);
+    if (crs == 0)
+        return {taken, converted + wides, 0, 0};
+    // The last CR's LF follows it in the block, unless the CR gets one. Most
+    // often that CR is the last byte to get one.
+    const std::size_t lastCr = LastBit(crs);
+    const std::uint64_t widesFrom = wide >> lastCr;
+    const std::size_t widesBefore =
+        widesFrom <= 1 ? wides - widesFrom : CountBits(wide & FirstBits(lastCr));
+    return {taken, converted + wides, lastCr + ((bare >> lastCr) & 1 ? 1 : 2),
+            lastCr + widesBefore + 2};
+}
+
+// ConvertText one byte at a time, for a table the block loop cannot take.
+TextStep TPairTable::ConvertTextBytes(const unsigned char* in, const unsigned char* end, char* out,
+                                      std::size_t room, PendingLead& pending) {
+    const unsigned char* const start = in;
+    char* const outStart = out;
+    char* const outEnd = out + room;
+    out = TakePending(in, out, pending);
+    TextStep step;
+    while (in != end && static_cast<std::size_t>(outEnd - out) >= TextRoom) {
+        const unsigned char b = *in;
+        if (b == '\r') {
+            if (in + 1 == end)
+                break;
+            in += in[1] == '\n' ? 2 : 1;
+            *out++ = '\r';
+            *out++ = '\n';
+            step.linesTaken = static_cast<std::size_t>(in - start);
+            step.linesWritten = static_cast<std::size_t>(out - outStart);
+            continue;
+        }
+        ++in;
+        if (b < FirstLeadByte)
+            *out++ = static_cast<char>(b);
+        else if (in == end)
+            pending = {true, b};
+        else if (*in >= FirstTrailByte)
+            out = Put(b, *in++, out);
+        else
+            out = PutLone(b, out);
+    }
+    step.taken = static_cast<std::size_t>(in - start);
+    step.written = static_cast<std::size_t>(out - outStart);
+    return step;
 }
 
 // The loop one pair at a time, for a table the block loop cannot take.

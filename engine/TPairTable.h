@@ -15,6 +15,16 @@ struct PendingLead {
     unsigned char byte = 0;
 };
 
+// What one call of TPairTable::ConvertText did.
+struct TextStep {
+    std::size_t taken = 0;   // source bytes converted, a lead byte left waiting included
+    std::size_t written = 0; // bytes written for them
+    // Of those, the source bytes and the bytes written up to the end of the
+    // last line end; both 0 when there was none.
+    std::size_t linesTaken = 0;
+    std::size_t linesWritten = 0;
+};
+
 // A part of a line in a buffer that may be read for TPairTable::Overread
 // bytes past the part's end. What lies there is never converted; reading it
 // spares the loop a copy of the part's last block.
@@ -38,7 +48,8 @@ class TPairTable {
     static constexpr std::size_t Overread = BlockSize - 1;
     // What ConvertLines may write beyond the converted text's own size.
     static constexpr std::size_t ExtraRoom = BlockSize;
-
+    // The room ConvertText needs to convert anything.
+    static constexpr std::size_t TextRoom = 3 * BlockSize;
     // The room that converting `size` bytes may need: a lone lead byte gives
     // two bytes for one.
     static constexpr std::size_t Room(std::size_t size) { return size + size / 2 + 2 * BlockSize; }
@@ -67,6 +78,15 @@ class TPairTable {
     // with a table the block loop cannot take.
     std::size_t ConvertLines(PaddedPart lines, char* out);
 
+    // Converts text as file conversion reads it, writing at `out`, which
+    // has room for `room` bytes: each CR ends a line, together with an LF
+    // right after it, and is written as CR LF; an LF on its own is content.
+    // The same bytes as converting line by line and ending each with CR LF.
+    // A byte waiting in `pending` is taken first, and a lead byte that ends
+    // the text waits there. Stops where fewer than TextRoom bytes of room
+    // are left, and before a CR that ends the text, whose LF may come next.
+    TextStep ConvertText(PaddedPart text, char* out, std::size_t room, PendingLead& pending);
+
     // Ends a line: a byte still waiting leads no pair. Writes at most 2
     // bytes at `out` and returns the end.
     char* FinishLine(char* out, PendingLead& pending);
@@ -85,6 +105,17 @@ class TPairTable {
     char* TakePending(const unsigned char*& in, char* out, PendingLead& pending);
     char* ConvertBytes(const unsigned char* in, const unsigned char* end, char* out,
                        PendingLead& pending);
+    struct TextBlock {
+        std::size_t taken;
+        std::size_t written;
+        // Up to the end of the block's last line end; 0 when none.
+        std::size_t lineEndTaken;
+        std::size_t lineEndWritten;
+    };
+    TextBlock ConvertTextBlock(const unsigned char* in, const unsigned char* end, char* out,
+                               PendingLead& pending);
+    TextStep ConvertTextBytes(const unsigned char* in, const unsigned char* end, char* out,
+                              std::size_t room, PendingLead& pending);
 
     const unsigned char* FData;
     std::size_t FCount;

@@ -59,54 +59,90 @@ struct PartBuffers {
     }
 };
 
-// Converts one line without ever holding it whole: each part is rewritten,
-// converted and written as it comes, and a lead byte that ends a part waits
-// for its trail byte in the next.
-template <typename Converter>
-void ConvertLine(TTextReader& source, TTextWriter& dest, TCharsetRewriter& rewriter,
-                 Converter& converter, PartBuffers& buffers) {
+// The line being written: where it began in the destination, and what
+// ended what was converted of it so far and waits for the next part.
+template <typename Converter> struct OpenLine {
+    bool open = false;
+    std::uint64_t start = 0;
     typename PartRules<Converter>::Carry pending;
-    LinePart part;
-    do {
-        part = source.ReadLinePart();
-        const bool rewrite = rewriter.Searching();
-        if (rewrite) {
-            buffers.rewritten.clear();
-            rewriter.RewritePart(part.bytes, buffers.rewritten);
-            if (part.endsLine)
-                rewriter.FinishLine(buffers.rewritten);
-        }
-        const std::string_view text = rewrite ? buffers.rewritten : part.bytes;
-        // The part converted, and at the line's end the waiting lead byte's
-        // pair and the line end: straight into the writer's buffer when it
-        // has the room.
-        const std::size_t size = PartRules<Converter>::Room(text.size()) + LineEnd.size();
-        const std::span<char> space = dest.Space();
-        char* const direct = space.size() >= size ? space.data() : nullptr;
-        char* const room = direct != nullptr ? direct : buffers.Room(size);
-        // The reader's buffer may be read past the part; the rewritten text may not.
-        char* end = rewrite ? converter.ConvertPart(text, room, pending)
-                            : converter.ConvertPart(PaddedPart{text}, room, pending);
-        if (part.endsLine) {
-            end = converter.FinishLine(end, pending);
-            end = std::copy(LineEnd.begin(), LineEnd.end(), end);
-        }
-        const auto written = static_cast<std::size_t>(end - room);
-        if (direct != nullptr)
-            dest.Commit(written);
-        else
-            dest.Write({room, written});
-    } while (!part.endsLine);
+};
+
+// Converts the next part of the current line, so that a line never has to be
+// held whole: each part is rewritten, converted and written as it comes, and
+// a lead byte that ends a part waits for its trail byte in the next.
+template <typename Converter>
+void ConvertLinePart(TTextReader& source, TTextWriter& dest, TCharsetRewriter& rewriter,
+                     Converter& converter, PartBuffers& buffers, OpenLine<Converter>& line) {
+    const LinePart part = source.ReadLinePart();
+    const bool rewrite = rewriter.Searching();
+    if (rewrite) {
+        buffers.rewritten.clear();
+        rewriter.RewritePart(part.bytes, buffers.rewritten);
+        if (part.endsLine)
+            rewriter.FinishLine(buffers.rewritten);
+    }
+    const std::string_view text = rewrite ? buffers.rewritten : part.bytes;
+    // The part converted, and at the line's end the waiting lead byte's pair
+    // and the line end: straight into the writer's buffer when it has the
+    // room.
+    const std::size_t size = PartRules<Converter>::Room(text.size()) + LineEnd.size();
+    const std::span<char> space = dest.Space();
+    char* const direct = space.size() >= size ? space.data() : nullptr;
+    char* const room = direct != nullptr ? direct : buffers.Room(size);
+    // The reader's buffer may be read past the part; the rewritten text may not.
+    char* end = rewrite ? converter.ConvertPart(text, room, line.pending)
+                        : converter.ConvertPart(PaddedPart{text}, room, line.pending);
+    if (part.endsLine) {
+        end = converter.FinishLine(end, line.pending);
+        end = std::copy(LineEnd.begin(), LineEnd.end(), end);
+    }
+    const auto written = static_cast<std::size_t>(end - room);
+    if (direct != nullptr)
+        dest.Commit(written);
+    else
+        dest.Write({room, written});
+    line.open = !part.endsLine;
 }
 
-// Converts, in one go, from the reader's buffer straight into the writer's,
-// the whole lines that end in CR LF and fit, as far as the converter can take
-// them as they stand. It stops where a pair starts, so the rest of a line it
-// stops in goes line by line as well as a whole line would. Returns false
-// when it took nothing: then the next line goes line by line, and fills the
-// writer's buffer up when it would not fit.
+// Converts what the reader's buffer holds, whole lines or not, in one go:
+// straight into the writer's buffer while that has the room, then through
+// scratch room to fill it up. Returns false when it took nothing: at the end
+// of the input, or at a CR that ends what the buffer holds.
 template <typename Converter>
-bool ConvertBufferedLines(TTextReader& source, TTextWriter& dest, Converter& converter) {
+bool ConvertBuffered(TTextReader& source, TTextWriter& dest, Converter& converter,
+                     PartBuffers& buffers, OpenLine<Converter>& line) {
+    constexpr std::size_t ScratchRoom = 4096;
+    const std::string_view text = source.PeekText();
+    const std::span<char> space = dest.Space();
+    const bool direct = space.size() >= TPairTable::TextRoom;
+    const std::size_t roomSize = direct ? space.size() : ScratchRoom;
+    char* const room = direct ? space.data() : buffers.Room(roomSize);
+    const TextStep step = converter.ConvertText(PaddedPart{text}, room, roomSize, line.pending);
+    if (step.taken == 0 && step.written == 0)
+        return false;
+    const std::uint64_t position = dest.Position();
+    source.Skip(step.taken);
+    if (direct)
+        dest.Commit(step.written);
+    else
+        dest.Write({room, step.written});
+    if (step.linesTaken != 0) {
+        line.start = position + step.linesWritten;
+        line.open = step.taken != step.linesTaken;
+    } else {
+        line.open = true;
+    }
+    return true;
+}
+
+// By phrase: the whole lines that end in CR LF and fit, in one go, from the
+// reader's buffer straight into the writer's, as far as the converter can
+// take them as they stand; it stops where a line starts. Returns false when
+// it took nothing: then the next line goes part by part.
+bool ConvertBuffered(TTextReader& source, TTextWriter& dest, TPhraseConverter& converter,
+                     PartBuffers&, OpenLine<TPhraseConverter>& line) {
+    if (line.open)
+        return false;
     const std::span<char> space = dest.Space();
     if (space.size() <= TPairTable::ExtraRoom)
         return false;
@@ -125,14 +161,19 @@ template <typename Converter>
 void ConvertLines(TTextReader& source, TTextWriter& dest, TCharsetRewriter& rewriter,
                   Converter& converter) {
     PartBuffers buffers;
-    while (!source.Eof()) {
-        const std::uint64_t lineStart = dest.Position();
+    OpenLine<Converter> line;
+    for (;;) {
+        if (!line.open)
+            line.start = dest.Position();
         try {
-            if (rewriter.Searching() || !ConvertBufferedLines(source, dest, converter))
-                ConvertLine(source, dest, rewriter, converter, buffers);
+            if (!line.open && source.Eof())
+                return;
+            // The declaration is searched for a line at a time.
+            if (rewriter.Searching() || !ConvertBuffered(source, dest, converter, buffers, line))
+                ConvertLinePart(source, dest, rewriter, converter, buffers, line);
         } catch (...) {
             // A read that fails inside a line leaves no half line behind.
-            dest.Rewind(lineStart);
+            dest.Rewind(line.start);
             throw;
         }
     }

@@ -54,14 +54,25 @@ LinePart TTextReader::ReadLinePart() {
     return {{start, length}, true};
 }
 
-std::string_view TTextReader::PeekLines(std::size_t maxSize) const {
-    const char* const start = FBuffer.get() + FPosition;
-    // Lines are short, so the last CR LF is found soon from the end.
-    for (const char* at = start + std::min(maxSize, FEnd - FPosition); at - start >= 2; --at) {
-        if (at[-2] == CarriageReturn && at[-1] == LineFeed)
-            return {start, static_cast<std::size_t>(at - start)};
+std::string_view TTextReader::PeekLines(std::size_t maxSize) {
+    const char* const buffer = FBuffer.get();
+    auto lastLineEnd = [buffer](std::size_t from, std::size_t to) {
+        for (std::size_t at = to; at >= from + 2; --at) {
+            if (buffer[at - 2] == CarriageReturn && buffer[at - 1] == LineFeed)
+                return at;
+        }
+        return from;
+    };
+    // Searched once per fill, so that no line costs a search of the rest.
+    if (!FLinesEndFound) {
+        FLinesEnd = lastLineEnd(0, FEnd);
+        FLinesEndFound = true;
     }
-    return {};
+    if (FLinesEnd <= FPosition)
+        return {};
+    const std::size_t end =
+        FLinesEnd - FPosition <= maxSize ? FLinesEnd : lastLineEnd(FPosition, FPosition + maxSize);
+    return {buffer + FPosition, end - FPosition};
 }
 
 void TTextReader::Close() {
@@ -92,6 +103,7 @@ bool TTextReader::Fill() {
     FBytesRead += count;
     FPosition = 0;
     FEnd = count;
+    FLinesEndFound = false;
     if (count == 0) {
         FInputEnded = true;
         return false;

@@ -44,12 +44,21 @@ class TTextReader {
     // until the next call. Raises EInOutError when the read fails.
     LinePart ReadLinePart();
 
+    // What the buffer holds from the current position on, lines and line
+    // ends as they stand, reading more when it holds nothing: empty at the
+    // end of the input. Valid until the next call. Raises EInOutError.
+    std::string_view PeekText() {
+        if (!HasData())
+            return {};
+        return {FBuffer.get() + FPosition, FEnd - FPosition};
+    }
     // The lines that the buffer holds whole from the current position on,
     // that end in CR LF and that fit in `maxSize` bytes, line ends included:
     // empty when there is none. Valid until the next read; call after Eof()
     // has said false.
-    std::string_view PeekLines(std::size_t maxSize) const;
-    // Passes over the first `count` bytes of what PeekLines gave.
+    std::string_view PeekLines(std::size_t maxSize);
+    // Passes over the first `count` bytes of what PeekText or PeekLines gave;
+    // an LF after a CR among them must be among them too.
     void Skip(std::size_t count) { FPosition += count; }
 
     // Byte offset of an end-of-file mark that had more bytes after it, once
@@ -71,6 +80,9 @@ class TTextReader {
     std::size_t FCapacity;
     std::size_t FPosition = 0;
     std::size_t FEnd = 0;
+    // The end of the buffer's last CR LF, found once per fill when asked for.
+    std::size_t FLinesEnd = 0;
+    bool FLinesEndFound = false;
     std::uint64_t FBytesRead = 0;
     bool FInputEnded = false;
     bool FSkipLineFeed = false;

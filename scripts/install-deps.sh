@@ -22,7 +22,7 @@ packages_of() {
         desktop-file-utils appstream groff-base man-db python3-debian dpkg-dev file ;;
     package) echo dpkg-dev file ;;
     fuzz) echo cmake make g++ clang libclang-rt-14-dev ;;
-    bench) echo libbenchmark-dev python3 time ;;
+    bench) echo libbenchmark-dev python3 time manpages-zh ;;
     # The quality benchmark's reference conversion.
     quality) echo python3 opencc libopencc-data ;;
     # The published data that engine/tables/make_extracts.py cuts from.

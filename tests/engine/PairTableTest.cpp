@@ -252,3 +252,148 @@ TEST_F(PairTable, RunsOfLinesConvertAtOnceUpToTheFirstLineTheyCannotTake) {
         }
     }
 }
+
+namespace {
+
+// Text of lines as a file holds them: CR, LF and CR LF in runs or scattered,
+// among lead bytes, ASCII and bytes 0x80 to 0xA0; some texts are bare CRs
+// with now and then a lone lead byte, both of which give two bytes.
+ByteString TextOfLines(std::mt19937& random, std::size_t length) {
+    static const std::string_view breaks[] = {"\r", "\n", "\r\n", "\r\r", "\n\r"};
+    const int mix = std::uniform_int_distribution<int>(0, 4)(random);
+    std::uniform_int_distribution<int> percent(0, 99), high(0xA1, 0xFF), low(0x80, 0xA0),
+        ascii(0x20, 0x7E), breakKind(0, 4);
+    ByteString text;
+    if (mix == 4) {
+        while (text.size() < length)
+            text += percent(random) < 95 ? '\r' : static_cast<char>(high(random));
+        return text;
+    }
+    const int breakShare = mix * 6;
+    while (text.size() < length) {
+        const int k = percent(random);
+        if (k < breakShare)
+            text += breaks[breakKind(random)];
+        else if (k < breakShare + (100 - breakShare) / 2)
+            text += static_cast<char>(high(random));
+        else if (k % 4 == 0)
+            text += static_cast<char>(low(random));
+        else
+            text += static_cast<char>(ascii(random));
+    }
+    return text;
+}
+
+struct LineModel {
+    ByteString text;
+    std::size_t unmapped = 0;
+    // For each line end: the source offsets just past its CR and past the
+    // whole line end, and the size of the output up to it.
+    struct LineEnd {
+        std::size_t afterCr, after, written;
+    };
+    std::vector<LineEnd> lineEnds;
+};
+
+// Each line converted on its own and ended with CR LF.
+LineModel LineByLine(const Table& table, std::string_view text) {
+    LineModel model;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t cr = text.find('\r', i);
+        const Plain line = Reference(table, text.substr(i, cr == text.npos ? text.npos : cr - i));
+        model.text += line.text + "\r\n";
+        model.unmapped += line.unmapped;
+        if (cr == text.npos)
+            break;
+        i = cr + 1 + (cr + 1 < text.size() && text[cr + 1] == '\n');
+        model.lineEnds.push_back({cr + 1, i, model.text.size()});
+    }
+    return model;
+}
+
+} // namespace
+
+TEST_F(PairTable, TextOfLinesGivesWhatEachLineGivesOnItsOwn) {
+    std::uniform_int_distribution<std::size_t> length(0, 400), fill(1, 200), extra(0, 300);
+    for (const Table& table : FTables) {
+        TPairTable pairs(table.entries, table.base);
+        for (int round = 0; round < 600; ++round) {
+            const ByteString text = TextOfLines(FRandom, length(FRandom));
+            SCOPED_TRACE(std::string(table.name) + ", round " + std::to_string(round));
+            const LineModel model = LineByLine(table, text);
+
+            // The text arrives in buffer fills of random sizes, each taken
+            // in calls with random room; what a call leaves (a CR that ends
+            // the fill) goes to the front of the next fill, as in the
+            // reader's buffer.
+            pairs.ResetUnmapped();
+            PendingLead pending;
+            std::string out;
+            std::size_t done = 0; // source bytes converted
+            std::size_t arrived = 0;
+            std::size_t wholeLines = 0;
+            bool open = false;
+            while (done < text.size()) {
+                arrived = std::min(text.size(), std::max(arrived, done) + fill(FRandom));
+                const std::string_view buffered =
+                    std::string_view(text).substr(done, arrived - done);
+                const auto buffer = Padded(buffered);
+                std::size_t taken = 0;
+                for (;;) {
+                    const std::size_t room = TPairTable::TextRoom + extra(FRandom);
+                    std::string target(room + TPairTable::BlockSize, '\x5A');
+                    const TextStep step = pairs.ConvertText(
+                        PaddedPart{{buffer.get() + taken, buffered.size() - taken}}, target.data(),
+                        room, pending);
+                    ASSERT_LE(step.written, room);
+                    ASSERT_EQ(target.substr(room), std::string(TPairTable::BlockSize, '\x5A'))
+                        << "written past the room";
+                    // Whole lines: up to the end of the last line whose CR
+                    // the call took.
+                    std::size_t expectedWhole = wholeLines;
+                    std::size_t expectedTaken = 0;
+                    for (const LineModel::LineEnd& end : model.lineEnds) {
+                        if (end.afterCr > done + taken &&
+                            end.afterCr <= done + taken + step.taken) {
+                            expectedWhole = end.written;
+                            expectedTaken = end.after - done - taken;
+                        }
+                    }
+                    ASSERT_EQ(step.linesTaken, expectedTaken);
+                    if (step.linesTaken != 0) {
+                        wholeLines = out.size() + step.linesWritten;
+                        open = step.taken != step.linesTaken;
+                    } else if (step.taken != 0 || step.written != 0) {
+                        open = true;
+                    }
+                    ASSERT_EQ(wholeLines, expectedWhole);
+                    out.append(target, 0, step.written);
+                    taken += step.taken;
+                    if (step.taken == 0 && step.written == 0)
+                        break;
+                }
+                // Only a CR at the end of the fill stays, and only while
+                // more may come.
+                ASSERT_TRUE(taken == buffered.size() ||
+                            (taken + 1 == buffered.size() && buffered.back() == '\r'));
+                if (taken < buffered.size() && arrived == text.size()) {
+                    // The last CR ends the text: the reader takes it itself.
+                    std::string end;
+                    pairs.FinishLine(end, pending);
+                    out += end + "\r\n";
+                    wholeLines = out.size();
+                    open = false;
+                    ++taken;
+                }
+                done += taken;
+            }
+            // A last line without a line end.
+            if (open) {
+                pairs.FinishLine(out, pending);
+                out += "\r\n";
+            }
+            ASSERT_EQ(out, model.text);
+            EXPECT_EQ(pairs.Unmapped(), model.unmapped);
+        }
+    }
+}

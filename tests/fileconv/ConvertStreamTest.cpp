@@ -1,6 +1,11 @@
 #include "FileTestSupport.h"
 
 #include <fcntl.h>
+#include <string_view>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -39,6 +44,33 @@ TEST_F(ConvertStreamTest, FailureInsideTheLoopIsShownAndReturnsFalse) {
     TTextWriter dest(OpenAsStream("/dev/full", O_WRONLY));
     EXPECT_FALSE(ConvertOpen(source, dest));
     EXPECT_EQ(FMessages, std::vector<ByteString>{"I/O error 112"});
+}
+
+TEST_F(ConvertStreamTest, AReadThatFailsInsideALineTakesBackTheHalfLine) {
+    // The source is a socket that holds `text`, then fails the next read:
+    // its receive times out while the other end stays open.
+    // Every whole line, and nothing of the one the failure cut.
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"one\r\ntwo\r\nhalf a li", "one\r\ntwo\r\n"},
+        {"one\rtwo\rhalf\xB0", "one\r\ntwo\r\n"},
+        {"one\r\n\ntwo\r", "one\r\n\ntwo\r\n"},
+        {"one\nhalf", ""},
+    };
+    for (const auto& [text, whole] : cases) {
+        SCOPED_TRACE(std::string(text));
+        int ends[2];
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+        TFileHandle writing(ends[1]);
+        ASSERT_EQ(::write(ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        const timeval wait{0, 50 * 1000};
+        ASSERT_EQ(::setsockopt(ends[0], SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait), 0);
+        TTextReader source{TFileHandle(ends[0])};
+        TTextWriter dest(OpenAsStream(Path("dest"), O_WRONLY | O_CREAT | O_TRUNC));
+        FMessages.clear();
+        EXPECT_FALSE(ConvertOpen(source, dest));
+        EXPECT_EQ(FMessages.size(), 1U);
+        EXPECT_EQ(ReadBytes(Path("dest")), whole);
+    }
 }
 
 } // namespace

@@ -11,8 +11,9 @@
 namespace {
 
 // Text that is dense in what the streaming has to get right at a boundary:
-// declarations and their beginnings in mixed case, lead bytes, CR, LF, 0x1A.
-ByteString GeneratedText(std::mt19937& random) {
+// declarations and their beginnings in mixed case, lead bytes, CR, LF, 0x1A;
+// every fourth text is mostly line ends.
+ByteString GeneratedText(std::mt19937& random, bool mostlyLineEnds) {
     static const std::string_view declarations[] = {"charset=big5", "charset=gb2312"};
     static const std::string_view letters = "cChHaArRsSeEtT=bBiIgG5 -";
     static const std::string_view breaks[] = {"\r", "\n", "\r\n"};
@@ -22,7 +23,7 @@ ByteString GeneratedText(std::mt19937& random) {
     ByteString text;
     const std::size_t pieces = below(200);
     for (std::size_t i = 0; i < pieces; ++i) {
-        const std::size_t kind = below(100);
+        const std::size_t kind = mostlyLineEnds && below(3) != 0 ? 80 + below(19) : below(100);
         if (kind < 20) {
             std::string_view declaration = declarations[below(2)];
             if (below(2) == 0)
@@ -51,7 +52,7 @@ TEST_F(Streaming, TinyPartsGiveTheOutputOfWholeLines) {
     const ByteString source = Path("source.txt");
     const ByteString dest = Path("dest.txt");
     for (int input = 0; input < 150; ++input) {
-        const ByteString text = GeneratedText(random);
+        const ByteString text = GeneratedText(random, input % 4 == 3);
         WriteBytes(source, text);
         for (const auto direction :
              {ConversionDirection::Big5ToGb, ConversionDirection::GbToBig5}) {
@@ -68,6 +69,9 @@ TEST_F(Streaming, TinyPartsGiveTheOutputOfWholeLines) {
                 sizes.emplace_back(readSize, 1 + (readSize * 5 + input) % 17);
                 sizes.emplace_back(readSize, 65 + (readSize * 7 + input) % 90);
             }
+            // Fills across the converter's blocks, into room for several.
+            for (const std::size_t readSize : {63, 64, 65, 127, 129})
+                sizes.emplace_back(readSize, 192 + (readSize * 3 + input) % 300);
             sizes.emplace_back(TTextReader::DefaultBufferSize, 65 + input % 90);
             sizes.emplace_back(TTextReader::DefaultBufferSize, TTextWriter::DefaultBufferSize);
             for (const auto& [readSize, writeSize] : sizes) {
