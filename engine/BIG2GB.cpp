@@ -2,7 +2,10 @@
 
 TBIG2GB::TBIG2GB()
     : FTable(std::make_unique<TResourceStream>(FModule, "BIG2GB", ResourceType::RawData)),
-      FPairs({FTable->Memory(), FTable->Size()}, Base) {}
+      FTableByPair(
+          std::make_unique<TResourceStream>(FModule, "BIG2GBPAIRS", ResourceType::RawData)),
+      FPairs({FTable->Memory(), FTable->Size()}, Base,
+             {FTableByPair->Memory(), FTableByPair->Size()}) {}
 
 ByteString TBIG2GB::Convert(const ByteString& source) {
     return FPairs.Convert(source);

@@ -2,7 +2,10 @@
 
 TGB2BIG::TGB2BIG()
     : FTable(std::make_unique<TResourceStream>(FModule, "GB2BIG", ResourceType::RawData)),
-      FPairs({FTable->Memory(), FTable->Size()}, Base) {}
+      FTableByPair(
+          std::make_unique<TResourceStream>(FModule, "GB2BIGPAIRS", ResourceType::RawData)),
+      FPairs({FTable->Memory(), FTable->Size()}, Base,
+             {FTableByPair->Memory(), FTableByPair->Size()}) {}
 
 ByteString TGB2BIG::Convert(const ByteString& source) {
     return FPairs.Convert(source);

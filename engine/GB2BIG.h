@@ -53,5 +53,7 @@ class TGB2BIG {
   private:
     const ModuleHandle FModule = 0;
     std::unique_ptr<TResourceStream> FTable;
+    // The same entries by every pair of bytes, for the block loop.
+    std::unique_ptr<TResourceStream> FTableByPair;
     TPairTable FPairs;
 };

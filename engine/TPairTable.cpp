@@ -236,6 +236,7 @@ bool HasCodesOrSpacesOnly(std::span<const unsigned char> entries) {
 // A table whose entries all have two non-zero bytes, as the block loop reads it.
 struct WholeEntries {
     const unsigned char* data;
+    const unsigned char* byPair; // or none
     std::size_t count;
     std::uint32_t base;
 };
@@ -250,6 +251,20 @@ std::size_t PutEntries(const WholeEntries& table, const unsigned char* in, std::
     constexpr unsigned FirstByteTop = std::endian::native == std::endian::little ? 0x80 : 0x8000;
     const auto pairs = CountBits(leads);
     std::size_t tops = 0;
+    if (table.byPair != nullptr) {
+        for (; leads != 0; leads &= leads - 1) {
+            const auto at = static_cast<unsigned>(std::countr_zero(leads));
+            std::uint16_t pair;
+            std::memcpy(&pair, in + at, 2);
+            if constexpr (std::endian::native == std::endian::big)
+                pair = __builtin_bswap16(pair);
+            std::uint16_t entry;
+            std::memcpy(&entry, table.byPair + 2 * std::size_t{pair}, 2);
+            std::memcpy(out + at, &entry, 2);
+            tops += entry & FirstByteTop;
+        }
+        return pairs - tops / FirstByteTop;
+    }
     for (; leads != 0; leads &= leads - 1) {
         const auto at = static_cast<unsigned>(std::countr_zero(leads));
         // No wrap to 16 bits: a code below the base wraps past the table's
@@ -333,8 +348,10 @@ BlockStep ConvertPadded(const WholeEntries& table, const unsigned char* in,
 
 } // namespace
 
-TPairTable::TPairTable(std::span<const unsigned char> entries, std::uint16_t base)
-    : FData(entries.data()), FCount(entries.size() / 2), FBase(base),
+TPairTable::TPairTable(std::span<const unsigned char> entries, std::uint16_t base,
+                       std::span<const unsigned char> byPair)
+    : FData(entries.data()), FByPair(byPair.size() == ByPairSize ? byPair.data() : nullptr),
+      FCount(entries.size() / 2), FBase(base),
       FBlockwise(HasCodesOrSpacesOnly(entries.first(2 * FCount)) &&
                  FCount <= 0x10000 - std::size_t{base}) {}
 
@@ -354,8 +371,8 @@ ByteString TPairTable::Convert(std::string_view source) {
     result.append(ExtraRoom, '\0');
     auto* const text = reinterpret_cast<unsigned char*>(result.data());
     const BlockStep done =
-        ConvertPadded(WholeEntries{FData, FCount, FBase}, text, text + source.size(), result.data(),
-                      pending, false, FUnmapped);
+        ConvertPadded(WholeEntries{FData, FByPair, FCount, FBase}, text, text + source.size(),
+                      result.data(), pending, false, FUnmapped);
     result.resize(done.written);
     // A lone lead byte inside the text gives two bytes for one: from there
     // on the text no longer fits in its own place.
@@ -402,7 +419,7 @@ char* TPairTable::ConvertPart(std::string_view part, char* out, PendingLead& pen
         return ConvertBytes(in, end, out, pending);
     // Blocks that lie inside the part are read where they are; the rest is
     // read from a copy with zeros after it.
-    const WholeEntries table = WholeEntries{FData, FCount, FBase};
+    const WholeEntries table = WholeEntries{FData, FByPair, FCount, FBase};
     std::size_t unmapped = 0;
     while (static_cast<std::size_t>(end - in) > Overread) {
         const BlockStep step = ConvertBlock(table, Load(in), in, BlockSize, out, true, unmapped);
@@ -425,9 +442,9 @@ char* TPairTable::ConvertPart(PaddedPart part, char* out, PendingLead& pending) 
     out = TakePending(in, out, pending);
     if (!FBlockwise)
         return ConvertBytes(in, end, out, pending);
-    return out +
-           ConvertPadded(WholeEntries{FData, FCount, FBase}, in, end, out, pending, true, FUnmapped)
-               .written;
+    return out + ConvertPadded(WholeEntries{FData, FByPair, FCount, FBase}, in, end, out, pending,
+                               true, FUnmapped)
+                     .written;
 }
 
 void TPairTable::ConvertPart(std::string_view part, std::string& out, PendingLead& pending) {
@@ -456,7 +473,7 @@ std::size_t TPairTable::ConvertLines(PaddedPart lines, char* out) {
     const auto* const start = reinterpret_cast<const unsigned char*>(lines.bytes.data());
     const auto* const end = start + lines.bytes.size();
     const auto* in = start;
-    const WholeEntries table = WholeEntries{FData, FCount, FBase};
+    const WholeEntries table = WholeEntries{FData, FByPair, FCount, FBase};
     std::size_t unmapped = 0;
     while (in != end) {
         const std::size_t length = std::min(BlockSize, static_cast<std::size_t>(end - in));
@@ -512,9 +529,9 @@ TextStep TPairTable::ConvertText(PaddedPart text, char* out, std::size_t room,
 // One block of ConvertText: up to BlockSize bytes from `in`, never a CR
 // without the LF after it, nor a lead byte without the byte after it unless
 // the text ends there. Writes at most TextRoom bytes at `out`.
-TPairTable::TextBlock TPairTable::ConvertTextBlock(const unsigned char* in,
-                                                   const unsigned char* end, char* out,
-                                                   PendingLead& pending) {
+[[gnu::always_inline]] inline TPairTable::TextBlock
+TPairTable::ConvertTextBlock(const unsigned char* in, const unsigned char* end, char* out,
+                             PendingLead& pending) {
     std::size_t length = std::min(BlockSize, static_cast<std::size_t>(end - in));
     const bool goesOn = in + length != end;
     const Block block = Load(in);
@@ -526,7 +543,8 @@ TPairTable::TextBlock TPairTable::ConvertTextBlock(const unsigned char* in,
         if (length == 0)
             return {0, 0, 0, 0};
     }
-    std::uint64_t leads = Leads(LeadBytes(block) & FirstBits(length));
+    const std::uint64_t high = LeadBytes(block) & FirstBits(length);
+    std::uint64_t leads = Leads(high);
     const std::uint64_t lastBit = std::uint64_t{1} << (length - 1);
     std::size_t converted = length;
     const bool endsText = in + length == end;
@@ -540,7 +558,9 @@ TPairTable::TextBlock TPairTable::ConvertTextBlock(const unsigned char* in,
         waits = endsText;
     }
     std::uint64_t wideLone = 0;
-    if (leads != 0) {
+    // Only a lead byte that ends its run can lack a trail byte: in text of
+    // pairs of lead bytes, such as GB2312's, there is none to check.
+    if ((leads & ~(high >> 1)) != 0) {
         const std::uint64_t lone = leads & ~(TrailBytes(block) >> 1);
         if (lone != 0) {
             leads &= ~lone;
@@ -557,7 +577,7 @@ TPairTable::TextBlock TPairTable::ConvertTextBlock(const unsigned char* in,
     const std::size_t taken = converted + (waits ? 1 : 0);
     if (wide == 0) {
         Store(block, out);
-        FUnmapped += PutEntries(WholeEntries{FData, FCount, FBase}, in, leads, out);
+        FUnmapped += PutEntries(WholeEntries{FData, FByPair, FCount, FBase}, in, leads, out);
         if (crs == 0)
             return {taken, converted, 0, 0};
         const std::size_t lastCr = LastBit(crs);
@@ -567,7 +587,7 @@ TPairTable::TextBlock TPairTable::ConvertTextBlock(const unsigned char* in,
     alignas(16) char staged[2 * BlockSize];
     Store(block, staged);
     Store(Block{}, staged + BlockSize);
-    FUnmapped += PutEntries(WholeEntries{FData, FCount, FBase}, in, leads, staged);
+    FUnmapped += PutEntries(WholeEntries{FData, FByPair, FCount, FBase}, in, leads, staged);
     for (std::uint64_t at = wideLone; at != 0; at &= at - 1)
         staged[std::countr_zero(at)] = ' ';
     Widen(staged, converted, wide, out);

@@ -54,8 +54,16 @@ class TPairTable {
     // two bytes for one.
     static constexpr std::size_t Room(std::size_t size) { return size + size / 2 + 2 * BlockSize; }
 
-    // Views `entries`, which must outlive the table.
-    TPairTable(std::span<const unsigned char> entries, std::uint16_t base);
+    // Entries by every pair of bytes: 65536 of them, the one for the bytes
+    // b0 b1 at the index b1 * 256 + b0.
+    static constexpr std::size_t ByPairSize = 2 * 0x10000;
+
+    // Views `entries`, which must outlive the table, and `byPair`, the same
+    // entries by every pair of bytes (two spaces outside the table), which
+    // spares the block loop a subtraction and a bounds check per pair; it may
+    // be empty.
+    TPairTable(std::span<const unsigned char> entries, std::uint16_t base,
+               std::span<const unsigned char> byPair = {});
 
     // Returns `source` converted, as one line.
     ByteString Convert(std::string_view source);
@@ -118,6 +126,7 @@ class TPairTable {
                               std::size_t room, PendingLead& pending);
 
     const unsigned char* FData;
+    const unsigned char* FByPair;
     std::size_t FCount;
     std::uint16_t FBase;
     // Every entry is a double-byte code or two spaces, so a pair always gives

@@ -7,6 +7,8 @@ extern const unsigned char quendrel_BIG2GB_begin[], quendrel_BIG2GB_end[];
 extern const unsigned char quendrel_GB2BIG_begin[], quendrel_GB2BIG_end[];
 extern const unsigned char quendrel_DUPCODE_begin[], quendrel_DUPCODE_end[];
 extern const unsigned char quendrel_DUPDATA_begin[], quendrel_DUPDATA_end[];
+extern const unsigned char quendrel_BIG2GBPAIRS_begin[], quendrel_BIG2GBPAIRS_end[];
+extern const unsigned char quendrel_GB2BIGPAIRS_begin[], quendrel_GB2BIGPAIRS_end[];
 extern const unsigned char quendrel_GB2BIGPHRASES_begin[], quendrel_GB2BIGPHRASES_end[];
 extern const unsigned char quendrel_BIG2GBPHRASES_begin[], quendrel_BIG2GBPHRASES_end[];
 }
@@ -25,6 +27,8 @@ std::span<const ResourceEntry> ProgramResources() {
         RawData("GB2BIG", quendrel_GB2BIG_begin, quendrel_GB2BIG_end),
         RawData("DUPCODE", quendrel_DUPCODE_begin, quendrel_DUPCODE_end),
         RawData("DUPDATA", quendrel_DUPDATA_begin, quendrel_DUPDATA_end),
+        RawData("BIG2GBPAIRS", quendrel_BIG2GBPAIRS_begin, quendrel_BIG2GBPAIRS_end),
+        RawData("GB2BIGPAIRS", quendrel_GB2BIGPAIRS_begin, quendrel_GB2BIGPAIRS_end),
         RawData("GB2BIGPHRASES", quendrel_GB2BIGPHRASES_begin, quendrel_GB2BIGPHRASES_end),
         RawData("BIG2GBPHRASES", quendrel_BIG2GBPHRASES_begin, quendrel_BIG2GBPHRASES_end),
     };

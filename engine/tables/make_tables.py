@@ -305,6 +305,19 @@ def dense(table, first, last):
     return bytes(out)
 
 
+def by_pair(table, first, last):
+    """Every pair of bytes (b0, b1), at the index b1 * 256 + b0 (the two bytes
+    read as a little-endian number): the entry of the code b0 * 256 + b1, two
+    spaces outside the table. The same entries as the dense table, laid out
+    so that the converters need neither a subtraction nor a bounds check."""
+    out = bytearray()
+    for index in range(0x10000):
+        code = (index & 0xFF) << 8 | index >> 8
+        value = table.get(code, NONE) if first <= code <= last else NONE
+        out += value.to_bytes(2, "big")
+    return bytes(out)
+
+
 def write(outdir, name, data):
     with open(os.path.join(outdir, name), "wb") as f:
         f.write(data)
@@ -320,6 +333,8 @@ def main():
 
     write(outdir, "GB2BIG", dense(gb2big, GB_BASE, GB_LAST))
     write(outdir, "BIG2GB", dense(big2gb, BIG5_BASE, BIG5_LAST))
+    write(outdir, "GB2BIGPAIRS", by_pair(gb2big, GB_BASE, GB_LAST))
+    write(outdir, "BIG2GBPAIRS", by_pair(big2gb, BIG5_BASE, BIG5_LAST))
     write(outdir, "DUPCODE", b"".join(g.to_bytes(2, "big") for g, _ in alternatives))
     write(outdir, "DUPDATA", b"".join(c.to_bytes(2, "big") for _, c in alternatives))
 

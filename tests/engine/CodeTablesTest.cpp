@@ -2,6 +2,8 @@
 #include "Charmap.h"
 #include "CodeTable.h"
 #include "GB2BIG.h"
+#include "TPairTable.h"
+#include "TResourceStream.h"
 
 #include <gtest/gtest.h>
 
@@ -361,4 +363,21 @@ TEST(CodeTables, FullWidthFormsGoToFullWidthForms) {
             bad.push_back(gb);
     }
     EXPECT_TRUE(bad.empty()) << Hex(bad);
+}
+
+TEST(CodeTables, TablesByPairHoldTheEntryOfEveryPairAndSpacesOutside) {
+    for (const Table table : {Table::BIG2GB, Table::GB2BIG}) {
+        const CodeTable& dense = Of(table);
+        const TResourceStream byPair(0, table == Table::BIG2GB ? "BIG2GBPAIRS" : "GB2BIGPAIRS",
+                                     ResourceType::RawData);
+        ASSERT_EQ(byPair.Size(), TPairTable::ByPairSize);
+        std::vector<unsigned> bad;
+        for (unsigned code = 0; code <= 0xFFFF; ++code) {
+            const unsigned char* entry = byPair.Memory() + 2 * ((code & 0xFF) << 8 | code >> 8);
+            const unsigned expected = dense.HasEntry(code) ? dense.Entry(code) : Spaces;
+            if (static_cast<unsigned>(entry[0] << 8 | entry[1]) != expected)
+                bad.push_back(code);
+        }
+        EXPECT_TRUE(bad.empty()) << Hex(bad);
+    }
 }

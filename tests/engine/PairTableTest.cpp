@@ -19,7 +19,24 @@ struct Table {
     const char* name;
     std::uint16_t base;
     std::vector<unsigned char> entries;
+    // The same entries by every pair of bytes, or none.
+    std::vector<unsigned char> byPair = {};
 };
+
+// `table` with its entries also by every pair of bytes, two spaces outside it.
+Table WithEntriesByPair(Table table, const char* name) {
+    table.name = name;
+    table.byPair.assign(TPairTable::ByPairSize, ' ');
+    for (unsigned index = 0; index < 0x10000; ++index) {
+        const unsigned code = (index & 0xFF) << 8 | index >> 8;
+        const unsigned entry = code - table.base;
+        if (code >= table.base && 2 * entry < table.entries.size()) {
+            table.byPair[2 * index] = table.entries[2 * entry];
+            table.byPair[2 * index + 1] = table.entries[2 * entry + 1];
+        }
+    }
+    return table;
+}
 
 // Entries of random bytes 1 to 255, with a zero byte every `zeroEvery` bytes.
 Table MakeTable(const char* name, std::uint16_t base, std::size_t count, int zeroEvery,
@@ -140,6 +157,7 @@ class PairTable : public testing::Test {
     PairTable() {
         FTables.push_back(MakeCodeTable("codes", 0xA1A1, 0x5000, FRandom));
         FTables.push_back(MakeCodeTable("few codes", 0xB000, 0x300, FRandom));
+        FTables.push_back(WithEntriesByPair(FTables.front(), "codes, also by pair"));
         FTables.push_back(MakeTable("entries that are no codes", 0xA1A1, 0x5000, 0, FRandom));
         FTables.push_back(MakeTable("entries ending early", 0xA140, 0x5000, 97, FRandom));
         FTables.push_back(MakeTable("codes wrapping into it", 0xC000, 0x5000, 0, FRandom));
@@ -154,7 +172,7 @@ class PairTable : public testing::Test {
 TEST_F(PairTable, WholeTextsAndTextsInPartsGiveThePlainResult) {
     std::uniform_int_distribution<std::size_t> length(0, 300);
     for (const Table& table : FTables) {
-        TPairTable pairs(table.entries, table.base);
+        TPairTable pairs(table.entries, table.base, table.byPair);
         for (int round = 0; round < 400; ++round) {
             const ByteString text = RandomText(FRandom, length(FRandom), true);
             SCOPED_TRACE(std::string(table.name) + ", round " + std::to_string(round));
@@ -200,9 +218,10 @@ TEST_F(PairTable, WholeTextsAndTextsInPartsGiveThePlainResult) {
 TEST_F(PairTable, RunsOfLinesConvertAtOnceUpToTheFirstLineTheyCannotTake) {
     std::uniform_int_distribution<std::size_t> lineCount(1, 12), lineLength(0, 90), odd(0, 9);
     for (const Table& table : FTables) {
-        TPairTable pairs(table.entries, table.base);
-        const bool blockwise =
-            table.name == std::string_view("codes") || table.name == std::string_view("few codes");
+        TPairTable pairs(table.entries, table.base, table.byPair);
+        const bool blockwise = table.name == std::string_view("codes") ||
+                               table.name == std::string_view("few codes") ||
+                               table.name == std::string_view("codes, also by pair");
         for (int round = 0; round < 400; ++round) {
             // Lines of the line model, each ended by CR LF: well-formed ones,
             // and now and then one with lone lead bytes, or one with a CR
@@ -316,7 +335,7 @@ LineModel LineByLine(const Table& table, std::string_view text) {
 TEST_F(PairTable, TextOfLinesGivesWhatEachLineGivesOnItsOwn) {
     std::uniform_int_distribution<std::size_t> length(0, 400), fill(1, 200), extra(0, 300);
     for (const Table& table : FTables) {
-        TPairTable pairs(table.entries, table.base);
+        TPairTable pairs(table.entries, table.base, table.byPair);
         for (int round = 0; round < 600; ++round) {
             const ByteString text = TextOfLines(FRandom, length(FRandom));
             SCOPED_TRACE(std::string(table.name) + ", round " + std::to_string(round));
