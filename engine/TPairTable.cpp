@@ -613,8 +613,7 @@ TextStep TPairTable::ConvertTextBytes(const unsigned char* in, const unsigned ch
     out = TakePending(in, out, pending);
     TextStep step;
     while (in != end && static_cast<std::size_t>(outEnd - out) >= TextRoom) {
-        const unsigned char b = *in;
-        if (b == '\r') {
+        if (*in == '\r') {
             if (in + 1 == end)
                 break;
             in += in[1] == '\n' ? 2 : 1;
@@ -624,34 +623,33 @@ TextStep TPairTable::ConvertTextBytes(const unsigned char* in, const unsigned ch
             step.linesWritten = static_cast<std::size_t>(out - outStart);
             continue;
         }
-        ++in;
-        if (b < FirstLeadByte)
-            *out++ = static_cast<char>(b);
-        else if (in == end)
-            pending = {true, b};
-        else if (*in >= FirstTrailByte)
-            out = Put(b, *in++, out);
-        else
-            out = PutLone(b, out);
+        out = ConvertByte(in, end, out, pending);
     }
     step.taken = static_cast<std::size_t>(in - start);
     step.written = static_cast<std::size_t>(out - outStart);
     return step;
 }
 
+// One step of the plain loop: the byte at `in`, with its trail byte when it
+// leads a pair; a byte that ends the text and may lead one waits in `pending`.
+char* TPairTable::ConvertByte(const unsigned char*& in, const unsigned char* end, char* out,
+                              PendingLead& pending) {
+    const unsigned char b = *in++;
+    if (b < FirstLeadByte)
+        *out++ = static_cast<char>(b);
+    else if (in == end)
+        pending = {true, b};
+    else if (*in >= FirstTrailByte)
+        out = Put(b, *in++, out);
+    else
+        out = PutLone(b, out);
+    return out;
+}
+
 // The loop one pair at a time, for a table the block loop cannot take.
 char* TPairTable::ConvertBytes(const unsigned char* in, const unsigned char* end, char* out,
                                PendingLead& pending) {
-    while (in != end) {
-        const unsigned char b = *in++;
-        if (b < FirstLeadByte)
-            *out++ = static_cast<char>(b);
-        else if (in == end)
-            pending = {true, b};
-        else if (*in >= FirstTrailByte)
-            out = Put(b, *in++, out);
-        else
-            out = PutLone(b, out);
-    }
+    while (in != end)
+        out = ConvertByte(in, end, out, pending);
     return out;
 }

@@ -111,6 +111,8 @@ class TPairTable {
     char* Put(unsigned lead, unsigned trail, char* out);
     char* PutLone(unsigned char byte, char* out);
     char* TakePending(const unsigned char*& in, char* out, PendingLead& pending);
+    char* ConvertByte(const unsigned char*& in, const unsigned char* end, char* out,
+                      PendingLead& pending);
     char* ConvertBytes(const unsigned char* in, const unsigned char* end, char* out,
                        PendingLead& pending);
     struct TextBlock {
