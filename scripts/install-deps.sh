@@ -20,7 +20,8 @@ packages_of() {
     test) echo libgtest-dev libgmock-dev python3 \
         qt6-qpa-plugins fonts-wqy-microhei fonts-liberation \
         desktop-file-utils appstream groff-base man-db python3-debian dpkg-dev file ;;
-    package) echo dpkg-dev file ;;
+    # Building the package and checking it with lintian.
+    package) echo dpkg-dev file lintian ;;
     fuzz) echo cmake make g++ clang libclang-rt-14-dev ;;
     bench) echo libbenchmark-dev python3 time manpages-zh ;;
     # The quality benchmark's reference conversion.

@@ -26,6 +26,7 @@ for f in usr/bin/quendrel usr/share/applications/quendrel.desktop \
          usr/share/icons/hicolor/48x48/apps/quendrel.png \
          usr/share/doc/quendrel/README.md usr/share/doc/quendrel/copyright \
          usr/share/doc/quendrel/changelog.gz usr/share/man/man1/quendrel-convert.1.gz \
+         usr/share/man/man1/quendrel.1.gz \
          usr/share/metainfo/org.example.quendrel.metainfo.xml; do
     [ -e "$root/$f" ] || fail "missing $f"
 done
