@@ -98,22 +98,24 @@ template <typename Converter> void ConvertIntoRoom(benchmark::State& state, cons
 }
 
 // All lines with their line ends in one buffer, converted at once, as file
-// conversion does with what its read buffer holds.
+// conversion does with what its read buffer holds; the line ends written as
+// `style` says.
 template <typename Converter>
-void ConvertWholeLines(benchmark::State& state, const Codes& codes, std::string_view lineEnd) {
+void ConvertWholeLines(benchmark::State& state, const Codes& codes, std::string_view lineEnd,
+                       LineEndStyle style) {
     std::string text;
     for (const std::string& line : Lines(codes, state.range(0)))
         text += line + std::string(lineEnd);
     const std::size_t size = text.size();
     text.append(TPairTable::Overread, '\0');
-    // A CR without LF gives two bytes.
+    // A line end written as CR LF may give two bytes for one.
     const std::size_t room = 2 * size + TPairTable::TextRoom;
     const auto out = std::make_unique<char[]>(room);
     Converter converter;
     for (auto _ : state) {
         PendingLead pending;
         const TextStep step = converter.ConvertText(
-            PaddedPart{std::string_view(text).substr(0, size)}, out.get(), room, pending);
+            PaddedPart{std::string_view(text).substr(0, size)}, out.get(), room, pending, style);
         // A CR that ends the text waits for what may follow it.
         if (step.taken != size - (lineEnd == "\r" ? 1 : 0))
             state.SkipWithError("the lines did not convert at once");
@@ -151,17 +153,32 @@ void GbToBig5IntoRoom(benchmark::State& state) {
 void Big5ToGbIntoRoom(benchmark::State& state) {
     ConvertIntoRoom<TBIG2GB>(state, Big5Codes);
 }
+constexpr LineEndStyle AsRead = LineEndStyle::AsRead;
+constexpr LineEndStyle AsCrLf = LineEndStyle::CrLf;
+
 void GbToBig5WholeLines(benchmark::State& state) {
-    ConvertWholeLines<TGB2BIG>(state, GbCodes, "\r\n");
+    ConvertWholeLines<TGB2BIG>(state, GbCodes, "\r\n", AsRead);
 }
 void Big5ToGbWholeLines(benchmark::State& state) {
-    ConvertWholeLines<TBIG2GB>(state, Big5Codes, "\r\n");
+    ConvertWholeLines<TBIG2GB>(state, Big5Codes, "\r\n", AsRead);
 }
 void GbToBig5WholeLinesCr(benchmark::State& state) {
-    ConvertWholeLines<TGB2BIG>(state, GbCodes, "\r");
+    ConvertWholeLines<TGB2BIG>(state, GbCodes, "\r", AsRead);
 }
 void Big5ToGbWholeLinesCr(benchmark::State& state) {
-    ConvertWholeLines<TBIG2GB>(state, Big5Codes, "\r");
+    ConvertWholeLines<TBIG2GB>(state, Big5Codes, "\r", AsRead);
+}
+void GbToBig5WholeLinesLf(benchmark::State& state) {
+    ConvertWholeLines<TGB2BIG>(state, GbCodes, "\n", AsRead);
+}
+void GbToBig5WholeLinesCrLf(benchmark::State& state) {
+    ConvertWholeLines<TGB2BIG>(state, GbCodes, "\r\n", AsCrLf);
+}
+void GbToBig5WholeLinesCrAsCrLf(benchmark::State& state) {
+    ConvertWholeLines<TGB2BIG>(state, GbCodes, "\r", AsCrLf);
+}
+void GbToBig5WholeLinesLfAsCrLf(benchmark::State& state) {
+    ConvertWholeLines<TGB2BIG>(state, GbCodes, "\n", AsCrLf);
 }
 void GbToBig5Streaming(benchmark::State& state) {
     ConvertStreaming<TGB2BIG>(state, GbCodes);
@@ -180,6 +197,10 @@ BENCHMARK(GbToBig5WholeLines)->Arg(1000)->Arg(50000);
 BENCHMARK(Big5ToGbWholeLines)->Arg(1000)->Arg(50000);
 BENCHMARK(GbToBig5WholeLinesCr)->Arg(1000)->Arg(50000);
 BENCHMARK(Big5ToGbWholeLinesCr)->Arg(1000)->Arg(50000);
+BENCHMARK(GbToBig5WholeLinesLf)->Arg(1000)->Arg(50000);
+BENCHMARK(GbToBig5WholeLinesCrLf)->Arg(1000)->Arg(50000);
+BENCHMARK(GbToBig5WholeLinesCrAsCrLf)->Arg(1000)->Arg(50000);
+BENCHMARK(GbToBig5WholeLinesLfAsCrLf)->Arg(1000)->Arg(50000);
 BENCHMARK(GbToBig5Streaming)->Arg(1000)->Arg(50000);
 BENCHMARK(Big5ToGbStreaming)->Arg(1000)->Arg(50000);
 BENCHMARK_MAIN();

@@ -14,6 +14,7 @@ enum class OptionId {
     Big5ToGb,
     HtmlCharset,
     Phrases,
+    CrLf,
     Output,
     Suffix,
     OutputDir,
@@ -32,11 +33,14 @@ constexpr Option Options[] = {
     {"--big5-to-gb", OptionId::Big5ToGb, false},
     {"--html-charset", OptionId::HtmlCharset, false},
     {"--phrases", OptionId::Phrases, false},
+    {"--crlf", OptionId::CrLf, false},
     {"-o", OptionId::Output, true},
     {"--output", OptionId::Output, true},
     {"--suffix", OptionId::Suffix, true},
     {"--output-dir", OptionId::OutputDir, true},
+    {"-h", OptionId::Help, false},
     {"--help", OptionId::Help, false},
+    {"-V", OptionId::Version, false},
     {"--version", OptionId::Version, false},
 };
 
@@ -109,6 +113,9 @@ void TCommandLine::ParseOption(const ByteString& argument, const std::vector<Byt
     case OptionId::Phrases:
         FPhrases = true;
         break;
+    case OptionId::CrLf:
+        FLineEnds = LineEndStyle::CrLf;
+        break;
     case OptionId::Output:
         // "-" is standard output, as a FILE "-" is standard input.
         FOutput = *value == "-" ? std::nullopt : std::optional<ByteString>(*value);
@@ -155,6 +162,9 @@ void TCommandLine::Check() const {
         throw EUsageError("-o cannot be combined with --suffix or --output-dir");
     if (FFiles.empty() || std::find(FFiles.begin(), FFiles.end(), "-") != FFiles.end())
         throw EUsageError("--suffix and --output-dir need file names, not standard input");
+    // A "/" would put the destination into another folder.
+    if (FBatch == BatchKind::SameFolder && FSuffix.find('/') != ByteString::npos)
+        throw EUsageError("The suffix should not contain \"/\".");
     // The window's message for an empty folder field.
     if (FBatch == BatchKind::OtherFolder && FOutputFolder.empty())
         throw EUsageError("Please choose a destination folder.");
@@ -162,11 +172,11 @@ void TCommandLine::Check() const {
 
 ByteString TCommandLine::HelpText() {
     return R"(Usage: quendrel-convert (--gb-to-big5 | --big5-to-gb) [--html-charset] [--phrases]
-                        [-o OUTPUT] [FILE]
+                        [--crlf] [-o OUTPUT] [FILE]
   or:  quendrel-convert (--gb-to-big5 | --big5-to-gb) [--html-charset] [--phrases]
-                        (--suffix S | --output-dir DIR) FILE...
-Convert Chinese text between GB2312 and Big5, line by line; every line is
-written followed by CR LF.
+                        [--crlf] (--suffix S | --output-dir DIR) FILE...
+Convert Chinese text between GB2312 and Big5, line by line. A line ends at
+CR LF, CR or LF, and each line end is written as it was read.
 
 With no FILE, or when FILE is -, read standard input.
 
@@ -176,14 +186,16 @@ With no FILE, or when FILE is -, read standard input.
                         of .htm and .html files (always on standard input)
   --phrases             convert by phrase: where a character has several
                         counterparts, the word around it chooses one
+  --crlf                write every line end as CR LF, and end the last line
+                        with one
   -o, --output=OUTPUT   write to OUTPUT instead of standard output (-)
   --suffix=S            write each FILE beside itself, with S after its base
                         name; a blank S means _gb for --gb-to-big5 and
                         _big5 for --big5-to-gb
   --output-dir=DIR      write each FILE into DIR under its own name; only the
                         last level of DIR is created
-  --help                display this help and exit
-  --version             output version information and exit
+  -h, --help            display this help and exit
+  -V, --version         output version information and exit
 
 An existing OUTPUT or destination is replaced only once its conversion is
 complete. Messages name their file; a batch that stops early names the files

@@ -2,6 +2,7 @@
 
 #include "ByteString.h"
 #include "ConversionDirection.h"
+#include "LineEndStyle.h"
 
 #include <optional>
 #include <vector>
@@ -16,7 +17,7 @@ enum class BatchKind { None, SameFolder, OtherFolder };
 // The arguments of quendrel-convert, parsed and checked:
 //
 //   quendrel-convert (--gb-to-big5 | --big5-to-gb) [--html-charset] [--phrases]
-//                    [-o OUTPUT | --suffix S | --output-dir DIR] [FILE...]
+//                    [--crlf] [-o OUTPUT | --suffix S | --output-dir DIR] [FILE...]
 //
 // Options and file names may come in any order; "--" ends the options, and
 // a FILE "-" is standard input. An option's value follows as the next
@@ -31,6 +32,8 @@ class TCommandLine {
     bool HtmlCharset() const { return FHtmlCharset; }
     // Convert by phrase, not only character by character.
     bool Phrases() const { return FPhrases; }
+    // How the line ends are written.
+    LineEndStyle LineEnds() const { return FLineEnds; }
 
     // The destination of a single conversion; none for standard output
     // (no -o, or -o -).
@@ -60,6 +63,7 @@ class TCommandLine {
     ConversionDirection FDirection = ConversionDirection::GbToBig5;
     bool FHtmlCharset = false;
     bool FPhrases = false;
+    LineEndStyle FLineEnds = LineEndStyle::AsRead;
     std::optional<ByteString> FOutput;
     std::vector<ByteString> FFiles;
     BatchKind FBatch = BatchKind::None;

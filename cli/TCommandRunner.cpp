@@ -65,7 +65,8 @@ int TCommandRunner::Run() {
     try {
         TBIG2GB big5ToGb;
         TGB2BIG gbToBig5;
-        const Converters converters{big5ToGb, gbToBig5, FCommandLine.Phrases()};
+        const Converters converters{big5ToGb, gbToBig5, FCommandLine.Phrases(),
+                                    FCommandLine.LineEnds()};
         if (FCommandLine.Batch() == BatchKind::None)
             ConvertSingle(converters);
         else

@@ -31,10 +31,11 @@ char* TBIG2GB::FinishLine(char* out, PendingLead& pending) {
     return FPairs.FinishLine(out, pending);
 }
 
-std::size_t TBIG2GB::ConvertLines(PaddedPart lines, char* out) {
-    return FPairs.ConvertLines(lines, out);
+std::size_t TBIG2GB::ConvertLines(PaddedPart lines, char* out, LineEndStyle style) {
+    return FPairs.ConvertLines(lines, out, style);
 }
 
-TextStep TBIG2GB::ConvertText(PaddedPart text, char* out, std::size_t room, PendingLead& pending) {
-    return FPairs.ConvertText(text, out, room, pending);
+TextStep TBIG2GB::ConvertText(PaddedPart text, char* out, std::size_t room, PendingLead& pending,
+                         LineEndStyle style) {
+    return FPairs.ConvertText(text, out, room, pending, style);
 }

@@ -31,10 +31,11 @@ char* TGB2BIG::FinishLine(char* out, PendingLead& pending) {
     return FPairs.FinishLine(out, pending);
 }
 
-std::size_t TGB2BIG::ConvertLines(PaddedPart lines, char* out) {
-    return FPairs.ConvertLines(lines, out);
+std::size_t TGB2BIG::ConvertLines(PaddedPart lines, char* out, LineEndStyle style) {
+    return FPairs.ConvertLines(lines, out, style);
 }
 
-TextStep TGB2BIG::ConvertText(PaddedPart text, char* out, std::size_t room, PendingLead& pending) {
-    return FPairs.ConvertText(text, out, room, pending);
+TextStep TGB2BIG::ConvertText(PaddedPart text, char* out, std::size_t room, PendingLead& pending,
+                         LineEndStyle style) {
+    return FPairs.ConvertText(text, out, room, pending, style);
 }

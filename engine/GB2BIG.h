@@ -33,13 +33,14 @@ class TGB2BIG {
     char* ConvertPart(PaddedPart part, char* out, PendingLead& pending);
     char* FinishLine(char* out, PendingLead& pending);
 
-    // Converts a run of whole lines that end in CR LF at once, as
-    // TPairTable::ConvertLines does; returns how much it converted.
-    std::size_t ConvertLines(PaddedPart lines, char* out);
+    // Converts a run of whole lines at once, as TPairTable::ConvertLines
+    // does; returns how much it converted.
+    std::size_t ConvertLines(PaddedPart lines, char* out, LineEndStyle style);
 
     // Converts text as file conversion reads it, lines and line ends, into
     // `room` bytes at `out`, as TPairTable::ConvertText does.
-    TextStep ConvertText(PaddedPart text, char* out, std::size_t room, PendingLead& pending);
+    TextStep ConvertText(PaddedPart text, char* out, std::size_t room, PendingLead& pending,
+                         LineEndStyle style);
 
     // Characters that became two spaces since the converter was made or
     // last reset: those without counterpart, and the bytes of encodings

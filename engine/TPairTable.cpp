@@ -467,7 +467,7 @@ void TPairTable::FinishLine(std::string& out, PendingLead& pending) {
     out.append(entry, static_cast<std::size_t>(end - entry));
 }
 
-std::size_t TPairTable::ConvertLines(PaddedPart lines, char* out) {
+std::size_t TPairTable::ConvertLines(PaddedPart lines, char* out, LineEndStyle style) {
     if (!FBlockwise)
         return 0;
     const auto* const start = reinterpret_cast<const unsigned char*>(lines.bytes.data());
@@ -477,16 +477,21 @@ std::size_t TPairTable::ConvertLines(PaddedPart lines, char* out) {
     std::size_t unmapped = 0;
     while (in != end) {
         const std::size_t length = std::min(BlockSize, static_cast<std::size_t>(end - in));
-        // Each line would end at its CR, and a CR without LF would get one.
         const Block block = Load(in);
-        const std::uint64_t crs = BytesEqualTo(block, '\r') & FirstBits(length);
-        const std::uint64_t lfAfterBlock =
-            length == BlockSize && in[BlockSize] == '\n' ? std::uint64_t{1} << (BlockSize - 1) : 0;
-        const std::uint64_t beforeLf = BytesEqualTo(block, '\n') >> 1 | lfAfterBlock;
-        if ((crs & ~beforeLf) != 0)
-            break;
-        // No CR is a trail byte; a lead byte before one leads no pair, as
-        // at the end of its line.
+        // As CR LF, a lone CR would get an LF and a lone LF a CR. The text
+        // starts a line, so an LF that starts it is lone.
+        if (style == LineEndStyle::CrLf) {
+            const std::uint64_t crs = BytesEqualTo(block, '\r') & FirstBits(length);
+            const std::uint64_t lfs = BytesEqualTo(block, '\n') & FirstBits(length);
+            const std::uint64_t lfAfterBlock =
+                length == BlockSize && in[BlockSize] == '\n' ? std::uint64_t{1} << (BlockSize - 1)
+                                                              : 0;
+            const std::uint64_t crBefore = in != start && in[-1] == '\r' ? 1 : 0;
+            if ((crs & ~(lfs >> 1 | lfAfterBlock)) != 0 || (lfs & ~(crs << 1 | crBefore)) != 0)
+                break;
+        }
+        // No line end is a trail byte; a lead byte before one leads no
+        // pair, as at the end of its line.
         const BlockStep step = ConvertBlock(table, block, in, length, out, false, unmapped);
         in += step.taken;
         out += step.written;
@@ -498,20 +503,28 @@ std::size_t TPairTable::ConvertLines(PaddedPart lines, char* out) {
 }
 
 TextStep TPairTable::ConvertText(PaddedPart text, char* out, std::size_t room,
-                                 PendingLead& pending) {
+                                 PendingLead& pending, LineEndStyle style) {
     const auto* const start = reinterpret_cast<const unsigned char*>(text.bytes.data());
     const auto* const end = start + text.bytes.size();
     if (start == end || room < TextRoom)
         return {};
     if (!FBlockwise)
-        return ConvertTextBytes(start, end, out, room, pending);
+        return ConvertTextBytes(start, end, out, room, pending, style);
+    if (style == LineEndStyle::CrLf)
+        return ConvertTextBlocks<LineEndStyle::CrLf>(start, end, out, room, pending);
+    return ConvertTextBlocks<LineEndStyle::AsRead>(start, end, out, room, pending);
+}
+
+template <LineEndStyle Style>
+TextStep TPairTable::ConvertTextBlocks(const unsigned char* start, const unsigned char* end,
+                                       char* out, std::size_t room, PendingLead& pending) {
     const auto* in = start;
     char* const outStart = out;
     char* const outEnd = out + room;
     out = TakePending(in, out, pending);
     TextStep step;
     while (in != end && static_cast<std::size_t>(outEnd - out) >= TextRoom) {
-        const TextBlock block = ConvertTextBlock(in, end, out, pending);
+        const TextBlock block = ConvertTextBlock<Style>(in, end, out, pending);
         if (block.lineEndTaken != 0) {
             step.linesTaken = static_cast<std::size_t>(in - start) + block.lineEndTaken;
             step.linesWritten = static_cast<std::size_t>(out - outStart) + block.lineEndWritten;
@@ -529,6 +542,7 @@ TextStep TPairTable::ConvertText(PaddedPart text, char* out, std::size_t room,
 // One block of ConvertText: up to BlockSize bytes from `in`, never a CR
 // without the LF after it, nor a lead byte without the byte after it unless
 // the text ends there. Writes at most TextRoom bytes at `out`.
+template <LineEndStyle Style>
 [[gnu::always_inline]] inline TPairTable::TextBlock
 TPairTable::ConvertTextBlock(const unsigned char* in, const unsigned char* end, char* out,
                              PendingLead& pending) {
@@ -543,6 +557,8 @@ TPairTable::ConvertTextBlock(const unsigned char* in, const unsigned char* end, 
         if (length == 0)
             return {0, 0, 0, 0};
     }
+    // An LF never starts a block after its CR: the CR waits for it.
+    const std::uint64_t lfs = BytesEqualTo(block, '\n') & FirstBits(length);
     const std::uint64_t high = LeadBytes(block) & FirstBits(length);
     std::uint64_t leads = Leads(high);
     const std::uint64_t lastBit = std::uint64_t{1} << (length - 1);
@@ -568,57 +584,73 @@ TPairTable::ConvertTextBlock(const unsigned char* in, const unsigned char* end, 
             FUnmapped += CountBits(wideLone);
         }
     }
-    // No CR is a trail byte, and a lead byte before one leads no pair, as
-    // at the end of its line.
-    const std::uint64_t bare = crs == 0 ? 0 : crs & ~(BytesEqualTo(block, '\n') >> 1);
-    const std::uint64_t wide = wideLone | bare;
+    // No line end is a trail byte, and a lead byte before one leads no
+    // pair, as at the end of its line. As CR LF, a CR alone gets an LF
+    // after it and an LF alone a CR before it; the byte that ends each line
+    // end is marked.
+    std::uint64_t bareCrs = 0;
+    std::uint64_t bareLfs = 0;
+    std::uint64_t ends = crs | lfs;
+    if constexpr (Style == LineEndStyle::CrLf) {
+        bareCrs = crs == 0 ? 0 : crs & ~(lfs >> 1);
+        bareLfs = lfs == 0 ? 0 : lfs & ~(crs << 1);
+        ends = bareCrs | lfs;
+    }
+    const std::uint64_t wide = wideLone | bareCrs | bareLfs;
     if (waits)
         pending = {true, in[converted]};
     const std::size_t taken = converted + (waits ? 1 : 0);
     if (wide == 0) {
         Store(block, out);
         FUnmapped += PutEntries(WholeEntries{FData, FByPair, FCount, FBase}, in, leads, out);
-        if (crs == 0)
+        if (ends == 0)
             return {taken, converted, 0, 0};
-        const std::size_t lastCr = LastBit(crs);
-        return {taken, converted, lastCr + 2, lastCr + 2};
+        const std::size_t lineEnd = LastBit(ends) + 1;
+        return {taken, converted, lineEnd, lineEnd};
     }
-    // Converted aside first, then written out with the second bytes.
+    // Converted aside first, then written out with the added bytes: an LF
+    // alone is written as the CR before it, followed by its LF.
     alignas(16) char staged[2 * BlockSize];
     Store(block, staged);
     Store(Block{}, staged + BlockSize);
     FUnmapped += PutEntries(WholeEntries{FData, FByPair, FCount, FBase}, in, leads, staged);
     for (std::uint64_t at = wideLone; at != 0; at &= at - 1)
         staged[std::countr_zero(at)] = ' ';
+    for (std::uint64_t at = bareLfs; at != 0; at &= at - 1)
+        staged[std::countr_zero(at)] = '\r';
     Widen(staged, converted, wide, out);
     const std::size_t wides = CountBits(wide);
-    if (crs == 0)
+    if (ends == 0)
         return {taken, converted + wides, 0, 0};
-    // The last CR's LF follows it in the block, unless the CR gets one. Most
-    // often that CR is the last byte to get one.
-    const std::size_t lastCr = LastBit(crs);
-    const std::uint64_t widesFrom = wide >> lastCr;
-    const std::size_t widesBefore =
-        widesFrom <= 1 ? wides - widesFrom : CountBits(wide & FirstBits(lastCr));
-    return {taken, converted + wides, lastCr + ((bare >> lastCr) & 1 ? 1 : 2),
-            lastCr + widesBefore + 2};
+    // Most often the last line end is the last byte to get one more.
+    const std::size_t lastEnd = LastBit(ends);
+    const std::uint64_t widesFrom = wide >> lastEnd;
+    const std::size_t widesThrough =
+        widesFrom <= 1 ? wides : CountBits(wide & FirstBits(lastEnd + 1));
+    return {taken, converted + wides, lastEnd + 1, lastEnd + 1 + widesThrough};
 }
 
 // ConvertText one byte at a time, for a table the block loop cannot take.
 TextStep TPairTable::ConvertTextBytes(const unsigned char* in, const unsigned char* end, char* out,
-                                      std::size_t room, PendingLead& pending) {
+                                      std::size_t room, PendingLead& pending,
+                                      LineEndStyle style) {
     const unsigned char* const start = in;
     char* const outStart = out;
     char* const outEnd = out + room;
     out = TakePending(in, out, pending);
     TextStep step;
     while (in != end && static_cast<std::size_t>(outEnd - out) >= TextRoom) {
-        if (*in == '\r') {
-            if (in + 1 == end)
+        if (*in == '\r' || *in == '\n') {
+            if (*in == '\r' && in + 1 == end)
                 break;
-            in += in[1] == '\n' ? 2 : 1;
-            *out++ = '\r';
-            *out++ = '\n';
+            const std::size_t endSize = *in == '\r' && in[1] == '\n' ? 2 : 1;
+            if (style == LineEndStyle::CrLf) {
+                *out++ = '\r';
+                *out++ = '\n';
+            } else {
+                out = std::copy(in, in + endSize, out);
+            }
+            in += endSize;
             step.linesTaken = static_cast<std::size_t>(in - start);
             step.linesWritten = static_cast<std::size_t>(out - outStart);
             continue;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ByteString.h"
+#include "LineEndStyle.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -76,24 +77,24 @@ class TPairTable {
     // The same, appending to `out`.
     void ConvertPart(std::string_view part, std::string& out, PendingLead& pending);
 
-    // Converts text made of lines that each end in CR LF, writing at `out`,
-    // which has room for lines.size() + ExtraRoom bytes, exactly as
-    // converting each line on its own and ending it with CR LF would.
-    // Returns how much of the text it converted, always up to where a pair
-    // or a single byte starts: all of it, or less where a CR lacks its LF
-    // (up to the start of the block that holds that CR) or where a lone lead
-    // byte would give two bytes for one (up to that byte). Converts nothing
-    // with a table the block loop cannot take.
-    std::size_t ConvertLines(PaddedPart lines, char* out);
+    // Converts text made of whole lines, writing at `out`, which has room
+    // for lines.size() + ExtraRoom bytes, exactly as converting each line on
+    // its own and ending it as `style` says would. Returns how much of the
+    // text it converted, always up to where a pair or a single byte starts:
+    // all of it, or less where a line end would be written otherwise than
+    // read (up to the start of the block that holds it) or where a lone
+    // lead byte would give two bytes for one (up to that byte). Converts
+    // nothing with a table the block loop cannot take.
+    std::size_t ConvertLines(PaddedPart lines, char* out, LineEndStyle style);
 
     // Converts text as file conversion reads it, writing at `out`, which
-    // has room for `room` bytes: each CR ends a line, together with an LF
-    // right after it, and is written as CR LF; an LF on its own is content.
-    // The same bytes as converting line by line and ending each with CR LF.
+    // has room for `room` bytes: a line ends at CR LF, CR or LF, and its end
+    // is written as `style` says. The same bytes as converting line by line.
     // A byte waiting in `pending` is taken first, and a lead byte that ends
     // the text waits there. Stops where fewer than TextRoom bytes of room
     // are left, and before a CR that ends the text, whose LF may come next.
-    TextStep ConvertText(PaddedPart text, char* out, std::size_t room, PendingLead& pending);
+    TextStep ConvertText(PaddedPart text, char* out, std::size_t room, PendingLead& pending,
+                         LineEndStyle style);
 
     // Ends a line: a byte still waiting leads no pair. Writes at most 2
     // bytes at `out` and returns the end.
@@ -122,10 +123,14 @@ class TPairTable {
         std::size_t lineEndTaken;
         std::size_t lineEndWritten;
     };
+    template <LineEndStyle Style>
+    TextStep ConvertTextBlocks(const unsigned char* in, const unsigned char* end, char* out,
+                               std::size_t room, PendingLead& pending);
+    template <LineEndStyle Style>
     TextBlock ConvertTextBlock(const unsigned char* in, const unsigned char* end, char* out,
                                PendingLead& pending);
     TextStep ConvertTextBytes(const unsigned char* in, const unsigned char* end, char* out,
-                              std::size_t room, PendingLead& pending);
+                              std::size_t room, PendingLead& pending, LineEndStyle style);
 
     const unsigned char* FData;
     const unsigned char* FByPair;

@@ -66,10 +66,13 @@ std::size_t CountedUnmapped(const unsigned char* text, std::size_t size, const c
     return counted;
 }
 
-// How many bytes up to and with the last CR LF of `text`.
+// How many bytes up to and with the last line end of `text`; a CR that ends
+// the text may still have its LF after it.
 std::size_t WholeLines(std::string_view text) {
-    const std::size_t crlf = text.rfind("\r\n");
-    return crlf == std::string_view::npos ? 0 : crlf + 2;
+    std::size_t lineEnd = text.find_last_of("\r\n");
+    if (lineEnd != std::string_view::npos && lineEnd + 1 == text.size() && text[lineEnd] == '\r')
+        lineEnd = lineEnd == 0 ? std::string_view::npos : text.find_last_of("\r\n", lineEnd - 1);
+    return lineEnd == std::string_view::npos ? 0 : lineEnd + 1;
 }
 
 } // namespace
@@ -128,8 +131,8 @@ char* TPhraseConverter::FinishLine(char* out, PhraseCarry& carry) {
     return end;
 }
 
-std::size_t TPhraseConverter::ConvertLines(PaddedPart lines, char* out) {
-    const std::size_t converted = FPairs.ConvertLines(lines, out);
+std::size_t TPhraseConverter::ConvertLines(PaddedPart lines, char* out, LineEndStyle style) {
+    const std::size_t converted = FPairs.ConvertLines(lines, out, style);
     if (converted == lines.bytes.size()) {
         Scan(Bytes(lines.bytes), converted, {}, converted, true, out);
         return converted;

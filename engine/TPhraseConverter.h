@@ -47,9 +47,9 @@ class TPhraseConverter {
     // Ends a line: converts what waits in `carry`.
     char* FinishLine(char* out, PhraseCarry& carry);
 
-    // Converts whole lines that end in CR LF, as TPairTable::ConvertLines
-    // does; returns how much it converted, always whole lines.
-    std::size_t ConvertLines(PaddedPart lines, char* out);
+    // Converts whole lines, as TPairTable::ConvertLines does; returns how
+    // much it converted, always whole lines.
+    std::size_t ConvertLines(PaddedPart lines, char* out, LineEndStyle style);
 
   private:
     // Where a scan of the text stands: in the source, and in the converted

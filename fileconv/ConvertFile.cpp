@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr std::string_view LineEnd = "\r\n";
+constexpr std::string_view CrLf = "\r\n";
 
 static_assert(TTextReader::Overread >= TPairTable::Overread,
               "the converters read past a line part in the reader's buffer");
@@ -72,7 +72,8 @@ template <typename Converter> struct OpenLine {
 // a lead byte that ends a part waits for its trail byte in the next.
 template <typename Converter>
 void ConvertLinePart(TTextReader& source, TTextWriter& dest, TCharsetRewriter& rewriter,
-                     Converter& converter, PartBuffers& buffers, OpenLine<Converter>& line) {
+                     Converter& converter, LineEndStyle style, PartBuffers& buffers,
+                     OpenLine<Converter>& line) {
     const LinePart part = source.ReadLinePart();
     const bool rewrite = rewriter.Searching();
     if (rewrite) {
@@ -85,7 +86,7 @@ void ConvertLinePart(TTextReader& source, TTextWriter& dest, TCharsetRewriter& r
     // The part converted, and at the line's end the waiting lead byte's pair
     // and the line end: straight into the writer's buffer when it has the
     // room.
-    const std::size_t size = PartRules<Converter>::Room(text.size()) + LineEnd.size();
+    const std::size_t size = PartRules<Converter>::Room(text.size()) + CrLf.size();
     const std::span<char> space = dest.Space();
     char* const direct = space.size() >= size ? space.data() : nullptr;
     char* const room = direct != nullptr ? direct : buffers.Room(size);
@@ -94,7 +95,8 @@ void ConvertLinePart(TTextReader& source, TTextWriter& dest, TCharsetRewriter& r
                         : converter.ConvertPart(PaddedPart{text}, room, line.pending);
     if (part.endsLine) {
         end = converter.FinishLine(end, line.pending);
-        end = std::copy(LineEnd.begin(), LineEnd.end(), end);
+        const std::string_view lineEnd = style == LineEndStyle::CrLf ? CrLf : part.lineEnd;
+        end = std::copy(lineEnd.begin(), lineEnd.end(), end);
     }
     const auto written = static_cast<std::size_t>(end - room);
     if (direct != nullptr)
@@ -110,14 +112,15 @@ void ConvertLinePart(TTextReader& source, TTextWriter& dest, TCharsetRewriter& r
 // of the input, or at a CR that ends what the buffer holds.
 template <typename Converter>
 bool ConvertBuffered(TTextReader& source, TTextWriter& dest, Converter& converter,
-                     PartBuffers& buffers, OpenLine<Converter>& line) {
+                     LineEndStyle style, PartBuffers& buffers, OpenLine<Converter>& line) {
     constexpr std::size_t ScratchRoom = 4096;
     const std::string_view text = source.PeekText();
     const std::span<char> space = dest.Space();
     const bool direct = space.size() >= TPairTable::TextRoom;
     const std::size_t roomSize = direct ? space.size() : ScratchRoom;
     char* const room = direct ? space.data() : buffers.Room(roomSize);
-    const TextStep step = converter.ConvertText(PaddedPart{text}, room, roomSize, line.pending);
+    const TextStep step =
+        converter.ConvertText(PaddedPart{text}, room, roomSize, line.pending, style);
     if (step.taken == 0 && step.written == 0)
         return false;
     const std::uint64_t position = dest.Position();
@@ -135,12 +138,12 @@ bool ConvertBuffered(TTextReader& source, TTextWriter& dest, Converter& converte
     return true;
 }
 
-// By phrase: the whole lines that end in CR LF and fit, in one go, from the
-// reader's buffer straight into the writer's, as far as the converter can
-// take them as they stand; it stops where a line starts. Returns false when
-// it took nothing: then the next line goes part by part.
+// By phrase: the whole lines that fit, in one go, from the reader's buffer
+// straight into the writer's, as far as the converter can take them as they
+// stand; it stops where a line starts. Returns false when it took nothing:
+// then the next line goes part by part.
 bool ConvertBuffered(TTextReader& source, TTextWriter& dest, TPhraseConverter& converter,
-                     PartBuffers&, OpenLine<TPhraseConverter>& line) {
+                     LineEndStyle style, PartBuffers&, OpenLine<TPhraseConverter>& line) {
     if (line.open)
         return false;
     const std::span<char> space = dest.Space();
@@ -149,7 +152,7 @@ bool ConvertBuffered(TTextReader& source, TTextWriter& dest, TPhraseConverter& c
     const std::string_view lines = source.PeekLines(space.size() - TPairTable::ExtraRoom);
     if (lines.empty())
         return false;
-    const std::size_t converted = converter.ConvertLines(PaddedPart{lines}, space.data());
+    const std::size_t converted = converter.ConvertLines(PaddedPart{lines}, space.data(), style);
     if (converted == 0)
         return false;
     dest.Commit(converted);
@@ -159,7 +162,7 @@ bool ConvertBuffered(TTextReader& source, TTextWriter& dest, TPhraseConverter& c
 
 template <typename Converter>
 void ConvertLines(TTextReader& source, TTextWriter& dest, TCharsetRewriter& rewriter,
-                  Converter& converter) {
+                  Converter& converter, LineEndStyle style) {
     PartBuffers buffers;
     OpenLine<Converter> line;
     for (;;) {
@@ -169,8 +172,9 @@ void ConvertLines(TTextReader& source, TTextWriter& dest, TCharsetRewriter& rewr
             if (!line.open && source.Eof())
                 return;
             // The declaration is searched for a line at a time.
-            if (rewriter.Searching() || !ConvertBuffered(source, dest, converter, buffers, line))
-                ConvertLinePart(source, dest, rewriter, converter, buffers, line);
+            if (rewriter.Searching() ||
+                !ConvertBuffered(source, dest, converter, style, buffers, line))
+                ConvertLinePart(source, dest, rewriter, converter, style, buffers, line);
         } catch (...) {
             // A read that fails inside a line leaves no half line behind.
             dest.Rewind(line.start);
@@ -226,11 +230,11 @@ bool ConvertAndClose(TTextReader& source, TTextWriter& dest, const StreamNames& 
     try {
         if (converters.byPhrase) {
             TPhraseConverter phrases(converters.Big5ToGb, converters.GbToBig5, direction);
-            ConvertLines(source, dest, rewriter, phrases);
+            ConvertLines(source, dest, rewriter, phrases, converters.lineEnds);
         } else if (direction == ConversionDirection::Big5ToGb)
-            ConvertLines(source, dest, rewriter, converters.Big5ToGb);
+            ConvertLines(source, dest, rewriter, converters.Big5ToGb, converters.lineEnds);
         else
-            ConvertLines(source, dest, rewriter, converters.GbToBig5);
+            ConvertLines(source, dest, rewriter, converters.GbToBig5, converters.lineEnds);
         finished = true;
     } catch (const Exception& e) {
         showMessage(e.Message());

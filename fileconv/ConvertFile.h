@@ -4,6 +4,7 @@
 #include "ByteString.h"
 #include "ConversionDirection.h"
 #include "GB2BIG.h"
+#include "LineEndStyle.h"
 #include "TFileIdentity.h"
 #include "TTextReader.h"
 #include "TTextWriter.h"
@@ -13,11 +14,13 @@
 #include <optional>
 
 // The converters a conversion uses; the window owns them. With `byPhrase`,
-// a phrase converter of the direction does the work instead.
+// a phrase converter of the direction does the work instead. `lineEnds`
+// says how the line ends are written.
 struct Converters {
     TBIG2GB& Big5ToGb;
     TGB2BIG& GbToBig5;
     bool byPhrase = false;
+    LineEndStyle lineEnds = LineEndStyle::AsRead;
 };
 
 // Shows a message to the user; modal: returns when the user has answered.
@@ -29,8 +32,9 @@ struct ConvertOptions {
     std::size_t writeBufferSize = TTextWriter::DefaultBufferSize;
 };
 
-// Converts the text file `sourceName` line by line into `destName`; every
-// line is written followed by CR LF. With `modifyCharset`, the first charset
+// Converts the text file `sourceName` line by line into `destName`; a line
+// ends at CR LF, CR or LF, and its end is written as the converters'
+// `lineEnds` says. With `modifyCharset`, the first charset
 // declaration of the source's encoding in lines 1 to 21 is rewritten to the
 // destination's.
 //

@@ -119,13 +119,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Fail("a line in parts differs from the whole line");
 
     // Two CR LF lines at once, with the room the table asks for.
-    if (line.find('\r') == ByteString::npos) {
+    if (line.find_first_of("\r\n") == ByteString::npos) {
         const ByteString lines = line + "\r\n" + line + "\r\n";
         ByteString padded = lines + ByteString(TPairTable::Overread, '\0');
         ByteString room(lines.size() + TPairTable::ExtraRoom, '\0');
         table.ResetUnmapped();
         const std::size_t converted = converter.ConvertLines(
-            PaddedPart{std::string_view(padded).substr(0, lines.size())}, room.data());
+            PaddedPart{std::string_view(padded).substr(0, lines.size())}, room.data(),
+            LineEndStyle::AsRead);
         const ByteString expected = whole + "\r\n" + whole + "\r\n";
         const std::size_t linesTaken = converted == 0 ? 0 : converted == lines.size() ? 2 : 1;
         if (converted != linesTaken * (line.size() + 2) ||
@@ -146,8 +147,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         source, dest, direction, false, Converters{big5ToGb, gbToBig5, true},
         [](const ByteString&) {}, options);
     ByteString expected;
-    for (const ByteString& each : SplitIntoLines(text).lines)
-        expected += converter.Convert(each) + "\r\n";
+    const SplitText split = SplitIntoLines(text);
+    for (std::size_t i = 0; i < split.lines.size(); ++i)
+        expected += converter.Convert(split.lines[i]) + split.lineEnds[i];
     if (ReadBytes(dest) != expected)
         Fail("a file by phrase differs from its lines converted whole");
     return 0;

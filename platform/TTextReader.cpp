@@ -17,10 +17,22 @@ constexpr char CarriageReturn = '\r';
 constexpr char LineFeed = '\n';
 constexpr char EndOfFileMark = '\x1A';
 
+// A CR that ends the buffer is kept for the next fill, which says whether
+// an LF follows it: the buffer holds at least two bytes.
+constexpr std::size_t MinBufferSize = 2;
+
+const char* FindLineEnd(const char* text, std::size_t size) {
+    for (std::size_t at = 0; at < size; ++at) {
+        if (text[at] == CarriageReturn || text[at] == LineFeed)
+            return text + at;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 TTextReader::TTextReader(const ByteString& fileName, std::size_t bufferSize)
-    : FCapacity(std::max<std::size_t>(bufferSize, 1)) {
+    : FCapacity(std::max(bufferSize, MinBufferSize)) {
     // The old runtime took an empty name for standard input.
     if (fileName.empty())
         throw EInOutError(IoErrorCodes::PathNotFound);
@@ -30,49 +42,68 @@ TTextReader::TTextReader(const ByteString& fileName, std::size_t bufferSize)
 }
 
 TTextReader::TTextReader(TFileHandle file, std::size_t bufferSize)
-    : FFile(std::move(file)), FCapacity(std::max<std::size_t>(bufferSize, 1)) {
+    : FFile(std::move(file)), FCapacity(std::max(bufferSize, MinBufferSize)) {
     FBuffer = std::make_unique<char[]>(FCapacity + Overread);
 }
 
 LinePart TTextReader::ReadLinePart() {
     if (!HasData())
-        return {{}, true};
-    const char* const start = FBuffer.get() + FPosition;
-    const std::size_t available = FEnd - FPosition;
-    const auto* const lineEnd =
-        static_cast<const char*>(std::memchr(start, CarriageReturn, available));
-    if (lineEnd == nullptr) {
-        FPosition = FEnd;
-        return {{start, available}, false};
+        return {{}, true, {}};
+    for (;;) {
+        const char* const start = FBuffer.get() + FPosition;
+        const std::size_t available = FEnd - FPosition;
+        const char* const lineEnd = FindLineEnd(start, available);
+        if (lineEnd == nullptr) {
+            FPosition = FEnd;
+            return {{start, available}, false, {}};
+        }
+        const auto length = static_cast<std::size_t>(lineEnd - start);
+        if (*lineEnd == LineFeed) {
+            FPosition += length + 1;
+            return {{start, length}, true, "\n"};
+        }
+        if (length + 1 == available && !FInputEnded) {
+            // The CR's LF, if any, comes with the next read.
+            if (length > 0) {
+                FPosition += length;
+                return {{start, length}, false, {}};
+            }
+            Fill(1);
+            continue;
+        }
+        const bool withLineFeed = length + 1 < available && lineEnd[1] == LineFeed;
+        FPosition += length + (withLineFeed ? 2 : 1);
+        return {{start, length}, true, withLineFeed ? "\r\n" : "\r"};
     }
-    const auto length = static_cast<std::size_t>(lineEnd - start);
-    FPosition += length + 1;
-    if (FPosition == FEnd)
-        FSkipLineFeed = true;
-    else if (FBuffer[FPosition] == LineFeed)
-        ++FPosition;
-    return {{start, length}, true};
+}
+
+// The end of the last line end in the buffer's bytes [from, to), or `from`
+// when there is none; a CR whose next byte is not read yet does not count.
+std::size_t TTextReader::LastLineEnd(std::size_t from, std::size_t to) const {
+    const char* const buffer = FBuffer.get();
+    for (std::size_t at = to; at > from; --at) {
+        const char byte = buffer[at - 1];
+        if (byte == LineFeed)
+            return at;
+        if (byte == CarriageReturn &&
+            (at < to || (to < FEnd ? buffer[to] != LineFeed : FInputEnded)))
+            return at;
+    }
+    return from;
 }
 
 std::string_view TTextReader::PeekLines(std::size_t maxSize) {
-    const char* const buffer = FBuffer.get();
-    auto lastLineEnd = [buffer](std::size_t from, std::size_t to) {
-        for (std::size_t at = to; at >= from + 2; --at) {
-            if (buffer[at - 2] == CarriageReturn && buffer[at - 1] == LineFeed)
-                return at;
-        }
-        return from;
-    };
     // Searched once per fill, so that no line costs a search of the rest.
     if (!FLinesEndFound) {
-        FLinesEnd = lastLineEnd(0, FEnd);
+        FLinesEnd = LastLineEnd(0, FEnd);
         FLinesEndFound = true;
     }
     if (FLinesEnd <= FPosition)
         return {};
-    const std::size_t end =
-        FLinesEnd - FPosition <= maxSize ? FLinesEnd : lastLineEnd(FPosition, FPosition + maxSize);
-    return {buffer + FPosition, end - FPosition};
+    const std::size_t end = FLinesEnd - FPosition <= maxSize
+                                ? FLinesEnd
+                                : LastLineEnd(FPosition, FPosition + maxSize);
+    return {FBuffer.get() + FPosition, end - FPosition};
 }
 
 void TTextReader::Close() {
@@ -80,38 +111,27 @@ void TTextReader::Close() {
         throw EInOutError(IoErrorCodes::FromErrno(error));
 }
 
-// Makes at least one byte available, after taking the LF of a CR LF that the
-// buffer cut in two; false at the end of the input.
-bool TTextReader::Refill() {
-    for (;;) {
-        if (FPosition == FEnd && !Fill())
-            return false;
-        if (!FSkipLineFeed)
-            return true;
-        FSkipLineFeed = false;
-        if (FBuffer[FPosition] != LineFeed)
-            return true;
-        ++FPosition;
-    }
-}
-
-bool TTextReader::Fill() {
+// Reads the next bytes behind the last `keep` bytes of the buffer, which
+// move to its start; false when the buffer then holds nothing.
+bool TTextReader::Fill(std::size_t keep) {
     if (FInputEnded)
         return false;
-    const std::uint64_t bufferOffset = FBytesRead;
-    const std::size_t count = ReadSome(FBuffer.get(), FCapacity);
+    std::memmove(FBuffer.get(), FBuffer.get() + FEnd - keep, keep);
+    const std::uint64_t bufferOffset = FBytesRead - keep;
+    const std::size_t count = ReadSome(FBuffer.get() + keep, FCapacity - keep);
     FBytesRead += count;
     FPosition = 0;
-    FEnd = count;
+    FEnd = keep + count;
     FLinesEndFound = false;
     if (count == 0) {
         FInputEnded = true;
-        return false;
+        return FEnd > 0;
     }
-    if (const void* mark = std::memchr(FBuffer.get(), EndOfFileMark, count)) {
+    if (const void* mark = std::memchr(FBuffer.get() + keep, EndOfFileMark, count)) {
+        const std::size_t read = FEnd;
         FEnd = static_cast<std::size_t>(static_cast<const char*>(mark) - FBuffer.get());
         FInputEnded = true;
-        if (FEnd + 1 < count || AnyByteFollows())
+        if (FEnd + 1 < read || AnyByteFollows())
             FMarkBeforeMoreBytes = bufferOffset + FEnd;
     }
     return FEnd > 0;

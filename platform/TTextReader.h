@@ -9,19 +9,21 @@
 #include <optional>
 #include <string_view>
 
-// A piece of a line. The piece that ends the line has `endsLine` set; it may
-// be empty.
+// A piece of a line. The piece that ends the line has `endsLine` set, and
+// the line end as it was read: CR LF, CR or LF, or none at the end of the
+// input; it may be empty.
 struct LinePart {
     std::string_view bytes;
     bool endsLine = false;
+    std::string_view lineEnd;
 };
 
 // Reads a text file line by line, each line in parts of at most the buffer's
 // size, so that a line of any length takes no more memory than the buffer.
 //
-// A line runs up to the next CR or 0x1A, or to the end of the file. A CR ends
-// the line, and so does CR LF; an LF on its own is content. 0x1A marks the end
-// of the input: it and what follows are never delivered.
+// A line runs up to the next CR, LF or 0x1A, or to the end of the file. CR
+// LF, CR and LF each end a line. 0x1A marks the end of the input: it and
+// what follows are never delivered.
 class TTextReader {
   public:
     static constexpr std::size_t DefaultBufferSize = 64 * 1024;
@@ -52,10 +54,9 @@ class TTextReader {
             return {};
         return {FBuffer.get() + FPosition, FEnd - FPosition};
     }
-    // The lines that the buffer holds whole from the current position on,
-    // that end in CR LF and that fit in `maxSize` bytes, line ends included:
-    // empty when there is none. Valid until the next read; call after Eof()
-    // has said false.
+    // The lines that the buffer holds whole, line ends included, from the
+    // current position on and that fit in `maxSize` bytes: empty when there
+    // is none. Valid until the next read; call after Eof() has said false.
     std::string_view PeekLines(std::size_t maxSize);
     // Passes over the first `count` bytes of what PeekText or PeekLines gave;
     // an LF after a CR among them must be among them too.
@@ -69,9 +70,9 @@ class TTextReader {
     void Close();
 
   private:
-    bool HasData() { return (FPosition < FEnd && !FSkipLineFeed) || Refill(); }
-    bool Refill();
-    bool Fill();
+    bool HasData() { return FPosition < FEnd || Fill(0); }
+    bool Fill(std::size_t keep);
+    std::size_t LastLineEnd(std::size_t from, std::size_t to) const;
     std::size_t ReadSome(char* into, std::size_t count);
     bool AnyByteFollows();
 
@@ -85,6 +86,5 @@ class TTextReader {
     bool FLinesEndFound = false;
     std::uint64_t FBytesRead = 0;
     bool FInputEnded = false;
-    bool FSkipLineFeed = false;
     std::optional<std::uint64_t> FMarkBeforeMoreBytes;
 };

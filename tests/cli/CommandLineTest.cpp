@@ -122,6 +122,9 @@ TEST_F(CommandLineTest, UsageErrors) {
         {{"--gb-to-big5", "--output-dir", "out", "a.txt", "-"},
          "--suffix and --output-dir need file names, not standard input"},
         {{"--gb-to-big5", "--output-dir", "", "a.txt"}, "Please choose a destination folder."},
+        {{"--gb-to-big5", "--suffix", "a/b", "a.txt"}, "The suffix should not contain \"/\"."},
+        {{"--big5-to-gb", "--suffix=/", "a.txt", "b.txt"}, "The suffix should not contain \"/\"."},
+        {{"--gb-to-big5", "-hx"}, "option '-h' doesn't allow an argument"},
     };
     Write("a.txt", GbText);
     for (const Case& c : cases) {
@@ -137,7 +140,7 @@ TEST_F(CommandLineTest, UsageErrors) {
 
 TEST_F(CommandLineTest, HelpAndVersion) {
     for (const std::vector<ByteString>& arguments :
-         {std::vector<ByteString>{"--help"}, {"--gb-to-big5", "a.txt", "b.txt", "--help"}}) {
+         {std::vector<ByteString>{"--help"}, {"-h"}, {"--gb-to-big5", "a.txt", "b.txt", "--help"}}) {
         const RunResult help = Run(arguments);
         EXPECT_EQ(help.status, 0);
         EXPECT_TRUE(help.out.starts_with(
@@ -145,10 +148,42 @@ TEST_F(CommandLineTest, HelpAndVersion) {
             << help.out;
         EXPECT_EQ(help.err, "");
     }
-    const RunResult version = Run({"--version"});
-    EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "quendrel-convert (Quendrel) " + ByteString(ProgramVersion) + "\n");
-    EXPECT_EQ(version.err, "");
+    for (const ByteString& option : {"--version", "-V"}) {
+        const RunResult version = Run({option});
+        EXPECT_EQ(version.status, 0);
+        EXPECT_EQ(version.out, "quendrel-convert (Quendrel) 1.0.0\n");
+        EXPECT_EQ(version.err, "");
+    }
+}
+
+TEST_F(CommandLineTest, LineEndsAsReadOrAsCrLf) {
+    // 中文 in GB2312 and in Big5, with every kind of line end.
+    struct Case {
+        const char* name;
+        ByteString text;
+        ByteString asRead;
+        ByteString asCrLf;
+    };
+    const Case cases[] = {
+        {"LF", "\xD6\xD0\n\xCE\xC4\n", "\xA4\xA4\n\xA4\xE5\n", "\xA4\xA4\r\n\xA4\xE5\r\n"},
+        {"CR LF, no last", "\xD6\xD0\r\n\xCE\xC4", "\xA4\xA4\r\n\xA4\xE5",
+         "\xA4\xA4\r\n\xA4\xE5\r\n"},
+        {"CR", "a\rb\r", "a\rb\r", "a\r\nb\r\n"},
+        {"mixed", "a\nb\r\n\rc", "a\nb\r\n\rc", "a\r\nb\r\n\r\nc\r\n"},
+        {"empty", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write("in.txt", c.text);
+        const RunResult asRead = Run({"--gb-to-big5", "in.txt"});
+        EXPECT_EQ(asRead.status, 0);
+        EXPECT_EQ(asRead.out, c.asRead);
+        const RunResult asCrLf = Run({"--gb-to-big5", "--crlf", "in.txt", "-o", "out.txt"});
+        EXPECT_EQ(asCrLf.status, 0);
+        EXPECT_EQ(Read("out.txt"), c.asCrLf);
+        const RunResult phrases = Run({"--gb-to-big5", "--crlf", "--phrases"}, RunStreams::Text(c.text));
+        EXPECT_EQ(phrases.out, c.asCrLf);
+    }
 }
 
 TEST_F(CommandLineTest, StandardInputToStandardOutput) {
@@ -224,7 +259,7 @@ TEST_F(CommandLineTest, CharactersWithoutCounterpartAreCountedPerFile) {
     EXPECT_EQ(result.err,
               Message("gbk.txt: 2 characters without counterpart became two spaces") +
                   Message("symbol.txt: 1 character without counterpart became two spaces"));
-    EXPECT_EQ(Read("out/gbk.txt"), "a   b\r\n  \r\n");
+    EXPECT_EQ(Read("out/gbk.txt"), "a   b\r\n  ");
 
     const RunResult piped = Run({"--gb-to-big5"}, RunStreams::Text("\x81\x40"));
     EXPECT_EQ(piped.err,
@@ -398,7 +433,7 @@ TEST_F(CommandLineTest, EndOfFileMarkOnStandardInputIsReported) {
     const RunResult result = Run({"--big5-to-gb"}, RunStreams::Text("ab\r\ncd\x1A"
                                                                     "ef"));
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, "ab\r\ncd\r\n");
+    EXPECT_EQ(result.out, "ab\r\ncd");
     EXPECT_EQ(result.err,
               Message("standard input: The text of standard input ends at the end-of-file mark "
                       "(Ctrl+Z) at byte offset 6; the bytes after it were not "
@@ -437,7 +472,7 @@ TEST_F(CommandLineTest, EndOfFileMarkOnAPipeThatStaysOpen) {
         process.Feed(c.input);
         const RunResult result = process.Wait(TConverterProcess::Input::KeepOpen);
         EXPECT_EQ(result.status, 0);
-        EXPECT_EQ(result.out, "ab\r\ncd\r\n");
+        EXPECT_EQ(result.out, "ab\r\ncd");
         EXPECT_EQ(result.err, c.err);
     }
 }

@@ -65,9 +65,8 @@ Table MakeCodeTable(const char* name, std::uint16_t base, std::size_t count, std
 struct Plain {
     ByteString text;
     std::size_t unmapped = 0;
-    // Offset of the first lone lead byte that gives two bytes for one, or
-    // of the first CR without LF.
-    std::size_t firstOdd = ByteString::npos;
+    // Offset of the first lone lead byte that gives two bytes for one.
+    std::size_t firstLone = ByteString::npos;
 };
 
 // What each byte and pair gives, read the plain way: a byte from 0x81 on
@@ -78,15 +77,13 @@ Plain Reference(const Table& table, std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
         const unsigned next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
-        if (lead == '\r' && next != '\n' && out.firstOdd == ByteString::npos)
-            out.firstOdd = i;
         if (lead < 0x81 || (next < 0x40 && lead <= 0xA0)) {
             out.text += text[i++];
             continue;
         }
         if (next < 0x40) {
-            if (i + 1 < text.size() && out.firstOdd == ByteString::npos)
-                out.firstOdd = i;
+            if (i + 1 < text.size() && out.firstLone == ByteString::npos)
+                out.firstLone = i;
             out.text += "  ";
             ++out.unmapped;
             ++i;
@@ -215,40 +212,58 @@ TEST_F(PairTable, WholeTextsAndTextsInPartsGiveThePlainResult) {
     }
 }
 
+namespace {
+
+// Offset of the first CR without LF after it, or LF without CR before it.
+std::size_t FirstLoneLineEnd(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool crAlone = text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n');
+        const bool lfAlone = text[i] == '\n' && (i == 0 || text[i - 1] != '\r');
+        if (crAlone || lfAlone)
+            return i;
+    }
+    return ByteString::npos;
+}
+
+} // namespace
+
 TEST_F(PairTable, RunsOfLinesConvertAtOnceUpToTheFirstLineTheyCannotTake) {
     std::uniform_int_distribution<std::size_t> lineCount(1, 12), lineLength(0, 90), odd(0, 9);
+    static const std::string_view lineEnds[] = {"\r\n", "\r\n", "\r\n", "\r", "\n"};
+    std::uniform_int_distribution<std::size_t> lineEnd(0, 4);
+    for (const LineEndStyle style : {LineEndStyle::AsRead, LineEndStyle::CrLf})
     for (const Table& table : FTables) {
         TPairTable pairs(table.entries, table.base, table.byPair);
         const bool blockwise = table.name == std::string_view("codes") ||
                                table.name == std::string_view("few codes") ||
                                table.name == std::string_view("codes, also by pair");
         for (int round = 0; round < 400; ++round) {
-            // Lines of the line model, each ended by CR LF: well-formed ones,
-            // and now and then one with lone lead bytes, or one with a CR
-            // without LF, which makes it two lines.
+            // Lines of the line model, well-formed ones and now and then one
+            // with lone lead bytes, most ended by CR LF, some by CR or LF,
+            // which CR LF would write otherwise.
             ByteString text;
             ByteString expected;
             for (std::size_t n = lineCount(FRandom); n > 0; --n) {
-                const std::size_t oddness = odd(FRandom);
-                ByteString line = oddness < 2 ? RandomText(FRandom, lineLength(FRandom), false)
-                                              : WellFormedText(FRandom, lineLength(FRandom));
+                ByteString line = odd(FRandom) < 2 ? RandomText(FRandom, lineLength(FRandom), false)
+                                                   : WellFormedText(FRandom, lineLength(FRandom));
                 std::replace(line.begin(), line.end(), '\0', ' ');
-                if (oddness == 0) {
-                    const std::size_t cut = line.size() / 2;
-                    expected += Reference(table, line.substr(0, cut)).text + "\r\n" +
-                                Reference(table, " " + line.substr(cut)).text + "\r\n";
-                    line.insert(cut, "\r ");
-                } else {
-                    expected += Reference(table, line).text + "\r\n";
-                }
-                text += line + "\r\n";
+                std::string_view end = lineEnds[lineEnd(FRandom)];
+                // An empty line ended by LF after a CR would make one CR LF.
+                if (line.empty() && end == "\n" && text.ends_with('\r'))
+                    end = "\r\n";
+                expected += Reference(table, line).text +
+                            ByteString(style == LineEndStyle::CrLf ? "\r\n" : end);
+                text += line + ByteString(end);
             }
-            const std::size_t firstOdd = Reference(table, text).firstOdd;
-            SCOPED_TRACE(std::string(table.name) + ", round " + std::to_string(round));
+            const std::size_t firstOdd =
+                std::min(Reference(table, text).firstLone,
+                         style == LineEndStyle::CrLf ? FirstLoneLineEnd(text) : ByteString::npos);
+            SCOPED_TRACE(std::string(table.name) + ", round " + std::to_string(round) +
+                         (style == LineEndStyle::CrLf ? ", as CR LF" : ", as read"));
             const auto buffer = Padded(text);
             std::string out(text.size() + TPairTable::ExtraRoom, '\0');
             const std::size_t converted =
-                pairs.ConvertLines(PaddedPart{{buffer.get(), text.size()}}, out.data());
+                pairs.ConvertLines(PaddedPart{{buffer.get(), text.size()}}, out.data(), style);
             if (!blockwise) {
                 ASSERT_EQ(converted, 0U);
                 continue;
@@ -257,7 +272,7 @@ TEST_F(PairTable, RunsOfLinesConvertAtOnceUpToTheFirstLineTheyCannotTake) {
                 ASSERT_EQ(converted, text.size());
             } else {
                 // It stops at the lone lead byte, or in the block that holds
-                // the CR without LF.
+                // the line end CR LF would change.
                 ASSERT_LE(converted, firstOdd);
                 ASSERT_GT(converted + TPairTable::BlockSize, firstOdd);
             }
@@ -306,26 +321,33 @@ ByteString TextOfLines(std::mt19937& random, std::size_t length) {
 struct LineModel {
     ByteString text;
     std::size_t unmapped = 0;
-    // For each line end: the source offsets just past its CR and past the
-    // whole line end, and the size of the output up to it.
+    // For each line end: the source offsets just past its first byte and
+    // past the whole line end, and the size of the output up to it.
     struct LineEnd {
-        std::size_t afterCr, after, written;
+        std::size_t afterFirst, after, written;
     };
     std::vector<LineEnd> lineEnds;
 };
 
-// Each line converted on its own and ended with CR LF.
-LineModel LineByLine(const Table& table, std::string_view text) {
+// Each line converted on its own and ended as `style` says: a line ends at
+// CR LF, CR or LF.
+LineModel LineByLine(const Table& table, std::string_view text, LineEndStyle style) {
     LineModel model;
     for (std::size_t i = 0; i < text.size();) {
-        const std::size_t cr = text.find('\r', i);
-        const Plain line = Reference(table, text.substr(i, cr == text.npos ? text.npos : cr - i));
-        model.text += line.text + "\r\n";
+        const std::size_t end = text.find_first_of("\r\n", i);
+        const Plain line = Reference(table, text.substr(i, end == text.npos ? text.npos : end - i));
+        model.text += line.text;
         model.unmapped += line.unmapped;
-        if (cr == text.npos)
+        if (end == text.npos) {
+            if (style == LineEndStyle::CrLf)
+                model.text += "\r\n";
             break;
-        i = cr + 1 + (cr + 1 < text.size() && text[cr + 1] == '\n');
-        model.lineEnds.push_back({cr + 1, i, model.text.size()});
+        }
+        const std::size_t endSize =
+            text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1;
+        model.text += style == LineEndStyle::CrLf ? "\r\n" : text.substr(end, endSize);
+        i = end + endSize;
+        model.lineEnds.push_back({end + 1, i, model.text.size()});
     }
     return model;
 }
@@ -334,12 +356,14 @@ LineModel LineByLine(const Table& table, std::string_view text) {
 
 TEST_F(PairTable, TextOfLinesGivesWhatEachLineGivesOnItsOwn) {
     std::uniform_int_distribution<std::size_t> length(0, 400), fill(1, 200), extra(0, 300);
+    for (const LineEndStyle style : {LineEndStyle::AsRead, LineEndStyle::CrLf})
     for (const Table& table : FTables) {
         TPairTable pairs(table.entries, table.base, table.byPair);
         for (int round = 0; round < 600; ++round) {
             const ByteString text = TextOfLines(FRandom, length(FRandom));
-            SCOPED_TRACE(std::string(table.name) + ", round " + std::to_string(round));
-            const LineModel model = LineByLine(table, text);
+            SCOPED_TRACE(std::string(table.name) + ", round " + std::to_string(round) +
+                         (style == LineEndStyle::CrLf ? ", as CR LF" : ", as read"));
+            const LineModel model = LineByLine(table, text, style);
 
             // The text arrives in buffer fills of random sizes, each taken
             // in calls with random room; what a call leaves (a CR that ends
@@ -363,17 +387,17 @@ TEST_F(PairTable, TextOfLinesGivesWhatEachLineGivesOnItsOwn) {
                     std::string target(room + TPairTable::BlockSize, '\x5A');
                     const TextStep step = pairs.ConvertText(
                         PaddedPart{{buffer.get() + taken, buffered.size() - taken}}, target.data(),
-                        room, pending);
+                        room, pending, style);
                     ASSERT_LE(step.written, room);
                     ASSERT_EQ(target.substr(room), std::string(TPairTable::BlockSize, '\x5A'))
                         << "written past the room";
-                    // Whole lines: up to the end of the last line whose CR
-                    // the call took.
+                    // Whole lines: up to the end of the last line whose
+                    // line end the call took.
                     std::size_t expectedWhole = wholeLines;
                     std::size_t expectedTaken = 0;
                     for (const LineModel::LineEnd& end : model.lineEnds) {
-                        if (end.afterCr > done + taken &&
-                            end.afterCr <= done + taken + step.taken) {
+                        if (end.afterFirst > done + taken &&
+                            end.afterFirst <= done + taken + step.taken) {
                             expectedWhole = end.written;
                             expectedTaken = end.after - done - taken;
                         }
@@ -399,7 +423,7 @@ TEST_F(PairTable, TextOfLinesGivesWhatEachLineGivesOnItsOwn) {
                     // The last CR ends the text: the reader takes it itself.
                     std::string end;
                     pairs.FinishLine(end, pending);
-                    out += end + "\r\n";
+                    out += end + (style == LineEndStyle::CrLf ? "\r\n" : "\r");
                     wholeLines = out.size();
                     open = false;
                     ++taken;
@@ -409,7 +433,8 @@ TEST_F(PairTable, TextOfLinesGivesWhatEachLineGivesOnItsOwn) {
             // A last line without a line end.
             if (open) {
                 pairs.FinishLine(out, pending);
-                out += "\r\n";
+                if (style == LineEndStyle::CrLf)
+                    out += "\r\n";
             }
             ASSERT_EQ(out, model.text);
             EXPECT_EQ(pairs.Unmapped(), model.unmapped);

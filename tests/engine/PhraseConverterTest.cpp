@@ -154,13 +154,15 @@ TEST(PhraseConverter, PhraseCutByALineEndIsTwoLines) {
     EXPECT_EQ(ConvertInParts(Direction::GbToBig5, Encoded(U"头", Gb2312()), {}) +
                   ConvertInParts(Direction::GbToBig5, Encoded(U"发", Gb2312()), {}),
               Encoded(U"頭發", Big5()));
-    const std::string lines = Encoded(U"头\r\n发\r\n头发\r\n", Gb2312());
+    // Whatever ends the line.
+    const std::string lines = Encoded(U"头\r\n发\n头\r发\r\n头发\r\n", Gb2312());
     std::string room(lines.size() + TPairTable::ExtraRoom + TPairTable::Overread, '\0');
     std::string padded = lines + std::string(TPairTable::Overread, '\0');
-    const std::size_t converted = converter.ConvertLines(
-        PaddedPart{std::string_view(padded).substr(0, lines.size())}, room.data());
+    const std::size_t converted =
+        converter.ConvertLines(PaddedPart{std::string_view(padded).substr(0, lines.size())},
+                               room.data(), LineEndStyle::AsRead);
     ASSERT_EQ(converted, lines.size());
-    EXPECT_EQ(room.substr(0, converted), Encoded(U"頭\r\n發\r\n頭髮\r\n", Big5()));
+    EXPECT_EQ(room.substr(0, converted), Encoded(U"頭\r\n發\n頭\r發\r\n頭髮\r\n", Big5()));
 }
 
 TEST(PhraseConverter, AnyCutsAndRunsOfLinesGiveTheWholeLineResult) {
@@ -201,18 +203,22 @@ TEST(PhraseConverter, AnyCutsAndRunsOfLinesGiveTheWholeLineResult) {
         EXPECT_EQ(ConvertInParts(direction, line, cuts), whole) << "round " << round;
         EXPECT_EQ(table.Unmapped(), unmapped) << "round " << round;
 
-        table.ResetUnmapped();
-        const std::string lines = line + "\r\n" + line + "\r\n";
-        std::string padded = lines + std::string(TPairTable::Overread, '\0');
-        std::string room(lines.size() + TPairTable::ExtraRoom, '\0');
-        const std::size_t converted = Phrases(direction).ConvertLines(
-            PaddedPart{std::string_view(padded).substr(0, lines.size())}, room.data());
-        const std::string expected = whole + "\r\n" + whole + "\r\n";
-        // What it leaves is whole lines, for the line-by-line path.
-        EXPECT_EQ(room.substr(0, converted), expected.substr(0, converted)) << "round " << round;
-        EXPECT_TRUE(converted == 0 || converted == lines.size() / 2 || converted == lines.size());
-        EXPECT_EQ(table.Unmapped(), unmapped * (converted / (line.size() + 2)))
-            << "round " << round;
+        for (const LineEndStyle style : {LineEndStyle::AsRead, LineEndStyle::CrLf}) {
+            table.ResetUnmapped();
+            const std::string lines = line + "\r\n" + line + "\r\n";
+            std::string padded = lines + std::string(TPairTable::Overread, '\0');
+            std::string room(lines.size() + TPairTable::ExtraRoom, '\0');
+            const std::size_t converted = Phrases(direction).ConvertLines(
+                PaddedPart{std::string_view(padded).substr(0, lines.size())}, room.data(), style);
+            const std::string expected = whole + "\r\n" + whole + "\r\n";
+            // What it leaves is whole lines, for the line-by-line path.
+            EXPECT_EQ(room.substr(0, converted), expected.substr(0, converted))
+                << "round " << round;
+            EXPECT_TRUE(converted == 0 || converted == lines.size() / 2 ||
+                        converted == lines.size());
+            EXPECT_EQ(table.Unmapped(), unmapped * (converted / (line.size() + 2)))
+                << "round " << round;
+        }
     }
 }
 

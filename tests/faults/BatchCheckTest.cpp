@@ -95,6 +95,14 @@ TEST_P(RefusedBatchTest, ThroughTheCommandLine) {
     arguments.insert(arguments.end(), c.sources.begin(), c.sources.end());
     const RunResult result = RunConverter(Path(""), arguments);
 
+    // A suffix that names a folder is a usage error of the command line.
+    if (c.folder.empty() && c.suffix.find('/') != ByteString::npos) {
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err, "quendrel-convert: " + c.message +
+                                  "\nTry 'quendrel-convert --help' for more information.\n");
+        ExpectNothingWritten();
+        return;
+    }
     std::vector<ByteString> expected = {Placed(c.message, "")};
     if (!c.fileNamed.empty()) {
         expected = {c.fileNamed + ": " + c.message};

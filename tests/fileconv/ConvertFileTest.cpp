@@ -26,39 +26,49 @@ TEST_F(LineModel, LinesAndTheirEnds) {
     struct Case {
         const char* name;
         ByteString source;
-        ByteString expected;
+        ByteString asRead;
+        ByteString asCrLf;
         std::optional<int> markWithBytesAfter;
     };
     const Case cases[] = {
-        {"CR LF", "one\r\ntwo\r\n", "one\r\ntwo\r\n", {}},
-        {"CR only", "one\rtwo\r", "one\r\ntwo\r\n", {}},
-        {"LF only is one line", "one\ntwo\n", "one\ntwo\n\r\n", {}},
-        {"no final break", "one\r\ntwo", "one\r\ntwo\r\n", {}},
-        {"empty file", "", "", {}},
-        {"CR LF alone", "\r\n", "\r\n", {}},
-        {"CR CR LF", "\r\r\n", "\r\n\r\n", {}},
-        {"LF CR", "a\n\rb", "a\n\r\nb\r\n", {}},
-        {"0x1A inside a line", "one\r\ntw\x1Ao\r\nthree\r\n", "one\r\ntw\r\n", 7},
-        {"0x1A at the end", "one\r\n\x1A", "one\r\n", {}},
-        {"0x1A after a CR", "one\r\x1A", "one\r\n", {}},
-        {"0x1A alone", "\x1A", "", {}},
-        {"two 0x1A", "\x1A\x1A", "", 0},
+        {"CR LF", "one\r\ntwo\r\n", "one\r\ntwo\r\n", "one\r\ntwo\r\n", {}},
+        {"CR only", "one\rtwo\r", "one\rtwo\r", "one\r\ntwo\r\n", {}},
+        {"LF only", "one\ntwo\n", "one\ntwo\n", "one\r\ntwo\r\n", {}},
+        {"no final break", "one\r\ntwo", "one\r\ntwo", "one\r\ntwo\r\n", {}},
+        {"LF, no final break", "one\ntwo", "one\ntwo", "one\r\ntwo\r\n", {}},
+        {"empty file", "", "", "", {}},
+        {"CR LF alone", "\r\n", "\r\n", "\r\n", {}},
+        {"LF alone", "\n", "\n", "\r\n", {}},
+        {"CR CR LF", "\r\r\n", "\r\r\n", "\r\n\r\n", {}},
+        {"LF CR", "a\n\rb", "a\n\rb", "a\r\n\r\nb\r\n", {}},
+        {"LF LF", "\n\n", "\n\n", "\r\n\r\n", {}},
+        {"mixed", "a\r\nb\nc\rd", "a\r\nb\nc\rd", "a\r\nb\r\nc\r\nd\r\n", {}},
+        {"0x1A inside a line", "one\r\ntw\x1Ao\r\nthree\r\n", "one\r\ntw", "one\r\ntw\r\n", 7},
+        {"0x1A at the end", "one\r\n\x1A", "one\r\n", "one\r\n", {}},
+        {"0x1A after a CR", "one\r\x1A", "one\r", "one\r\n", {}},
+        {"0x1A after an LF", "one\n\x1A", "one\n", "one\r\n", {}},
+        {"0x1A alone", "\x1A", "", "", {}},
+        {"two 0x1A", "\x1A\x1A", "", "", 0},
     };
     const ByteString source = Path("source.txt");
     const ByteString dest = Path("dest.txt");
     for (const Case& c : cases) {
-        // The tiny buffers put a part boundary at every place in the line model.
-        for (const std::size_t bufferSize :
-             {std::size_t{1}, std::size_t{2}, std::size_t{3}, TTextReader::DefaultBufferSize}) {
-            SCOPED_TRACE(std::string(c.name) + ", buffer " + std::to_string(bufferSize));
-            WriteBytes(source, c.source);
-            FMessages.clear();
-            Convert(source, dest, ConversionDirection::Big5ToGb, false, {bufferSize, bufferSize});
-            EXPECT_EQ(ReadBytes(dest), c.expected);
-            std::vector<ByteString> expectedMessages;
-            if (c.markWithBytesAfter)
-                expectedMessages.push_back(MarkMessage(source, *c.markWithBytesAfter));
-            EXPECT_EQ(FMessages, expectedMessages);
+        for (const LineEndStyle style : {LineEndStyle::AsRead, LineEndStyle::CrLf}) {
+            // The tiny buffers put a part boundary at every place in the line model.
+            for (const std::size_t bufferSize : {std::size_t{1}, std::size_t{2}, std::size_t{3},
+                                                 TTextReader::DefaultBufferSize}) {
+                SCOPED_TRACE(std::string(c.name) + ", buffer " + std::to_string(bufferSize) +
+                             (style == LineEndStyle::CrLf ? ", as CR LF" : ", as read"));
+                WriteBytes(source, c.source);
+                FMessages.clear();
+                Convert(source, dest, ConversionDirection::Big5ToGb, false,
+                        {bufferSize, bufferSize}, style);
+                EXPECT_EQ(ReadBytes(dest), style == LineEndStyle::CrLf ? c.asCrLf : c.asRead);
+                std::vector<ByteString> expectedMessages;
+                if (c.markWithBytesAfter)
+                    expectedMessages.push_back(MarkMessage(source, *c.markWithBytesAfter));
+                EXPECT_EQ(FMessages, expectedMessages);
+            }
         }
     }
 }
@@ -108,11 +118,16 @@ TEST_F(CharsetRewrite, FirstDeclarationOfTheFirst21Lines) {
          true,
          "charset = big5\r\ncharset =big5",
          {"charset = big5", "charset =big5"}},
-        {"LF-only file is line 1",
+        {"LF counts lines: line 22 is not",
          Big5ToGb,
          true,
-         Repeat("x\n", 30) + "Charset=Big5\n",
-         {Repeat("x\n", 30) + "charset=gb2312\n"}},
+         Repeat("x\n", 21) + "<meta charset=big5>\n",
+         twentyOneThenUntouched},
+        {"CR counts lines: line 21 is",
+         Big5ToGb,
+         true,
+         Repeat("x\r", 20) + "Charset=Big5\r",
+         after20("charset=gb2312")},
         {"GB to Big5", GbToBig5, true, "<meta charset=GB2312>", {"<meta charset=big5>"}},
         {"box unticked", Big5ToGb, false, "charset=big5", {"charset=big5"}},
         {"the other direction's text", Big5ToGb, true, "charset=gb2312", {"charset=gb2312"}},
@@ -130,7 +145,8 @@ TEST_F(CharsetRewrite, FirstDeclarationOfTheFirst21Lines) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteBytes(source, c.source);
-        Convert(source, dest, c.direction, c.modify);
+        // Every line end as CR LF, whatever the source had.
+        Convert(source, dest, c.direction, c.modify, {}, LineEndStyle::CrLf);
         ByteString expected;
         for (const ByteString& line : c.expectedLines)
             expected += ConvertLine(c.direction, line) + "\r\n";

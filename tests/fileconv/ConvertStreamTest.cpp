@@ -49,12 +49,13 @@ TEST_F(ConvertStreamTest, FailureInsideTheLoopIsShownAndReturnsFalse) {
 TEST_F(ConvertStreamTest, AReadThatFailsInsideALineTakesBackTheHalfLine) {
     // The source is a socket that holds `text`, then fails the next read:
     // its receive times out while the other end stays open.
-    // Every whole line, and nothing of the one the failure cut.
+    // Every whole line, and nothing of the one the failure cut; a CR whose
+    // LF may still come has not ended its line yet.
     const std::pair<std::string_view, std::string_view> cases[] = {
         {"one\r\ntwo\r\nhalf a li", "one\r\ntwo\r\n"},
-        {"one\rtwo\rhalf\xB0", "one\r\ntwo\r\n"},
-        {"one\r\n\ntwo\r", "one\r\n\ntwo\r\n"},
-        {"one\nhalf", ""},
+        {"one\rtwo\rhalf\xB0", "one\rtwo\r"},
+        {"one\r\n\ntwo\r", "one\r\n\n"},
+        {"one\nhalf", "one\n"},
     };
     for (const auto& [text, whole] : cases) {
         SCOPED_TRACE(std::string(text));

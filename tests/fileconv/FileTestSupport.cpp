@@ -2,8 +2,8 @@
 
 void FileConversionTest::Convert(const ByteString& sourceName, const ByteString& destName,
                                  ConversionDirection direction, bool modifyCharset,
-                                 const ConvertOptions& options) {
-    const Converters converters{FBig5ToGb, FGbToBig5};
+                                 const ConvertOptions& options, LineEndStyle lineEnds) {
+    const Converters converters{FBig5ToGb, FGbToBig5, false, lineEnds};
     ConvertFile(
         sourceName, destName, direction, modifyCharset, converters,
         [this](const ByteString& message) { FMessages.push_back(message); }, options);

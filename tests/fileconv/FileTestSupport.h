@@ -38,7 +38,8 @@ class FileConversionTest : public ::testing::Test {
     // Runs ConvertFile and collects the messages it shows.
     void Convert(const ByteString& sourceName, const ByteString& destName,
                  ConversionDirection direction, bool modifyCharset,
-                 const ConvertOptions& options = {});
+                 const ConvertOptions& options = {},
+                 LineEndStyle lineEnds = LineEndStyle::AsRead);
 
     ByteString ConvertLine(ConversionDirection direction, const ByteString& line);
 

@@ -1,5 +1,6 @@
 #include "FileTestSupport.h"
 #include "TPhraseConverter.h"
+#include "WholeLines.h"
 
 #include <filesystem>
 #include <random>
@@ -37,33 +38,18 @@ ByteString PhraseText(std::mt19937& random) {
     return text;
 }
 
-// The lines of `text` as the file conversion splits them.
-std::vector<ByteString> Lines(std::string_view text) {
-    std::vector<ByteString> lines;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const std::size_t cr = text.find('\r', i);
-        lines.emplace_back(text.substr(i, cr == text.npos ? text.npos : cr - i));
-        if (cr == text.npos)
-            break;
-        i = cr + 1;
-        if (i < text.size() && text[i] == '\n')
-            ++i;
-    }
-    return lines;
-}
-
 } // namespace
 
 class PhraseFile : public FileConversionTest {
   protected:
     ByteString ConvertText(const ByteString& text, bool byPhrase, const ConvertOptions& options,
-                           bool modifyCharset = false) {
+                           bool modifyCharset = false,
+                           LineEndStyle lineEnds = LineEndStyle::AsRead) {
         WriteBytes(Path("source.txt"), text);
         std::filesystem::remove(Path("dest.txt"));
         ConvertFile(
             Path("source.txt"), Path("dest.txt"), ConversionDirection::GbToBig5, modifyCharset,
-            Converters{FBig5ToGb, FGbToBig5, byPhrase},
+            Converters{FBig5ToGb, FGbToBig5, byPhrase, lineEnds},
             [this](const ByteString& message) { FMessages.push_back(message); }, options);
         return ReadBytes(Path("dest.txt"));
     }
@@ -71,26 +57,29 @@ class PhraseFile : public FileConversionTest {
 
 TEST_F(PhraseFile, OnlyTheOptionConvertsByPhrase) {
     const ByteString text = "x" + GbHairs + "\r\n" + GbHairs;
-    EXPECT_EQ(ConvertText(text, false, {}),
-              "x" + Big5HairsByTable + "\r\n" + Big5HairsByTable + "\r\n");
-    EXPECT_EQ(ConvertText(text, true, {}),
-              "x" + Big5HairsByPhrase + "\r\n" + Big5HairsByPhrase + "\r\n");
+    EXPECT_EQ(ConvertText(text, false, {}), "x" + Big5HairsByTable + "\r\n" + Big5HairsByTable);
+    EXPECT_EQ(ConvertText(text, true, {}), "x" + Big5HairsByPhrase + "\r\n" + Big5HairsByPhrase);
     // Off, the output is the code table's, line by line.
     std::mt19937 random(15);
     for (int input = 0; input < 20; ++input) {
         const ByteString generated = PhraseText(random);
+        const SplitText split = SplitIntoLines(generated);
         ByteString expected;
-        for (const ByteString& line : Lines(generated))
-            expected += FGbToBig5.Convert(line) + "\r\n";
+        for (std::size_t i = 0; i < split.lines.size(); ++i)
+            expected += FGbToBig5.Convert(split.lines[i]) + split.lineEnds[i];
         ASSERT_EQ(ConvertText(generated, false, {}), expected) << "input " << input;
     }
 }
 
 TEST_F(PhraseFile, APhraseNeverSpansALineEnd) {
-    // 头 CR LF 发, 头 CR 发 and 头 LF 发: only the LF inside a line joins them.
-    EXPECT_EQ(ConvertText("\xCD\xB7\r\n\xB7\xA2", true, {}), "\xC0\x59\r\n\xB5\x6F\r\n");
-    EXPECT_EQ(ConvertText("\xCD\xB7\r\xB7\xA2", true, {}), "\xC0\x59\r\n\xB5\x6F\r\n");
-    EXPECT_EQ(ConvertText("\xCD\xB7\n\xB7\xA2", true, {}), "\xC0\x59\n\xB5\x6F\r\n");
+    // 头 CR LF 发, 头 CR 发 and 头 LF 发: none joins them.
+    for (const ByteString lineEnd : {"\r\n", "\r", "\n"}) {
+        EXPECT_EQ(ConvertText("\xCD\xB7" + lineEnd + "\xB7\xA2", true, {}),
+                  "\xC0\x59" + lineEnd + "\xB5\x6F");
+        EXPECT_EQ(ConvertText("\xCD\xB7" + lineEnd + "\xB7\xA2", true, {}, false,
+                              LineEndStyle::CrLf),
+                  "\xC0\x59\r\n\xB5\x6F\r\n");
+    }
 }
 
 TEST_F(PhraseFile, LinesInAnyPartsConvertAsWholeLines) {
@@ -99,10 +88,13 @@ TEST_F(PhraseFile, LinesInAnyPartsConvertAsWholeLines) {
     for (int input = 0; input < 40; ++input) {
         const ByteString text = PhraseText(random);
         const bool modify = input % 3 == 0;
+        const LineEndStyle style = input % 2 == 0 ? LineEndStyle::AsRead : LineEndStyle::CrLf;
+        const SplitText split = SplitIntoLines(text);
         ByteString expected;
         bool searching = modify;
         int searched = 0;
-        for (ByteString line : Lines(text)) {
+        for (std::size_t i = 0; i < split.lines.size(); ++i) {
+            ByteString line = split.lines[i];
             // The declaration in the text is lower case and whole.
             if (const std::size_t found = line.find("charset=gb2312");
                 searching && found != ByteString::npos) {
@@ -111,7 +103,8 @@ TEST_F(PhraseFile, LinesInAnyPartsConvertAsWholeLines) {
             }
             if (++searched > 20)
                 searching = false;
-            expected += phrases.Convert(line) + "\r\n";
+            expected += phrases.Convert(line) +
+                        (style == LineEndStyle::CrLf ? ByteString("\r\n") : split.lineEnds[i]);
         }
         for (const ConvertOptions options :
              {ConvertOptions{1, 1}, ConvertOptions{3, 70}, ConvertOptions{7, 5},
@@ -119,7 +112,7 @@ TEST_F(PhraseFile, LinesInAnyPartsConvertAsWholeLines) {
             SCOPED_TRACE("input " + std::to_string(input) + ", read buffer " +
                          std::to_string(options.readBufferSize) + ", write buffer " +
                          std::to_string(options.writeBufferSize));
-            ASSERT_EQ(ConvertText(text, true, options, modify), expected);
+            ASSERT_EQ(ConvertText(text, true, options, modify, style), expected);
         }
     }
 }

@@ -90,8 +90,8 @@ TEST_F(Streaming, TinyPartsGiveTheOutputOfWholeLines) {
 }
 
 TEST_F(Streaming, ALongLineCutInsideItsDeclaration) {
-    // One LF-only line, longer than the buffer, its declaration cut after
-    // `cut` of its bytes by the buffer's end.
+    // A first line longer than the buffer, its declaration cut after `cut`
+    // of its bytes by the buffer's end.
     const ByteString tail = "\n" + ByteString(100000, 'y') + "\n";
     for (std::size_t cut = 0; cut <= 14; ++cut) {
         SCOPED_TRACE(cut);
@@ -99,7 +99,6 @@ TEST_F(Streaming, ALongLineCutInsideItsDeclaration) {
         WriteBytes(Path("long.htm"), head + "CHARSET=GB2312" + tail);
         Convert(Path("long.htm"), Path("out.htm"), ConversionDirection::GbToBig5, true);
         ASSERT_EQ(ReadBytes(Path("out.htm")),
-                  ConvertLine(ConversionDirection::GbToBig5, head + "charset=big5" + tail) +
-                      "\r\n");
+                  ConvertLine(ConversionDirection::GbToBig5, head + "charset=big5" + tail));
     }
 }

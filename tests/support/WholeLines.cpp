@@ -22,13 +22,14 @@ SplitText SplitIntoLines(const ByteString& bytes) {
     const ByteString text = bytes.substr(0, mark);
     std::size_t position = 0;
     while (position < text.size()) {
-        std::size_t end = text.find('\r', position);
+        std::size_t end = text.find_first_of("\r\n", position);
         if (end == ByteString::npos)
             end = text.size();
         split.lines.push_back(text.substr(position, end - position));
-        position = end + 1;
-        if (position < text.size() && text[position] == '\n')
-            ++position;
+        const std::size_t endSize =
+            end == text.size() ? 0 : text.compare(end, 2, "\r\n") == 0 ? 2 : 1;
+        split.lineEnds.push_back(text.substr(end, endSize));
+        position = end + endSize;
     }
     return split;
 }
@@ -62,8 +63,11 @@ ByteString TWholeLineConverter::Rewrite(ByteString line) {
 ByteString ConvertWholeFile(const ByteString& bytes, ConversionDirection direction,
                             bool modifyCharset, const Converters& converters) {
     TWholeLineConverter converter(direction, modifyCharset, converters);
+    const SplitText split = SplitIntoLines(bytes);
     ByteString output;
-    for (const ByteString& line : SplitIntoLines(bytes).lines)
-        output += converter.ConvertLine(line) + "\r\n";
+    for (std::size_t i = 0; i < split.lines.size(); ++i) {
+        output += converter.ConvertLine(split.lines[i]);
+        output += converters.lineEnds == LineEndStyle::CrLf ? ByteString("\r\n") : split.lineEnds[i];
+    }
     return output;
 }

@@ -13,12 +13,15 @@
 
 struct SplitText {
     std::vector<ByteString> lines;
+    // The end of each line as it stands: CR LF, CR, LF, or empty for a last
+    // line without one.
+    std::vector<ByteString> lineEnds;
     // Offset of an end-of-file mark that has more bytes after it.
     std::optional<std::size_t> markBeforeMoreBytes;
 };
 
-// Splits a file's bytes into lines: CR, CR LF and the end end a line, and
-// 0x1A ends the input.
+// Splits a file's bytes into lines: CR LF, CR, LF and the end end a line,
+// and 0x1A ends the input.
 SplitText SplitIntoLines(const ByteString& bytes);
 
 // Rewrites the charset declaration in the first lines and converts each
@@ -40,6 +43,8 @@ class TWholeLineConverter {
     int FSearchedLines = 0;
 };
 
-// The whole destination file that ConvertFile is to write for `bytes`.
+// The whole destination file that ConvertFile is to write for `bytes`: each
+// line converted, followed by its line end as read, or by CR LF when the
+// converters' lineEnds say so (also after a last line without one).
 ByteString ConvertWholeFile(const ByteString& bytes, ConversionDirection direction,
                             bool modifyCharset, const Converters& converters);
