@@ -96,8 +96,9 @@ void TTextWriter::Flush() {
 
 void TTextWriter::Fail(int error) {
     // A block cut short by a full disk leaves part of itself in the file.
-    if (FRegular)
-        (void)::ftruncate(FFile.Descriptor(), static_cast<off_t>(FWritten));
+    // Should the cut fail too, the write's own error is the one to report.
+    if (FRegular && ::ftruncate(FFile.Descriptor(), static_cast<off_t>(FWritten)) != 0)
+        FFailed = true;
     FFailed = true;
     FUsed = 0;
     throw EInOutError(IoErrorCodes::FromErrno(error));

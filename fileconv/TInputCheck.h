@@ -1,0 +1,79 @@
+#pragma once
+
+#include "ByteString.h"
+#include "ConversionDirection.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+// What a text looks like, judged from its bytes.
+enum class TextLooks {
+    Unclear, // too little to go by, or no clear sign
+    Ascii,   // no byte above 0x7F
+    Utf8,    // UTF-8 holding text beyond ASCII
+    Gb,      // GB2312 or GBK
+    Big5,    // Big5, CP950 or HKSCS
+    Binary,  // holds zero bytes: no text
+};
+
+// Tells, before anything is converted, what the start of a text looks like,
+// so that text of the wrong kind is not turned into garbage.
+//
+// UTF-8 is told by its sequences. GB and Big5 share their byte ranges, so
+// they are told by where the characters of real text fall: Big5 puts its
+// most common characters, those of few strokes, under lead bytes A4 to AF,
+// where GB2312 has kana, Greek and unused rows, and 40% of Big5 trail bytes
+// are 40 to 7E, which GB2312 never uses and GBK only for rare characters.
+// A text is named only when the signs are clear over enough characters;
+// otherwise it is Unclear.
+class TInputCheck {
+  public:
+    // How much of a text is looked at, at least, when it has that much.
+    static constexpr std::size_t SampleSize = 64 * 1024;
+
+    // Adds the text's next bytes; the parts may be cut anywhere.
+    void Add(std::string_view bytes);
+
+    // True once more bytes would not change the verdict.
+    bool Settled() const;
+
+    // What the bytes added so far look like.
+    TextLooks Looks() const;
+
+    // Whether text that looks like `looks` is the wrong input for
+    // `direction`: UTF-8, or clearly the other side's encoding.
+    static bool IsWrongInput(TextLooks looks, ConversionDirection direction);
+
+    // "looks like UTF-8 text, not GB2312", for a wrong input.
+    static ByteString WrongInputText(TextLooks looks, ConversionDirection direction);
+
+  private:
+    void AddUtf8(unsigned char byte);
+    void AddPair(unsigned char lead, unsigned char trail);
+    bool ValidUtf8() const;
+    bool Plausible(std::size_t count) const;
+
+    // UTF-8: bytes still expected in the current sequence, and the range
+    // the next one must fall in.
+    int FUtf8Expected = 0;
+    unsigned char FUtf8Low = 0x80;
+    unsigned char FUtf8High = 0xBF;
+    bool FUtf8Broken = false;
+    std::size_t FUtf8Sequences = 0;
+
+    // Pairs as the converters read them: a byte from 0x81 followed by one
+    // from 0x40.
+    bool FLeadWaiting = false;
+    unsigned char FLead = 0;
+    std::size_t FPairs = 0;
+    std::size_t FMiddleLeads = 0; // lead A4 to AF
+    std::size_t FLowTrails = 0;   // trail 40 to 7E
+    std::size_t FHighTrails = 0;  // trail 80 to A0: never Big5's
+    std::size_t FGbCommon = 0;    // a GB2312 character
+    std::size_t FBig5Common = 0;  // a Big5 character
+
+    std::uint64_t FBytes = 0;
+    bool FNonAscii = false;
+    bool FZeroByte = false;
+};
