@@ -42,15 +42,15 @@ ByteString PhraseText(std::mt19937& random) {
 
 class PhraseFile : public FileConversionTest {
   protected:
-    ByteString ConvertText(const ByteString& text, bool byPhrase, const ConvertOptions& options,
+    ByteString ConvertText(const ByteString& text, bool byPhrase, const BufferSizes& buffers,
                            bool modifyCharset = false,
                            LineEndStyle lineEnds = LineEndStyle::AsRead) {
         WriteBytes(Path("source.txt"), text);
         std::filesystem::remove(Path("dest.txt"));
-        ConvertFile(
-            Path("source.txt"), Path("dest.txt"), ConversionDirection::GbToBig5, modifyCharset,
-            Converters{FBig5ToGb, FGbToBig5, byPhrase, lineEnds},
-            [this](const ByteString& message) { FMessages.push_back(message); }, options);
+        ConversionOptions options = Options(ConversionDirection::GbToBig5, modifyCharset, byPhrase);
+        options.lineEnds = lineEnds;
+        ConvertFile(Path("source.txt"), Path("dest.txt"), options, Converters{FBig5ToGb, FGbToBig5},
+                    Collect(), buffers);
         return ReadBytes(Path("dest.txt"));
     }
 };
@@ -106,13 +106,12 @@ TEST_F(PhraseFile, LinesInAnyPartsConvertAsWholeLines) {
             expected += phrases.Convert(line) +
                         (style == LineEndStyle::CrLf ? ByteString("\r\n") : split.lineEnds[i]);
         }
-        for (const ConvertOptions options :
-             {ConvertOptions{1, 1}, ConvertOptions{3, 70}, ConvertOptions{7, 5},
-              ConvertOptions{16, 200}, ConvertOptions{}}) {
+        for (const BufferSizes buffers : {BufferSizes{1, 1}, BufferSizes{3, 70}, BufferSizes{7, 5},
+                                          BufferSizes{16, 200}, BufferSizes{}}) {
             SCOPED_TRACE("input " + std::to_string(input) + ", read buffer " +
-                         std::to_string(options.readBufferSize) + ", write buffer " +
-                         std::to_string(options.writeBufferSize));
-            ASSERT_EQ(ConvertText(text, true, options, modify, style), expected);
+                         std::to_string(buffers.read) + ", write buffer " +
+                         std::to_string(buffers.write));
+            ASSERT_EQ(ConvertText(text, true, buffers, modify, style), expected);
         }
     }
 }

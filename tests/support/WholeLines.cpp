@@ -61,13 +61,14 @@ ByteString TWholeLineConverter::Rewrite(ByteString line) {
 }
 
 ByteString ConvertWholeFile(const ByteString& bytes, ConversionDirection direction,
-                            bool modifyCharset, const Converters& converters) {
+                            bool modifyCharset, const Converters& converters,
+                            LineEndStyle lineEnds) {
     TWholeLineConverter converter(direction, modifyCharset, converters);
     const SplitText split = SplitIntoLines(bytes);
     ByteString output;
     for (std::size_t i = 0; i < split.lines.size(); ++i) {
         output += converter.ConvertLine(split.lines[i]);
-        output += converters.lineEnds == LineEndStyle::CrLf ? ByteString("\r\n") : split.lineEnds[i];
+        output += lineEnds == LineEndStyle::CrLf ? ByteString("\r\n") : split.lineEnds[i];
     }
     return output;
 }

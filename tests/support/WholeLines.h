@@ -3,6 +3,7 @@
 #include "ByteString.h"
 #include "ConversionDirection.h"
 #include "ConvertFile.h"
+#include "LineEndStyle.h"
 
 #include <cstddef>
 #include <optional>
@@ -44,7 +45,8 @@ class TWholeLineConverter {
 };
 
 // The whole destination file that ConvertFile is to write for `bytes`: each
-// line converted, followed by its line end as read, or by CR LF when the
-// converters' lineEnds say so (also after a last line without one).
+// line converted, followed by its line end as read, or by CR LF when
+// `lineEnds` says so (also after a last line without one).
 ByteString ConvertWholeFile(const ByteString& bytes, ConversionDirection direction,
-                            bool modifyCharset, const Converters& converters);
+                            bool modifyCharset, const Converters& converters,
+                            LineEndStyle lineEnds = LineEndStyle::AsRead);
