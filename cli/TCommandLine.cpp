@@ -15,6 +15,7 @@ enum class OptionId {
     HtmlCharset,
     Phrases,
     CrLf,
+    Force,
     Output,
     Suffix,
     OutputDir,
@@ -34,6 +35,7 @@ constexpr Option Options[] = {
     {"--html-charset", OptionId::HtmlCharset, false},
     {"--phrases", OptionId::Phrases, false},
     {"--crlf", OptionId::CrLf, false},
+    {"--force", OptionId::Force, false},
     {"-o", OptionId::Output, true},
     {"--output", OptionId::Output, true},
     {"--suffix", OptionId::Suffix, true},
@@ -116,6 +118,9 @@ void TCommandLine::ParseOption(const ByteString& argument, const std::vector<Byt
     case OptionId::CrLf:
         FOptions.lineEnds = LineEndStyle::CrLf;
         break;
+    case OptionId::Force:
+        FOptions.force = true;
+        break;
     case OptionId::Output:
         // "-" is standard output, as a FILE "-" is standard input.
         FOutput = *value == "-" ? std::nullopt : std::optional<ByteString>(*value);
@@ -172,9 +177,9 @@ void TCommandLine::Check() const {
 
 ByteString TCommandLine::HelpText() {
     return R"(Usage: quendrel-convert (--gb-to-big5 | --big5-to-gb) [--html-charset] [--phrases]
-                        [--crlf] [-o OUTPUT] [FILE]
+                        [--crlf] [--force] [-o OUTPUT] [FILE]
   or:  quendrel-convert (--gb-to-big5 | --big5-to-gb) [--html-charset] [--phrases]
-                        [--crlf] (--suffix S | --output-dir DIR) FILE...
+                        [--crlf] [--force] (--suffix S | --output-dir DIR) FILE...
 Convert Chinese text between GB2312 and Big5, line by line. A line ends at
 CR LF, CR or LF, and each line end is written as it was read.
 
@@ -188,6 +193,8 @@ With no FILE, or when FILE is -, read standard input.
                         counterparts, the word around it chooses one
   --crlf                write every line end as CR LF, and end the last line
                         with one
+  --force               convert a FILE that looks like UTF-8 text, or like
+                        text of the other encoding, too
   -o, --output=OUTPUT   write to OUTPUT instead of standard output (-)
   --suffix=S            write each FILE beside itself, with S after its base
                         name; a blank S means _gb for --gb-to-big5 and
@@ -196,6 +203,10 @@ With no FILE, or when FILE is -, read standard input.
                         last level of DIR is created
   -h, --help            display this help and exit
   -V, --version         output version information and exit
+
+A FILE (or the first 64 KB of standard input) that looks like UTF-8 text,
+or clearly like Big5 given to --gb-to-big5 or GB2312 given to --big5-to-gb,
+is not converted and nothing is written for it; the next FILE follows.
 
 An existing OUTPUT or destination is replaced only once its conversion is
 complete. Messages name their file; a batch that stops early names the files

@@ -17,7 +17,8 @@ enum class BatchKind { None, SameFolder, OtherFolder };
 // The arguments of quendrel-convert, parsed and checked:
 //
 //   quendrel-convert (--gb-to-big5 | --big5-to-gb) [--html-charset] [--phrases]
-//                    [--crlf] [-o OUTPUT | --suffix S | --output-dir DIR] [FILE...]
+//                    [--crlf] [--force] [-o OUTPUT | --suffix S | --output-dir DIR]
+//                    [FILE...]
 //
 // Options and file names may come in any order; "--" ends the options, and
 // a FILE "-" is standard input. An option's value follows as the next

@@ -3,6 +3,7 @@
 #include "BIG2GB.h"
 #include "EBatchStopped.h"
 #include "EInOutError.h"
+#include "EWrongInput.h"
 #include "ExitStatus.h"
 #include "GB2BIG.h"
 #include "IoErrorCodes.h"
@@ -75,6 +76,9 @@ int TCommandRunner::Run() {
         ShowNotConverted(e.NotConverted());
         FFailed = true;
     } catch (const EInOutError& e) {
+        Show(e.FileName(), e.Value());
+        FFailed = true;
+    } catch (const EWrongInput& e) {
         Show(e.FileName(), e.Value());
         FFailed = true;
     } catch (const Exception& e) {

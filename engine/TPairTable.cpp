@@ -483,9 +483,9 @@ std::size_t TPairTable::ConvertLines(PaddedPart lines, char* out, LineEndStyle s
         if (style == LineEndStyle::CrLf) {
             const std::uint64_t crs = BytesEqualTo(block, '\r') & FirstBits(length);
             const std::uint64_t lfs = BytesEqualTo(block, '\n') & FirstBits(length);
-            const std::uint64_t lfAfterBlock =
-                length == BlockSize && in[BlockSize] == '\n' ? std::uint64_t{1} << (BlockSize - 1)
-                                                              : 0;
+            const std::uint64_t lfAfterBlock = length == BlockSize && in[BlockSize] == '\n'
+                                                   ? std::uint64_t{1} << (BlockSize - 1)
+                                                   : 0;
             const std::uint64_t crBefore = in != start && in[-1] == '\r' ? 1 : 0;
             if ((crs & ~(lfs >> 1 | lfAfterBlock)) != 0 || (lfs & ~(crs << 1 | crBefore)) != 0)
                 break;
@@ -502,8 +502,8 @@ std::size_t TPairTable::ConvertLines(PaddedPart lines, char* out, LineEndStyle s
     return static_cast<std::size_t>(in - start);
 }
 
-TextStep TPairTable::ConvertText(PaddedPart text, char* out, std::size_t room,
-                                 PendingLead& pending, LineEndStyle style) {
+TextStep TPairTable::ConvertText(PaddedPart text, char* out, std::size_t room, PendingLead& pending,
+                                 LineEndStyle style) {
     const auto* const start = reinterpret_cast<const unsigned char*>(text.bytes.data());
     const auto* const end = start + text.bytes.size();
     if (start == end || room < TextRoom)
@@ -632,8 +632,7 @@ TPairTable::ConvertTextBlock(const unsigned char* in, const unsigned char* end, 
 
 // ConvertText one byte at a time, for a table the block loop cannot take.
 TextStep TPairTable::ConvertTextBytes(const unsigned char* in, const unsigned char* end, char* out,
-                                      std::size_t room, PendingLead& pending,
-                                      LineEndStyle style) {
+                                      std::size_t room, PendingLead& pending, LineEndStyle style) {
     const unsigned char* const start = in;
     char* const outStart = out;
     char* const outEnd = out + room;

@@ -21,4 +21,7 @@ struct ConversionOptions {
     CharsetRewrite charset = CharsetRewrite::Never;
     // How line ends are written: the "Windows line ends (CR LF)" box, --crlf.
     LineEndStyle lineEnds = LineEndStyle::AsRead;
+    // Convert a source that looks like another kind of text too: --force,
+    // or the user's yes in the window.
+    bool force = false;
 };

@@ -1,6 +1,7 @@
 #include "ConvertFile.h"
 
 #include "EInOutError.h"
+#include "EWrongInput.h"
 #include "Exception.h"
 #include "FileNames.h"
 #include "TCharsetRewriter.h"
@@ -264,7 +265,38 @@ FileConversion ConvertAndClose(TTextReader& source, TTextWriter& dest, const Str
     return result;
 }
 
+// Refuses, before anything is written, a source that looks like another
+// kind of text than the direction reads.
+void CheckInput(TTextReader& source, const ByteString& sourceName,
+                const ConversionOptions& options) {
+    if (options.force)
+        return;
+    TextLooks looks = TextLooks::Unclear;
+    try {
+        looks = LooksOfStart(source);
+    } catch (const EInOutError&) {
+        // The conversion meets the failed read again and tells it as one
+        // inside the file.
+        return;
+    }
+    if (TInputCheck::IsWrongInput(looks, options.direction))
+        throw EWrongInput(sourceName, looks, options.direction);
+}
+
 } // namespace
+
+TextLooks LooksOfStart(TTextReader& source) {
+    TInputCheck check;
+    check.Add(source.PeekStart());
+    return check.Looks();
+}
+
+TextLooks LooksOfFile(const ByteString& fileName) {
+    TTextReader source = OpenSource(fileName, TInputCheck::SampleSize);
+    const TextLooks looks = LooksOfStart(source);
+    source.Close();
+    return looks;
+}
 
 FileConversion ConvertFile(const ByteString& sourceName, const ByteString& destName,
                            const ConversionOptions& options, const Converters& converters,
@@ -279,7 +311,8 @@ FileConversion ConvertInto(TTextReader& source, const ByteString& sourceName,
                            const ByteString& destName, const ConversionOptions& options,
                            const Converters& converters, const ShowMessage& showMessage,
                            const BufferSizes& buffers) {
-    // Should this raise, the caller's source closes on the way out.
+    // Should these raise, the caller's source closes on the way out.
+    CheckInput(source, sourceName, options);
     TDestinationFile destination(destName, sourceIdentity);
     TTextWriter dest(destination.TakeFile(), buffers.write,
                      destination.IsTemporary() ? FileStart::OurOwn : FileStart::Shared);
@@ -295,6 +328,7 @@ FileConversion ConvertInto(TTextReader& source, const ByteString& sourceName,
 FileConversion ConvertStream(TTextReader& source, TTextWriter& dest, const ByteString& sourceName,
                              const ConversionOptions& options, const Converters& converters,
                              const ShowMessage& showMessage) {
+    CheckInput(source, sourceName, options);
     return ConvertAndClose(source, dest, {sourceName, {}}, options, converters, showMessage);
 }
 

@@ -6,6 +6,7 @@
 #include "ConversionOptions.h"
 #include "GB2BIG.h"
 #include "TFileIdentity.h"
+#include "TInputCheck.h"
 #include "TMessage.h"
 #include "TTextReader.h"
 #include "TTextWriter.h"
@@ -49,10 +50,18 @@ struct FileConversion {
 //
 // Raises EInOutError, naming the file, for failures while opening or
 // closing; failures inside the loop go to showMessage and the result is not
-// whole.
+// whole. Unless `options` forces it, a source whose start looks like
+// another kind of text than the direction reads (TInputCheck) raises
+// EWrongInput before anything is written.
 FileConversion ConvertFile(const ByteString& sourceName, const ByteString& destName,
                            const ConversionOptions& options, const Converters& converters,
                            const ShowMessage& showMessage, const BufferSizes& buffers = {});
+
+// What the start of the text of `source`, not yet read, looks like: the
+// first TInputCheck::SampleSize bytes or less, as its buffer holds them.
+TextLooks LooksOfStart(TTextReader& source);
+// The same for the file `fileName`. Raises EInOutError.
+TextLooks LooksOfFile(const ByteString& fileName);
 
 // ConvertFile from a source that is already open, such as standard input;
 // `sourceIdentity` is the source's, for the destination not to be it.

@@ -3,6 +3,7 @@
 #include "BatchNames.h"
 #include "EBatchStopped.h"
 #include "EInOutError.h"
+#include "EWrongInput.h"
 #include "Exception.h"
 #include "FileNames.h"
 #include "IoErrorCodes.h"
@@ -88,6 +89,9 @@ bool TBatchRunner::Run(const ConversionOptions& options, const Converters& conve
         } catch (const EInOutError& e) {
             throw EBatchStopped(e.Value(), e.FileName().empty() ? entry.source : e.FileName(),
                                 SourcesFrom(i));
+        } catch (const EWrongInput& e) {
+            // Nothing of it was written; the next file follows.
+            show(e.Value());
         }
         everyFileConverted &= result.whole;
         if (reporting.finished)

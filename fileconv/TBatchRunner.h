@@ -54,8 +54,9 @@ class TBatchRunner {
     // EBatchStopped with "I/O error 32" for a source that would be its own
     // destination) and nothing is converted. Then converts the entries in
     // order: an error while opening or closing a file ends the batch with
-    // EBatchStopped; one inside a file's conversion is shown and the next
-    // file follows. Returns true when every file converted whole.
+    // EBatchStopped; one inside a file's conversion, or a source that looks
+    // like the wrong kind of text (EWrongInput), is shown and the next file
+    // follows. Returns true when every file converted whole.
     bool Run(const ConversionOptions& options, const Converters& converters,
              const Reporting& reporting) const;
 

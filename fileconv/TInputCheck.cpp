@@ -25,11 +25,13 @@ bool AtMost(std::size_t count, std::size_t percent, std::size_t total) {
     return count * 100 <= percent * total;
 }
 
-const char* SourceEncoding(ConversionDirection direction) {
+} // namespace
+
+ByteString TInputCheck::SourceEncoding(ConversionDirection direction) {
     return direction == ConversionDirection::GbToBig5 ? "GB2312" : "Big5";
 }
 
-const char* KindName(TextLooks looks) {
+ByteString TInputCheck::KindName(TextLooks looks) {
     switch (looks) {
     case TextLooks::Utf8:
         return "UTF-8 text";
@@ -45,8 +47,6 @@ const char* KindName(TextLooks looks) {
     }
     return "text";
 }
-
-} // namespace
 
 void TInputCheck::Add(std::string_view bytes) {
     FBytes += bytes.size();

@@ -47,6 +47,10 @@ class TInputCheck {
 
     // "looks like UTF-8 text, not GB2312", for a wrong input.
     static ByteString WrongInputText(TextLooks looks, ConversionDirection direction);
+    // "UTF-8 text", "GB2312 text", "Big5 text".
+    static ByteString KindName(TextLooks looks);
+    // What the input of `direction` should be: "GB2312" or "Big5".
+    static ByteString SourceEncoding(ConversionDirection direction);
 
   private:
     void AddUtf8(unsigned char byte);

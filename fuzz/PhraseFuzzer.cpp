@@ -125,9 +125,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ByteString padded = lines + ByteString(TPairTable::Overread, '\0');
         ByteString room(lines.size() + TPairTable::ExtraRoom, '\0');
         table.ResetUnmapped();
-        const std::size_t converted = converter.ConvertLines(
-            PaddedPart{std::string_view(padded).substr(0, lines.size())}, room.data(),
-            LineEndStyle::AsRead);
+        const std::size_t converted =
+            converter.ConvertLines(PaddedPart{std::string_view(padded).substr(0, lines.size())},
+                                   room.data(), LineEndStyle::AsRead);
         const ByteString expected = whole + "\r\n" + whole + "\r\n";
         const std::size_t linesTaken = converted == 0 ? 0 : converted == lines.size() ? 2 : 1;
         if (converted != linesTaken * (line.size() + 2) ||

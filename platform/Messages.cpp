@@ -56,6 +56,13 @@ constexpr Form Forms[] = {
      QT_TRANSLATE_NOOP("Messages", "1 character without counterpart became two spaces")},
     {MessageId::Unmapped,
      QT_TRANSLATE_NOOP("Messages", "%1 characters without counterpart became two spaces")},
+    {MessageId::WrongInput,
+     QT_TRANSLATE_NOOP("Messages", "looks like %1, not %2; not converted (--force converts it)")},
+    {MessageId::ConvertWrongInput,
+     QT_TRANSLATE_NOOP("Messages", "%1 looks like %2, not %3. Convert it anyway?")},
+    {MessageId::ConvertWrongInputs,
+     QT_TRANSLATE_NOOP("Messages", "These files look like other text than %1:\n%2\nConvert them "
+                                   "anyway?")},
 };
 
 } // namespace

@@ -40,6 +40,10 @@ enum class MessageId {
     NotConverted,
     OneUnmapped,
     Unmapped,
+    // Input that looks like another kind of text than the direction's.
+    WrongInput,
+    ConvertWrongInput,
+    ConvertWrongInputs,
 };
 
 // A message as a value: which one, and its arguments (file names, counts,

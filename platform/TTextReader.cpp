@@ -100,9 +100,8 @@ std::string_view TTextReader::PeekLines(std::size_t maxSize) {
     }
     if (FLinesEnd <= FPosition)
         return {};
-    const std::size_t end = FLinesEnd - FPosition <= maxSize
-                                ? FLinesEnd
-                                : LastLineEnd(FPosition, FPosition + maxSize);
+    const std::size_t end =
+        FLinesEnd - FPosition <= maxSize ? FLinesEnd : LastLineEnd(FPosition, FPosition + maxSize);
     return {FBuffer.get() + FPosition, end - FPosition};
 }
 
@@ -111,30 +110,44 @@ void TTextReader::Close() {
         throw EInOutError(IoErrorCodes::FromErrno(error));
 }
 
+std::string_view TTextReader::PeekStart() {
+    while (!FInputEnded && FEnd < FCapacity)
+        ReadMore();
+    return {FBuffer.get() + FPosition, FEnd - FPosition};
+}
+
 // Reads the next bytes behind the last `keep` bytes of the buffer, which
 // move to its start; false when the buffer then holds nothing.
 bool TTextReader::Fill(std::size_t keep) {
     if (FInputEnded)
         return false;
     std::memmove(FBuffer.get(), FBuffer.get() + FEnd - keep, keep);
-    const std::uint64_t bufferOffset = FBytesRead - keep;
-    const std::size_t count = ReadSome(FBuffer.get() + keep, FCapacity - keep);
-    FBytesRead += count;
     FPosition = 0;
-    FEnd = keep + count;
+    FEnd = keep;
+    ReadMore();
+    return FEnd > 0;
+}
+
+// Reads once into the buffer behind what it holds, which are the last
+// bytes read; the input ends at no more bytes or at an end-of-file mark.
+void TTextReader::ReadMore() {
+    const std::uint64_t bufferOffset = FBytesRead - FEnd;
+    const std::size_t from = FEnd;
+    const std::size_t count = ReadSome(FBuffer.get() + from, FCapacity - from);
+    FBytesRead += count;
     FLinesEndFound = false;
     if (count == 0) {
         FInputEnded = true;
-        return FEnd > 0;
+        return;
     }
-    if (const void* mark = std::memchr(FBuffer.get() + keep, EndOfFileMark, count)) {
+    FEnd = from + count;
+    if (const void* mark = std::memchr(FBuffer.get() + from, EndOfFileMark, count)) {
         const std::size_t read = FEnd;
         FEnd = static_cast<std::size_t>(static_cast<const char*>(mark) - FBuffer.get());
         FInputEnded = true;
         if (FEnd + 1 < read || AnyByteFollows())
             FMarkBeforeMoreBytes = bufferOffset + FEnd;
     }
-    return FEnd > 0;
 }
 
 std::size_t TTextReader::ReadSome(char* into, std::size_t count) {

@@ -54,6 +54,10 @@ class TTextReader {
             return {};
         return {FBuffer.get() + FPosition, FEnd - FPosition};
     }
+    // The text's first bytes, as many as the buffer holds or up to the end
+    // of the input, reading until it has them; call before anything else
+    // is read. Valid until the next call. Raises EInOutError.
+    std::string_view PeekStart();
     // The lines that the buffer holds whole, line ends included, from the
     // current position on and that fit in `maxSize` bytes: empty when there
     // is none. Valid until the next read; call after Eof() has said false.
@@ -72,6 +76,7 @@ class TTextReader {
   private:
     bool HasData() { return FPosition < FEnd || Fill(0); }
     bool Fill(std::size_t keep);
+    void ReadMore();
     std::size_t LastLineEnd(std::size_t from, std::size_t to) const;
     std::size_t ReadSome(char* into, std::size_t count);
     bool AnyByteFollows();

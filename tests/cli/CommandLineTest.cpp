@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -140,7 +141,9 @@ TEST_F(CommandLineTest, UsageErrors) {
 
 TEST_F(CommandLineTest, HelpAndVersion) {
     for (const std::vector<ByteString>& arguments :
-         {std::vector<ByteString>{"--help"}, {"-h"}, {"--gb-to-big5", "a.txt", "b.txt", "--help"}}) {
+         {std::vector<ByteString>{"--help"},
+          {"-h"},
+          {"--gb-to-big5", "a.txt", "b.txt", "--help"}}) {
         const RunResult help = Run(arguments);
         EXPECT_EQ(help.status, 0);
         EXPECT_TRUE(help.out.starts_with(
@@ -154,6 +157,68 @@ TEST_F(CommandLineTest, HelpAndVersion) {
         EXPECT_EQ(version.out, "quendrel-convert (Quendrel) 1.0.0\n");
         EXPECT_EQ(version.err, "");
     }
+}
+
+// `utf8` in `charset`, as iconv writes it.
+ByteString Iconv(const ByteString& utf8, const char* charset) {
+    const TScratchFolder folder;
+    WriteBytes(folder.Path("in"), utf8);
+    const std::string command = std::string("iconv -f UTF-8 -t ") + charset + " '" +
+                                folder.Path("in") + "' > '" + folder.Path("out") + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return ReadBytes(folder.Path("out"));
+}
+
+TEST_F(CommandLineTest, WrongInputIsRefusedUnlessForced) {
+    const ByteString prose = "我們在這裡討論的是一個很重要的問題：如何把檔案從一種編碼轉換成另一種"
+                             "編碼，而不會遺失任何字元。這個程式可以幫助你完成這項工作。\n";
+    const ByteString simplified =
+        "我们在这里讨论的是一个很重要的问题：如何把文件从一种编码转换成另一"
+        "种编码，而不会丢失任何字符。这个程序可以帮助你完成这项工作。\n";
+    struct Case {
+        const char* name;
+        ByteString text;
+        const char* direction;
+        ByteString says;
+    };
+    const Case cases[] = {
+        {"UTF-8 to GB to Big5", prose, "--gb-to-big5", "looks like UTF-8 text, not GB2312"},
+        {"UTF-8 to Big5 to GB", prose, "--big5-to-gb", "looks like UTF-8 text, not Big5"},
+        {"Big5 to GB to Big5", Iconv(prose, "BIG5"), "--gb-to-big5",
+         "looks like Big5 text, not GB2312"},
+        {"GB2312 to Big5 to GB", Iconv(simplified, "GB2312"), "--big5-to-gb",
+         "looks like GB2312 text, not Big5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write("a.txt", c.text);
+        Write("b.txt", ByteString(c.direction) == "--gb-to-big5" ? GbText : Big5Text);
+        std::filesystem::remove_all(Path("out"));
+        // Refused with nothing written; the batch goes on with b.txt.
+        const RunResult batch = Run({c.direction, "--output-dir", "out", "a.txt", "b.txt"});
+        EXPECT_EQ(batch.status, 1);
+        EXPECT_EQ(batch.err, Message("a.txt: " + c.says + "; not converted (--force converts it)"));
+        EXPECT_FALSE(std::filesystem::exists(Path("out/a.txt")));
+        EXPECT_TRUE(std::filesystem::exists(Path("out/b.txt")));
+        // One file, and a pipe.
+        const RunResult single = Run({c.direction, "a.txt", "-o", "single.txt"});
+        EXPECT_EQ(single.status, 1);
+        EXPECT_FALSE(std::filesystem::exists(Path("single.txt")));
+        const RunResult piped = Run({c.direction}, RunStreams::Text(c.text, true));
+        EXPECT_EQ(piped.status, 1);
+        EXPECT_EQ(piped.out, "");
+        EXPECT_EQ(piped.err,
+                  Message("standard input: " + c.says + "; not converted (--force converts it)"));
+        // --force converts it as any text.
+        const RunResult forced = Run({c.direction, "--force", "a.txt", "-o", "forced.txt"});
+        EXPECT_EQ(forced.status, 0);
+        EXPECT_TRUE(std::filesystem::exists(Path("forced.txt")));
+    }
+    // Right text of either side is converted.
+    Write("gb.txt", Iconv(simplified, "GB2312"));
+    Write("big5.txt", Iconv(prose, "BIG5"));
+    EXPECT_EQ(Run({"--gb-to-big5", "gb.txt"}).status, 0);
+    EXPECT_EQ(Run({"--big5-to-gb", "big5.txt"}).status, 0);
 }
 
 TEST_F(CommandLineTest, LineEndsAsReadOrAsCrLf) {
@@ -181,7 +246,8 @@ TEST_F(CommandLineTest, LineEndsAsReadOrAsCrLf) {
         const RunResult asCrLf = Run({"--gb-to-big5", "--crlf", "in.txt", "-o", "out.txt"});
         EXPECT_EQ(asCrLf.status, 0);
         EXPECT_EQ(Read("out.txt"), c.asCrLf);
-        const RunResult phrases = Run({"--gb-to-big5", "--crlf", "--phrases"}, RunStreams::Text(c.text));
+        const RunResult phrases =
+            Run({"--gb-to-big5", "--crlf", "--phrases"}, RunStreams::Text(c.text));
         EXPECT_EQ(phrases.out, c.asCrLf);
     }
 }

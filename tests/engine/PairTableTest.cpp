@@ -232,59 +232,60 @@ TEST_F(PairTable, RunsOfLinesConvertAtOnceUpToTheFirstLineTheyCannotTake) {
     static const std::string_view lineEnds[] = {"\r\n", "\r\n", "\r\n", "\r", "\n"};
     std::uniform_int_distribution<std::size_t> lineEnd(0, 4);
     for (const LineEndStyle style : {LineEndStyle::AsRead, LineEndStyle::CrLf})
-    for (const Table& table : FTables) {
-        TPairTable pairs(table.entries, table.base, table.byPair);
-        const bool blockwise = table.name == std::string_view("codes") ||
-                               table.name == std::string_view("few codes") ||
-                               table.name == std::string_view("codes, also by pair");
-        for (int round = 0; round < 400; ++round) {
-            // Lines of the line model, well-formed ones and now and then one
-            // with lone lead bytes, most ended by CR LF, some by CR or LF,
-            // which CR LF would write otherwise.
-            ByteString text;
-            ByteString expected;
-            for (std::size_t n = lineCount(FRandom); n > 0; --n) {
-                ByteString line = odd(FRandom) < 2 ? RandomText(FRandom, lineLength(FRandom), false)
-                                                   : WellFormedText(FRandom, lineLength(FRandom));
-                std::replace(line.begin(), line.end(), '\0', ' ');
-                std::string_view end = lineEnds[lineEnd(FRandom)];
-                // An empty line ended by LF after a CR would make one CR LF.
-                if (line.empty() && end == "\n" && text.ends_with('\r'))
-                    end = "\r\n";
-                expected += Reference(table, line).text +
-                            ByteString(style == LineEndStyle::CrLf ? "\r\n" : end);
-                text += line + ByteString(end);
+        for (const Table& table : FTables) {
+            TPairTable pairs(table.entries, table.base, table.byPair);
+            const bool blockwise = table.name == std::string_view("codes") ||
+                                   table.name == std::string_view("few codes") ||
+                                   table.name == std::string_view("codes, also by pair");
+            for (int round = 0; round < 400; ++round) {
+                // Lines of the line model, well-formed ones and now and then one
+                // with lone lead bytes, most ended by CR LF, some by CR or LF,
+                // which CR LF would write otherwise.
+                ByteString text;
+                ByteString expected;
+                for (std::size_t n = lineCount(FRandom); n > 0; --n) {
+                    ByteString line = odd(FRandom) < 2
+                                          ? RandomText(FRandom, lineLength(FRandom), false)
+                                          : WellFormedText(FRandom, lineLength(FRandom));
+                    std::replace(line.begin(), line.end(), '\0', ' ');
+                    std::string_view end = lineEnds[lineEnd(FRandom)];
+                    // An empty line ended by LF after a CR would make one CR LF.
+                    if (line.empty() && end == "\n" && text.ends_with('\r'))
+                        end = "\r\n";
+                    expected += Reference(table, line).text +
+                                ByteString(style == LineEndStyle::CrLf ? "\r\n" : end);
+                    text += line + ByteString(end);
+                }
+                const std::size_t firstOdd = std::min(
+                    Reference(table, text).firstLone,
+                    style == LineEndStyle::CrLf ? FirstLoneLineEnd(text) : ByteString::npos);
+                SCOPED_TRACE(std::string(table.name) + ", round " + std::to_string(round) +
+                             (style == LineEndStyle::CrLf ? ", as CR LF" : ", as read"));
+                const auto buffer = Padded(text);
+                std::string out(text.size() + TPairTable::ExtraRoom, '\0');
+                const std::size_t converted =
+                    pairs.ConvertLines(PaddedPart{{buffer.get(), text.size()}}, out.data(), style);
+                if (!blockwise) {
+                    ASSERT_EQ(converted, 0U);
+                    continue;
+                }
+                if (firstOdd == ByteString::npos) {
+                    ASSERT_EQ(converted, text.size());
+                } else {
+                    // It stops at the lone lead byte, or in the block that holds
+                    // the line end CR LF would change.
+                    ASSERT_LE(converted, firstOdd);
+                    ASSERT_GT(converted + TPairTable::BlockSize, firstOdd);
+                }
+                ASSERT_EQ(out.substr(0, converted), expected.substr(0, converted));
+                // The rest converts on its own as it would have in place.
+                PendingLead pending;
+                std::string rest;
+                pairs.ConvertPart(std::string_view(text).substr(converted), rest, pending);
+                pairs.FinishLine(rest, pending);
+                ASSERT_EQ(out.substr(0, converted) + rest, Reference(table, text).text);
             }
-            const std::size_t firstOdd =
-                std::min(Reference(table, text).firstLone,
-                         style == LineEndStyle::CrLf ? FirstLoneLineEnd(text) : ByteString::npos);
-            SCOPED_TRACE(std::string(table.name) + ", round " + std::to_string(round) +
-                         (style == LineEndStyle::CrLf ? ", as CR LF" : ", as read"));
-            const auto buffer = Padded(text);
-            std::string out(text.size() + TPairTable::ExtraRoom, '\0');
-            const std::size_t converted =
-                pairs.ConvertLines(PaddedPart{{buffer.get(), text.size()}}, out.data(), style);
-            if (!blockwise) {
-                ASSERT_EQ(converted, 0U);
-                continue;
-            }
-            if (firstOdd == ByteString::npos) {
-                ASSERT_EQ(converted, text.size());
-            } else {
-                // It stops at the lone lead byte, or in the block that holds
-                // the line end CR LF would change.
-                ASSERT_LE(converted, firstOdd);
-                ASSERT_GT(converted + TPairTable::BlockSize, firstOdd);
-            }
-            ASSERT_EQ(out.substr(0, converted), expected.substr(0, converted));
-            // The rest converts on its own as it would have in place.
-            PendingLead pending;
-            std::string rest;
-            pairs.ConvertPart(std::string_view(text).substr(converted), rest, pending);
-            pairs.FinishLine(rest, pending);
-            ASSERT_EQ(out.substr(0, converted) + rest, Reference(table, text).text);
         }
-    }
 }
 
 namespace {
@@ -357,87 +358,87 @@ LineModel LineByLine(const Table& table, std::string_view text, LineEndStyle sty
 TEST_F(PairTable, TextOfLinesGivesWhatEachLineGivesOnItsOwn) {
     std::uniform_int_distribution<std::size_t> length(0, 400), fill(1, 200), extra(0, 300);
     for (const LineEndStyle style : {LineEndStyle::AsRead, LineEndStyle::CrLf})
-    for (const Table& table : FTables) {
-        TPairTable pairs(table.entries, table.base, table.byPair);
-        for (int round = 0; round < 600; ++round) {
-            const ByteString text = TextOfLines(FRandom, length(FRandom));
-            SCOPED_TRACE(std::string(table.name) + ", round " + std::to_string(round) +
-                         (style == LineEndStyle::CrLf ? ", as CR LF" : ", as read"));
-            const LineModel model = LineByLine(table, text, style);
+        for (const Table& table : FTables) {
+            TPairTable pairs(table.entries, table.base, table.byPair);
+            for (int round = 0; round < 600; ++round) {
+                const ByteString text = TextOfLines(FRandom, length(FRandom));
+                SCOPED_TRACE(std::string(table.name) + ", round " + std::to_string(round) +
+                             (style == LineEndStyle::CrLf ? ", as CR LF" : ", as read"));
+                const LineModel model = LineByLine(table, text, style);
 
-            // The text arrives in buffer fills of random sizes, each taken
-            // in calls with random room; what a call leaves (a CR that ends
-            // the fill) goes to the front of the next fill, as in the
-            // reader's buffer.
-            pairs.ResetUnmapped();
-            PendingLead pending;
-            std::string out;
-            std::size_t done = 0; // source bytes converted
-            std::size_t arrived = 0;
-            std::size_t wholeLines = 0;
-            bool open = false;
-            while (done < text.size()) {
-                arrived = std::min(text.size(), std::max(arrived, done) + fill(FRandom));
-                const std::string_view buffered =
-                    std::string_view(text).substr(done, arrived - done);
-                const auto buffer = Padded(buffered);
-                std::size_t taken = 0;
-                for (;;) {
-                    const std::size_t room = TPairTable::TextRoom + extra(FRandom);
-                    std::string target(room + TPairTable::BlockSize, '\x5A');
-                    const TextStep step = pairs.ConvertText(
-                        PaddedPart{{buffer.get() + taken, buffered.size() - taken}}, target.data(),
-                        room, pending, style);
-                    ASSERT_LE(step.written, room);
-                    ASSERT_EQ(target.substr(room), std::string(TPairTable::BlockSize, '\x5A'))
-                        << "written past the room";
-                    // Whole lines: up to the end of the last line whose
-                    // line end the call took.
-                    std::size_t expectedWhole = wholeLines;
-                    std::size_t expectedTaken = 0;
-                    for (const LineModel::LineEnd& end : model.lineEnds) {
-                        if (end.afterFirst > done + taken &&
-                            end.afterFirst <= done + taken + step.taken) {
-                            expectedWhole = end.written;
-                            expectedTaken = end.after - done - taken;
+                // The text arrives in buffer fills of random sizes, each taken
+                // in calls with random room; what a call leaves (a CR that ends
+                // the fill) goes to the front of the next fill, as in the
+                // reader's buffer.
+                pairs.ResetUnmapped();
+                PendingLead pending;
+                std::string out;
+                std::size_t done = 0; // source bytes converted
+                std::size_t arrived = 0;
+                std::size_t wholeLines = 0;
+                bool open = false;
+                while (done < text.size()) {
+                    arrived = std::min(text.size(), std::max(arrived, done) + fill(FRandom));
+                    const std::string_view buffered =
+                        std::string_view(text).substr(done, arrived - done);
+                    const auto buffer = Padded(buffered);
+                    std::size_t taken = 0;
+                    for (;;) {
+                        const std::size_t room = TPairTable::TextRoom + extra(FRandom);
+                        std::string target(room + TPairTable::BlockSize, '\x5A');
+                        const TextStep step = pairs.ConvertText(
+                            PaddedPart{{buffer.get() + taken, buffered.size() - taken}},
+                            target.data(), room, pending, style);
+                        ASSERT_LE(step.written, room);
+                        ASSERT_EQ(target.substr(room), std::string(TPairTable::BlockSize, '\x5A'))
+                            << "written past the room";
+                        // Whole lines: up to the end of the last line whose
+                        // line end the call took.
+                        std::size_t expectedWhole = wholeLines;
+                        std::size_t expectedTaken = 0;
+                        for (const LineModel::LineEnd& end : model.lineEnds) {
+                            if (end.afterFirst > done + taken &&
+                                end.afterFirst <= done + taken + step.taken) {
+                                expectedWhole = end.written;
+                                expectedTaken = end.after - done - taken;
+                            }
                         }
+                        ASSERT_EQ(step.linesTaken, expectedTaken);
+                        if (step.linesTaken != 0) {
+                            wholeLines = out.size() + step.linesWritten;
+                            open = step.taken != step.linesTaken;
+                        } else if (step.taken != 0 || step.written != 0) {
+                            open = true;
+                        }
+                        ASSERT_EQ(wholeLines, expectedWhole);
+                        out.append(target, 0, step.written);
+                        taken += step.taken;
+                        if (step.taken == 0 && step.written == 0)
+                            break;
                     }
-                    ASSERT_EQ(step.linesTaken, expectedTaken);
-                    if (step.linesTaken != 0) {
-                        wholeLines = out.size() + step.linesWritten;
-                        open = step.taken != step.linesTaken;
-                    } else if (step.taken != 0 || step.written != 0) {
-                        open = true;
+                    // Only a CR at the end of the fill stays, and only while
+                    // more may come.
+                    ASSERT_TRUE(taken == buffered.size() ||
+                                (taken + 1 == buffered.size() && buffered.back() == '\r'));
+                    if (taken < buffered.size() && arrived == text.size()) {
+                        // The last CR ends the text: the reader takes it itself.
+                        std::string end;
+                        pairs.FinishLine(end, pending);
+                        out += end + (style == LineEndStyle::CrLf ? "\r\n" : "\r");
+                        wholeLines = out.size();
+                        open = false;
+                        ++taken;
                     }
-                    ASSERT_EQ(wholeLines, expectedWhole);
-                    out.append(target, 0, step.written);
-                    taken += step.taken;
-                    if (step.taken == 0 && step.written == 0)
-                        break;
+                    done += taken;
                 }
-                // Only a CR at the end of the fill stays, and only while
-                // more may come.
-                ASSERT_TRUE(taken == buffered.size() ||
-                            (taken + 1 == buffered.size() && buffered.back() == '\r'));
-                if (taken < buffered.size() && arrived == text.size()) {
-                    // The last CR ends the text: the reader takes it itself.
-                    std::string end;
-                    pairs.FinishLine(end, pending);
-                    out += end + (style == LineEndStyle::CrLf ? "\r\n" : "\r");
-                    wholeLines = out.size();
-                    open = false;
-                    ++taken;
+                // A last line without a line end.
+                if (open) {
+                    pairs.FinishLine(out, pending);
+                    if (style == LineEndStyle::CrLf)
+                        out += "\r\n";
                 }
-                done += taken;
+                ASSERT_EQ(out, model.text);
+                EXPECT_EQ(pairs.Unmapped(), model.unmapped);
             }
-            // A last line without a line end.
-            if (open) {
-                pairs.FinishLine(out, pending);
-                if (style == LineEndStyle::CrLf)
-                    out += "\r\n";
-            }
-            ASSERT_EQ(out, model.text);
-            EXPECT_EQ(pairs.Unmapped(), model.unmapped);
         }
-    }
 }

@@ -55,8 +55,8 @@ TEST_F(LineModel, LinesAndTheirEnds) {
     for (const Case& c : cases) {
         for (const LineEndStyle style : {LineEndStyle::AsRead, LineEndStyle::CrLf}) {
             // The tiny buffers put a part boundary at every place in the line model.
-            for (const std::size_t bufferSize : {std::size_t{1}, std::size_t{2}, std::size_t{3},
-                                                 TTextReader::DefaultBufferSize}) {
+            for (const std::size_t bufferSize :
+                 {std::size_t{1}, std::size_t{2}, std::size_t{3}, TTextReader::DefaultBufferSize}) {
                 SCOPED_TRACE(std::string(c.name) + ", buffer " + std::to_string(bufferSize) +
                              (style == LineEndStyle::CrLf ? ", as CR LF" : ", as read"));
                 WriteBytes(source, c.source);
@@ -118,15 +118,9 @@ TEST_F(CharsetDeclaration, FirstDeclarationOfTheFirst21Lines) {
          true,
          "charset = big5\r\ncharset =big5",
          {"charset = big5", "charset =big5"}},
-        {"LF counts lines: line 22 is not",
-         Big5ToGb,
-         true,
-         Repeat("x\n", 21) + "<meta charset=big5>\n",
-         twentyOneThenUntouched},
-        {"CR counts lines: line 21 is",
-         Big5ToGb,
-         true,
-         Repeat("x\r", 20) + "Charset=Big5\r",
+        {"LF counts lines: line 22 is not", Big5ToGb, true,
+         Repeat("x\n", 21) + "<meta charset=big5>\n", twentyOneThenUntouched},
+        {"CR counts lines: line 21 is", Big5ToGb, true, Repeat("x\r", 20) + "Charset=Big5\r",
          after20("charset=gb2312")},
         {"GB to Big5", GbToBig5, true, "<meta charset=GB2312>", {"<meta charset=big5>"}},
         {"box unticked", Big5ToGb, false, "charset=big5", {"charset=big5"}},

@@ -76,9 +76,9 @@ TEST_F(PhraseFile, APhraseNeverSpansALineEnd) {
     for (const ByteString lineEnd : {"\r\n", "\r", "\n"}) {
         EXPECT_EQ(ConvertText("\xCD\xB7" + lineEnd + "\xB7\xA2", true, {}),
                   "\xC0\x59" + lineEnd + "\xB5\x6F");
-        EXPECT_EQ(ConvertText("\xCD\xB7" + lineEnd + "\xB7\xA2", true, {}, false,
-                              LineEndStyle::CrLf),
-                  "\xC0\x59\r\n\xB5\x6F\r\n");
+        EXPECT_EQ(
+            ConvertText("\xCD\xB7" + lineEnd + "\xB7\xA2", true, {}, false, LineEndStyle::CrLf),
+            "\xC0\x59\r\n\xB5\x6F\r\n");
     }
 }
 

@@ -26,8 +26,9 @@ SplitText SplitIntoLines(const ByteString& bytes) {
         if (end == ByteString::npos)
             end = text.size();
         split.lines.push_back(text.substr(position, end - position));
-        const std::size_t endSize =
-            end == text.size() ? 0 : text.compare(end, 2, "\r\n") == 0 ? 2 : 1;
+        const std::size_t endSize = end == text.size()                  ? 0
+                                    : text.compare(end, 2, "\r\n") == 0 ? 2
+                                                                        : 1;
         split.lineEnds.push_back(text.substr(end, endSize));
         position = end + endSize;
     }
