@@ -8,6 +8,7 @@
 #include "StatusText.h"
 #include "TBatchRunner.h"
 #include "TFileStream.h"
+#include "TInputCheck.h"
 #include "TPhraseConverter.h"
 #include "TWaitCursor.h"
 #include "ui_Main.h"
@@ -354,7 +355,9 @@ void TForm1::ConvertFile(const ByteString& sourceName, const ByteString& destNam
 ConversionOptions TForm1::Options(ConversionDirection direction) const {
     ConversionOptions options;
     options.direction = direction;
+    options.force = FForce;
     options.byPhrase = ui->PhraseCheckbox->isChecked();
+    options.lineEnds = ui->CrLfCheckbox->isChecked() ? LineEndStyle::CrLf : LineEndStyle::AsRead;
     options.charset =
         ui->CharsetCheckbox->isChecked() ? CharsetRewrite::HtmlFiles : CharsetRewrite::Never;
     return options;
@@ -431,7 +434,46 @@ void TForm1::ConvertSingleFile(ConversionDirection direction) {
     // The names as they stand in the fields.
     const ByteString source = FileName(ui->FilenameEdit1->text());
     const ByteString dest = FileName(ui->FilenameEdit2->text());
+    const ForcedRun forced(*this, ConfirmWrongInput({source}, direction));
+    if (!FForce && !FWrongInputs.empty())
+        return;
     ConvertFile(source, dest, direction, ShouldModifyCharset(source));
+}
+
+bool TForm1::ConfirmWrongInput(const std::vector<ByteString>& sources,
+                               ConversionDirection direction) {
+    FWrongInputs.clear();
+    QString list;
+    for (const ByteString& source : sources) {
+        TextLooks looks = TextLooks::Unclear;
+        try {
+            looks = LooksOfFile(source);
+        } catch (const EInOutError&) {
+            // The conversion tells why it cannot read it.
+            continue;
+        }
+        if (!TInputCheck::IsWrongInput(looks, direction))
+            continue;
+        FWrongInputs.push_back(source);
+        list += ScreenText(source) + ": " + ScreenText(TInputCheck::KindName(looks)) + "\n";
+        if (sources.size() == 1) {
+            list = ScreenText(source);
+            FWrongLooks = looks;
+        }
+    }
+    if (FWrongInputs.empty())
+        return false;
+    const ByteString encoding = TInputCheck::SourceEncoding(direction);
+    const TMessage message =
+        sources.size() == 1
+            ? TMessage(MessageId::ConvertWrongInput,
+                       {list.toStdString(), TInputCheck::KindName(FWrongLooks), encoding})
+            : TMessage(MessageId::ConvertWrongInputs, {encoding, list.trimmed().toStdString()});
+    QMessageBox question(QMessageBox::Question, ApplicationTitle(), MessageText(message),
+                         QMessageBox::Yes | QMessageBox::No, this);
+    question.setObjectName("WrongInputQuestion");
+    question.setDefaultButton(QMessageBox::No);
+    return question.exec() == QMessageBox::Yes;
 }
 
 void TForm1::ConvertFiles(ConversionDirection direction) {
@@ -471,9 +513,15 @@ void TForm1::ConvertOtherFolder(ConversionDirection direction) {
 }
 
 void TForm1::RunBatch(const TBatchRunner& batch, ConversionDirection direction) {
+    std::vector<ByteString> sources;
+    for (const BatchEntry& entry : batch.Entries())
+        sources.push_back(entry.source);
+    const ForcedRun forced(*this, ConfirmWrongInput(sources, direction));
     const TBatchRunner::Reporting reporting{
         [](const ByteString& fileName, const TMessage& message) {
-            ShowMessageBox(FileMessage(message, fileName));
+            // The user said no to converting it already.
+            if (message.Id() != MessageId::WrongInput)
+                ShowMessageBox(FileMessage(message, fileName));
         },
         [this](std::size_t number, std::size_t count, const ByteString& source) {
             ShowProgress(number, count, source);

@@ -5,6 +5,7 @@
 #include "ConversionDirection.h"
 #include "ConversionOptions.h"
 #include "GB2BIG.h"
+#include "TInputCheck.h"
 #include "TMemoText.h"
 
 #include <QString>
@@ -93,6 +94,22 @@ class TForm1 : public QWidget {
     // Replaces the list with `names` and drops it down.
     void ListSourceFiles(const QStringList& names);
     void ShowProgress(std::size_t number, std::size_t count, const ByteString& source);
+    // Asks, once for all of `sources`, whether to convert those that look
+    // like another kind of text than `direction` reads (FWrongInputs); No
+    // by default. False when there are none or the user says no.
+    bool ConfirmWrongInput(const std::vector<ByteString>& sources, ConversionDirection direction);
+
+    // The user's yes to converting the wrong inputs, for one run.
+    class ForcedRun {
+      public:
+        ForcedRun(TForm1& form, bool force) : FForm(form) { FForm.FForce = force; }
+        ~ForcedRun() { FForm.FForce = false; }
+        ForcedRun(const ForcedRun&) = delete;
+        ForcedRun& operator=(const ForcedRun&) = delete;
+
+      private:
+        TForm1& FForm;
+    };
 
     std::unique_ptr<Ui::TForm1> ui;
     QFileDialog* OpenDialog1 = nullptr;
@@ -103,4 +120,7 @@ class TForm1 : public QWidget {
     bool FCentred = false;
     // Characters without counterpart in the run under way.
     std::size_t FRunUnmapped = 0;
+    bool FForce = false;
+    std::vector<ByteString> FWrongInputs;
+    TextLooks FWrongLooks = TextLooks::Unclear;
 };

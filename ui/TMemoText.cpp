@@ -21,12 +21,13 @@ ByteString WithCrLf(const ByteString& bytes) {
     return result;
 }
 
-// Calls `visit` for each line of `bytes`; a break at the end starts no line.
+// Calls `visit` for each line of `bytes` and whether a break follows it; a
+// break at the end starts no line.
 template <typename Visit> void ForEachLine(const ByteString& bytes, Visit visit) {
     std::string_view rest = bytes;
     while (!rest.empty()) {
         const auto end = rest.find(CrLf);
-        visit(ByteString(rest.substr(0, end)));
+        visit(ByteString(rest.substr(0, end)), end != std::string_view::npos);
         if (end == std::string_view::npos)
             break;
         rest.remove_prefix(end + CrLf.size());
@@ -55,12 +56,15 @@ TMemoText::Conversion TMemoText::Convert(const std::string& text, CodePageId fro
     const Encoding source = BytesIn(text, from);
     result.replaced = source.replaced;
     TCodePage& target = CodePage(to);
-    ForEachLine(source.bytes, [&](const ByteString& line) {
+    // The text ends as it did: with a break only when it had one.
+    ForEachLine(source.bytes, [&](const ByteString& line, bool broken) {
         const ByteString converted = convert(line);
         result.bytes += converted;
-        result.bytes += CrLf;
         result.text += target.Decode(converted);
-        result.text += '\n';
+        if (broken) {
+            result.bytes += CrLf;
+            result.text += '\n';
+        }
     });
     return result;
 }

@@ -35,7 +35,8 @@ class TMemoText {
     TMemoText();
 
     // Converts `text` by its lines: each line as bytes in `from`, through
-    // `convert`, shown decoded from `to`. Every line is followed by a break.
+    // `convert`, shown decoded from `to`. The breaks stay as they were: the
+    // last line has one only when it had one before.
     Conversion Convert(const std::string& text, CodePageId from, CodePageId to,
                        const LineConverter& convert);
 

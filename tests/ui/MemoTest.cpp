@@ -67,7 +67,7 @@ TEST_F(MemoTest, ConvertsSimplifiedToTraditional) {
     for (const Known& known : ToBig5Cases) {
         SetText(known.from);
         ToBig5();
-        EXPECT_EQ(Text(), QString(known.to) + "\n") << known.from;
+        EXPECT_EQ(Text(), QString(known.to)) << known.from;
     }
 }
 
@@ -75,7 +75,7 @@ TEST_F(MemoTest, ConvertsTraditionalToSimplified) {
     for (const Known& known : ToGbCases) {
         SetText(known.from);
         ToGb();
-        EXPECT_EQ(Text(), QString(known.to) + "\n") << known.from;
+        EXPECT_EQ(Text(), QString(known.to)) << known.from;
     }
 }
 
@@ -97,12 +97,14 @@ TEST_F(MemoTest, ConvertingAgainKeepsTheLineCount) {
         ToBig5();
         EXPECT_EQ(memo->blockCount(), lines);
     }
-    EXPECT_TRUE(Text().endsWith("\n"));
-    EXPECT_FALSE(Text().endsWith("\n\n"));
+    EXPECT_FALSE(Text().endsWith("\n"));
 }
 
-TEST_F(MemoTest, LastLineWithoutBreakGainsOne) {
+TEST_F(MemoTest, TheTextEndsAsItDid) {
     SetText("机\n树");
+    ToBig5();
+    EXPECT_EQ(Text(), "機\n樹");
+    SetText("机\n树\n");
     ToBig5();
     EXPECT_EQ(Text(), "機\n樹\n");
 }
@@ -119,7 +121,7 @@ TEST_F(MemoTest, LongWrappedParagraphStaysOneParagraph) {
     // The memo shows it on several lines.
     ASSERT_GT(memo->document()->firstBlock().layout()->lineCount(), 1);
     ToBig5();
-    ASSERT_EQ(memo->blockCount(), 2); // the paragraph and the empty line after its break
+    ASSERT_EQ(memo->blockCount(), 1);
     EXPECT_EQ(memo->document()->firstBlock().text(), QString("機器樹木 ").repeated(60));
 }
 
@@ -127,7 +129,7 @@ TEST_F(MemoTest, LongParagraphIsNotCut) {
     const QString paragraph = QString("机").repeated(5000); // 10000 bytes in GB2312
     SetText(paragraph);
     ToBig5();
-    EXPECT_EQ(Text(), QString("機").repeated(5000) + "\n");
+    EXPECT_EQ(Text(), QString("機").repeated(5000));
 }
 
 TEST_F(MemoTest, OneUndoBringsTheTextBack) {
@@ -136,11 +138,11 @@ TEST_F(MemoTest, OneUndoBringsTheTextBack) {
     QTest::keyClick(memo, Qt::Key_Return);
     Type("树");
     ToBig5();
-    ASSERT_EQ(Text(), "機器\n樹\n");
+    ASSERT_EQ(Text(), "機器\n樹");
     QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Text(), "机器\n树");
     QTest::keyClick(memo, Qt::Key_Y, Qt::ControlModifier);
-    EXPECT_EQ(Text(), "機器\n樹\n");
+    EXPECT_EQ(Text(), "機器\n樹");
 }
 
 TEST_F(MemoTest, SaveWritesTheConvertersBytesWithCrLf) {
@@ -149,10 +151,10 @@ TEST_F(MemoTest, SaveWritesTheConvertersBytesWithCrLf) {
     TGB2BIG converter;
     // 机器 and 树 in GB2312.
     const std::string expected =
-        converter.Convert("\xBB\xFA\xC6\xF7") + "\r\n" + converter.Convert("\xCA\xF7") + "\r\n";
+        converter.Convert("\xBB\xFA\xC6\xF7") + "\r\n" + converter.Convert("\xCA\xF7");
     EXPECT_EQ(Save().toStdString(), expected);
     // 機器 and 樹 in Big5.
-    EXPECT_EQ(expected, "\xBE\xF7\xBE\xB9\r\n\xBE\xF0\r\n");
+    EXPECT_EQ(expected, "\xBE\xF7\xBE\xB9\r\n\xBE\xF0");
 }
 
 TEST_F(MemoTest, CharactersBeyondGb2312BecomeTwoSpacesAndAreCounted) {
@@ -162,9 +164,9 @@ TEST_F(MemoTest, CharactersBeyondGb2312BecomeTwoSpacesAndAreCounted) {
     ToBig5();
     EXPECT_TRUE(Status().endsWith("; 1 character without counterpart became two spaces"))
         << Status().toStdString();
-    EXPECT_EQ(Save().toStdString(), "  \xBE\xF7 a\r\n");
+    EXPECT_EQ(Save().toStdString(), "  \xBE\xF7 a");
     ToGb();
-    EXPECT_EQ(Text(), "  机 a\n");
+    EXPECT_EQ(Text(), "  机 a");
     EXPECT_FALSE(Status().contains("counterpart")) << Status().toStdString();
 }
 
@@ -186,18 +188,18 @@ TEST_F(MemoTest, EditedTextIsSavedInTheCodePageTheMemoHolds) {
     ToBig5();
     memo->moveCursor(QTextCursor::End);
     Type("樹");
-    EXPECT_EQ(Save().toStdString(), "\xBE\xF7\r\n\xBE\xF0");
+    EXPECT_EQ(Save().toStdString(), "\xBE\xF7\xBE\xF0");
 }
 
 TEST_F(MemoTest, CharactersTheSourceCannotHoldBecomeQuestionMarks) {
     SetText("机😀x😀");
     ToBig5();
-    EXPECT_EQ(Text(), "機?x?\n");
+    EXPECT_EQ(Text(), "機?x?");
     EXPECT_TRUE(Status().endsWith("; 2 characters not in GB2312 became \"?\""))
         << Status().toStdString();
     SetText("樹😀");
     ToGb();
-    EXPECT_EQ(Text(), "树?\n");
+    EXPECT_EQ(Text(), "树?");
     EXPECT_TRUE(Status().endsWith("; 1 character not in Big5 became \"?\""))
         << Status().toStdString();
 }
@@ -228,7 +230,7 @@ TEST_F(MemoTest, ClipboardCarriesUnicodeText) {
     ToGb();
     Click("SelectAllButton");
     Click("CopyButton");
-    EXPECT_EQ(QApplication::clipboard()->text(), "树木\n");
+    EXPECT_EQ(QApplication::clipboard()->text(), "树木");
     Click("ClearButton");
     EXPECT_EQ(Text(), "");
 }
@@ -255,8 +257,8 @@ struct SavedEncoding {
 // conversion's target.
 const SavedEncoding SavedEncodings[] = {
     {"机 abc", nullptr, "UTF-8", "机 abc"},
-    {"机", "GBBig5Bn", "Big5", "\xBE\xF7\r\n"},
-    {"機", "Big5ToGBBn", "GB2312", "\xBB\xFA\r\n"},
+    {"机", "GBBig5Bn", "Big5", "\xBE\xF7"},
+    {"機", "Big5ToGBBn", "GB2312", "\xBB\xFA"},
 };
 
 TEST_F(MemoTest, StatusLineSaysWhichEncodingWasWritten) {
@@ -302,7 +304,7 @@ TEST_F(MemoTest, SaveNamesTheOneCharacterItCannotWrite) {
     AnswerNextBox(question, QMessageBox::Save);
     const QByteArray saved = Save();
     EXPECT_EQ(question.text, "1 character cannot be written in GB2312: \"😀\". Save it as \"?\"?");
-    EXPECT_EQ(saved, QByteArray("\xCA\xF7\r\n?"));
+    EXPECT_EQ(saved, QByteArray("\xCA\xF7?"));
     EXPECT_TRUE(Status().endsWith("; 1 character became \"?\"")) << Status().toStdString();
 }
 
@@ -332,7 +334,7 @@ TEST_F(MemoTest, SaveThatCannotCreateItsFileReportsIt) {
     // The window goes on working.
     SetText("机");
     ToBig5();
-    EXPECT_EQ(Text(), "機\n");
+    EXPECT_EQ(Text(), "機");
 }
 
 TEST_F(MemoTest, CancelledSaveWritesNothing) {

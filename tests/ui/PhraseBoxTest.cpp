@@ -33,15 +33,15 @@ TEST_F(PhraseBoxTest, MemoConvertsByPhraseOnlyWhenTicked) {
     auto* memo = Control<QPlainTextEdit>("Memo1");
     memo->setPlainText("头发 几个");
     Click("GBBig5Bn");
-    EXPECT_EQ(memo->toPlainText(), "頭發 几個\n");
+    EXPECT_EQ(memo->toPlainText(), "頭發 几個");
 
     TickPhraseBox();
     memo->setPlainText("头发 几个\n干净的头发");
     Click("GBBig5Bn");
-    EXPECT_EQ(memo->toPlainText(), "頭髮 幾個\n乾淨的頭髮\n");
+    EXPECT_EQ(memo->toPlainText(), "頭髮 幾個\n乾淨的頭髮");
     memo->setPlainText("頭髮 幾個");
     Click("Big5ToGBBn");
-    EXPECT_EQ(memo->toPlainText(), "头发 几个\n");
+    EXPECT_EQ(memo->toPlainText(), "头发 几个");
 }
 
 TEST_F(PhraseBoxTest, FilePageConvertsByPhraseWhenTicked) {

@@ -1,0 +1,93 @@
+// The window's line ends, and its question before text of the wrong kind is
+// converted.
+#include "FormFixture.h"
+#include "ModalAnswer.h"
+#include "TDirectoryEdit.h"
+#include "TestFiles.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+namespace {
+
+// A paragraph of prose in UTF-8, clearly more than a short line.
+const QByteArray Utf8Prose =
+    "我们在这里讨论的是一个很重要的问题：如何把文件从一种编码转换成另一种编码，"
+    "而不会丢失任何字符。这个程序可以帮助你完成这项工作。\n";
+
+class LinuxHabitsTest : public FormTest {
+  protected:
+    QString Path(const QString& name) const { return folder.filePath(name); }
+
+    void ConvertFilePage(const QString& source, const QString& dest, const char* button) {
+        OpenPage("FileTabSheet");
+        Control<QLineEdit>("FilenameEdit1")->setText(source);
+        Control<QLineEdit>("FilenameEdit2")->setText(dest);
+        Click(button);
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(LinuxHabitsTest, LineEndsAsReadUnlessTheBoxIsTicked) {
+    // 机器 LF 机器 without a last line end.
+    const QByteArray gb = "\xBB\xFA\xC6\xF7\n\xBB\xFA\xC6\xF7";
+    WriteFile(Path("lf.txt"), gb);
+    ConvertFilePage(Path("lf.txt"), Path("as-read.txt"), "GBBig5Bn");
+    EXPECT_EQ(ReadFile(Path("as-read.txt")), "\xBE\xF7\xBE\xB9\n\xBE\xF7\xBE\xB9");
+
+    auto* box = Control<QCheckBox>("CrLfCheckbox");
+    EXPECT_EQ(box->text(), "Windows line ends (CR LF)");
+    EXPECT_FALSE(box->isChecked());
+    box->setChecked(true);
+    ConvertFilePage(Path("lf.txt"), Path("crlf.txt"), "GBBig5Bn");
+    EXPECT_EQ(ReadFile(Path("crlf.txt")), "\xBE\xF7\xBE\xB9\r\n\xBE\xF7\xBE\xB9\r\n");
+}
+
+TEST_F(LinuxHabitsTest, FilePageAsksBeforeConvertingTextOfTheWrongKind) {
+    WriteFile(Path("a.txt"), Utf8Prose);
+    // No, the default: nothing is written.
+    ShownBox question;
+    AnswerNextBox(question, QMessageBox::No);
+    ConvertFilePage(Path("a.txt"), Path("out.txt"), "GBBig5Bn");
+    ASSERT_TRUE(question.shown);
+    EXPECT_EQ(question.text,
+              Path("a.txt") + " looks like UTF-8 text, not GB2312. Convert it anyway?");
+    EXPECT_FALSE(QFile::exists(Path("out.txt")));
+    // Yes: converted as any text.
+    AnswerNextBox(question, QMessageBox::Yes);
+    ConvertFilePage(Path("a.txt"), Path("out.txt"), "Big5ToGBBn");
+    EXPECT_EQ(question.text,
+              Path("a.txt") + " looks like UTF-8 text, not Big5. Convert it anyway?");
+    EXPECT_TRUE(QFile::exists(Path("out.txt")));
+}
+
+TEST_F(LinuxHabitsTest, ABatchAsksOnceForAllItsFilesOfTheWrongKind) {
+    WriteFile(Path("a.txt"), Utf8Prose);
+    WriteFile(Path("b.txt"), Utf8Prose);
+    WriteFile(Path("c.txt"), GbLine);
+    OpenPage("FilesTabSheet");
+    Control<QComboBox>("FilenameComboBox")->addItems({Path("a.txt"), Path("b.txt"), Path("c.txt")});
+    Control<QTabWidget>("PageControl2")->setCurrentWidget(Control("SameTabSheet"));
+    // One question for both; no: only c.txt is converted, and no other box.
+    ShownBox question;
+    AnswerNextBox(question, QMessageBox::No);
+    Click("GBBig5Bn");
+    ASSERT_TRUE(question.shown);
+    EXPECT_EQ(question.text, "These files look like other text than GB2312:\n" + Path("a.txt") +
+                                 ": UTF-8 text\n" + Path("b.txt") +
+                                 ": UTF-8 text\nConvert them anyway?");
+    EXPECT_FALSE(QFile::exists(Path("a_gb.txt")));
+    EXPECT_FALSE(QFile::exists(Path("b_gb.txt")));
+    EXPECT_EQ(ReadFile(Path("c_gb.txt")), Big5Line);
+    // Yes: all three.
+    AnswerNextBox(question, QMessageBox::Yes);
+    Click("GBBig5Bn");
+    EXPECT_TRUE(QFile::exists(Path("a_gb.txt")));
+    EXPECT_TRUE(QFile::exists(Path("b_gb.txt")));
+}
+
+} // namespace
