@@ -278,7 +278,7 @@ void TForm1::SaveButtonClick() {
         TFileStream file(FileName(name));
         file.WriteBuffer(saved.bytes);
     }
-    ui->StatusLb->setText(SavedText(name, EncodingName(saved.page), saved.replaced));
+    SetStatus(SavedText(name, EncodingName(saved.page), saved.replaced));
 }
 
 bool TForm1::ConfirmReplacedCharacters(const TMemoText::Encoding& saved) {
@@ -350,6 +350,7 @@ void TForm1::ConvertFile(const ByteString& sourceName, const ByteString& destNam
         sourceName, destName, options, Converters{*FBig5ToGb, *FGbToBig5},
         [&](const TMessage& message) { ShowMessageBox(FileMessage(message, sourceName)); });
     FRunUnmapped += result.unmapped;
+    FRunFailed |= !result.whole;
 }
 
 ConversionOptions TForm1::Options(ConversionDirection direction) const {
@@ -383,19 +384,41 @@ void TForm1::RunConversion(ConversionDirection direction) {
 void TForm1::TimedRun(const std::function<QString()>& work) {
     using Clock = std::chrono::steady_clock;
     QString note;
-    Clock::time_point start;
+    std::optional<QString> error;
     FRunUnmapped = 0;
+    FRunFailed = false;
+    FBatchCount = 0;
+    FBatchConverted = 0;
+    std::chrono::duration<double> elapsed{};
     {
         const TWaitCursor waitCursor;
-        start = Clock::now();
+        const Clock::time_point start = Clock::now();
         try {
             note = work();
-        } catch (const std::exception& error) {
-            ShowMessageBox(ErrorText(error));
+        } catch (const std::exception& failure) {
+            error = ErrorText(failure);
         }
+        // The time of the work, not of the message box.
+        elapsed = Clock::now() - start;
+        if (error)
+            ShowMessageBox(*error);
     }
-    const std::chrono::duration<double> elapsed = Clock::now() - start;
-    ui->StatusLb->setText(AccomplishedText(elapsed.count()) + note + UnmappedNote(FRunUnmapped));
+    const double seconds = elapsed.count();
+    QString text = error        ? StoppedText(seconds)
+                   : FRunFailed ? ErrorsText(seconds)
+                                : AccomplishedText(seconds);
+    if (FBatchCount > 0 && (error || FRunFailed))
+        text += BatchNote(FBatchConverted, FBatchCount);
+    SetStatus(text + note + UnmappedNote(FRunUnmapped));
+}
+
+void TForm1::SetStatus(const QString& text) {
+    QLabel* const label = ui->StatusLb;
+    const int width = label->contentsRect().width() - 2 * label->margin() - 4;
+    const QString shown = label->fontMetrics().elidedText(text, Qt::ElideMiddle, width);
+    label->setText(shown);
+    // The whole text where the line has no room for it.
+    label->setToolTip(shown == text ? QString() : text);
 }
 
 QString TForm1::ConvertMemo(ConversionDirection direction) {
@@ -435,8 +458,10 @@ void TForm1::ConvertSingleFile(ConversionDirection direction) {
     const ByteString source = FileName(ui->FilenameEdit1->text());
     const ByteString dest = FileName(ui->FilenameEdit2->text());
     const ForcedRun forced(*this, ConfirmWrongInput({source}, direction));
-    if (!FForce && !FWrongInputs.empty())
+    if (!FForce && !FWrongInputs.empty()) {
+        FRunFailed = true;
         return;
+    }
     ConvertFile(source, dest, direction, ShouldModifyCharset(source));
 }
 
@@ -477,6 +502,10 @@ bool TForm1::ConfirmWrongInput(const std::vector<ByteString>& sources,
 }
 
 void TForm1::ConvertFiles(ConversionDirection direction) {
+    if (ui->FilenameComboBox->count() == 0) {
+        SetStatus(NothingToConvertText());
+        return;
+    }
     const QString variant = ui->PageControl2->currentWidget()->objectName();
     if (variant == "SameTabSheet")
         TimedRun([&] {
@@ -518,22 +547,27 @@ void TForm1::RunBatch(const TBatchRunner& batch, ConversionDirection direction) 
         sources.push_back(entry.source);
     const ForcedRun forced(*this, ConfirmWrongInput(sources, direction));
     const TBatchRunner::Reporting reporting{
-        [](const ByteString& fileName, const TMessage& message) {
+        [this](const ByteString& fileName, const TMessage& message) {
             // The user said no to converting it already.
             if (message.Id() != MessageId::WrongInput)
                 ShowMessageBox(FileMessage(message, fileName));
+            else
+                FRunFailed = true;
         },
         [this](std::size_t number, std::size_t count, const ByteString& source) {
             ShowProgress(number, count, source);
         },
         [this](const ByteString&, const FileConversion& result) {
             FRunUnmapped += result.unmapped;
+            FBatchConverted += result.whole ? 1 : 0;
+            FRunFailed |= !result.whole;
         }};
     batch.Run(Options(direction), Converters{*FBig5ToGb, *FGbToBig5}, reporting);
 }
 
 void TForm1::ShowProgress(std::size_t number, std::size_t count, const ByteString& source) {
-    ui->StatusLb->setText(ProgressText(number, count, ShownFileName(ExtractFileName(source))));
+    FBatchCount = count;
+    SetStatus(ProgressText(number, count, ShownFileName(ExtractFileName(source))));
     // Painted at once, without taking input.
     ui->StatusLb->repaint();
 }

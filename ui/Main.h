@@ -75,9 +75,13 @@ class TForm1 : public QWidget {
     void Button2Click();
     void Button3Click();
 
-    // Runs `work` with the wait cursor and an error guard, then reports the
-    // elapsed time in the status line, followed by the note `work` returns.
+    // Runs `work` with the wait cursor and an error guard, then reports in
+    // the status line how it ended and the time the work took, followed by
+    // the note `work` returns.
     void TimedRun(const std::function<QString()>& work);
+    // Shows `text` in the status line, elided with the whole text as its
+    // tooltip when the line has no room for it.
+    void SetStatus(const QString& text);
     // The options the window's boxes set, for a conversion in `direction`.
     ConversionOptions Options(ConversionDirection direction) const;
 
@@ -121,6 +125,11 @@ class TForm1 : public QWidget {
     // Characters without counterpart in the run under way.
     std::size_t FRunUnmapped = 0;
     bool FForce = false;
+    // Whether some file of the run under way did not convert whole, and
+    // how much of a batch was done.
+    bool FRunFailed = false;
+    std::size_t FBatchCount = 0;
+    std::size_t FBatchConverted = 0;
     std::vector<ByteString> FWrongInputs;
     TextLooks FWrongLooks = TextLooks::Unclear;
 };

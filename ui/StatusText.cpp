@@ -2,11 +2,39 @@
 
 #include <QCoreApplication>
 
-QString AccomplishedText(double seconds, const QLocale& locale) {
+namespace {
+
+QString Seconds(double seconds, const QLocale& locale) {
     QLocale numbers = locale;
     numbers.setNumberOptions(QLocale::OmitGroupSeparator);
+    return numbers.toString(seconds, 'f', 3);
+}
+
+} // namespace
+
+QString AccomplishedText(double seconds, const QLocale& locale) {
     return QCoreApplication::translate("StatusText", "Accomplished in %1 seconds")
-        .arg(numbers.toString(seconds, 'f', 3));
+        .arg(Seconds(seconds, locale));
+}
+
+QString StoppedText(double seconds, const QLocale& locale) {
+    return QCoreApplication::translate("StatusText", "Stopped by an error after %1 seconds")
+        .arg(Seconds(seconds, locale));
+}
+
+QString ErrorsText(double seconds, const QLocale& locale) {
+    return QCoreApplication::translate("StatusText", "Finished with errors in %1 seconds")
+        .arg(Seconds(seconds, locale));
+}
+
+QString BatchNote(std::size_t converted, std::size_t count) {
+    return QCoreApplication::translate("StatusText", "; %1 of %2 files converted")
+        .arg(converted)
+        .arg(count);
+}
+
+QString NothingToConvertText() {
+    return QCoreApplication::translate("StatusText", "Nothing to convert: the list is empty");
 }
 
 QString ReplacedNote(std::size_t replaced, const QString& encoding) {

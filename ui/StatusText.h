@@ -19,5 +19,14 @@ QString UnmappedNote(std::size_t unmapped);
 // became "?".
 QString SavedText(const QString& fileName, const QString& encoding, std::size_t replaced);
 
+// A run that an error ended, after `seconds`.
+QString StoppedText(double seconds, const QLocale& locale = QLocale());
+// A run whose files did not all convert, after `seconds`.
+QString ErrorsText(double seconds, const QLocale& locale = QLocale());
+// How much of a batch was done: "; 2 of 5 files converted".
+QString BatchNote(std::size_t converted, std::size_t count);
+// A Files page run with an empty list.
+QString NothingToConvertText();
+
 // Which file of a batch is being converted.
 QString ProgressText(std::size_t number, std::size_t count, const QString& fileName);

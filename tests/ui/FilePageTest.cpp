@@ -55,8 +55,8 @@ TEST_F(FilePageTest, SameFileAsSourceAndDestinationIsReportedAndLeftAlone) {
     EXPECT_EQ(error.icon, QMessageBox::NoIcon);
     EXPECT_TRUE(error.waitCursor) << "the box comes while the wait cursor is set";
     EXPECT_EQ(ReadFile(Path("gb.txt")), GbLine);
-    // The failed run still reports its time.
-    EXPECT_TRUE(Status().startsWith("Accomplished in")) << Status().toStdString();
+    // The failed run says it stopped, with the time of the work alone.
+    EXPECT_TRUE(Status().startsWith("Stopped by an error after ")) << Status().toStdString();
 }
 
 TEST_F(FilePageTest, DestinationInAMissingFolderIsReportedAndNothingIsCreated) {

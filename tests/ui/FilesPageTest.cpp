@@ -187,7 +187,9 @@ TEST_F(FilesPageTest, MissingSourceEndsTheBatch) {
     EXPECT_TRUE(QFile::exists(Text("a_gb.txt")));
     EXPECT_FALSE(QFile::exists(Text("gone_gb.txt")));
     EXPECT_FALSE(QFile::exists(Text("c_gb.txt")));
-    EXPECT_TRUE(Status().startsWith("Accomplished in"));
+    // How far it got, never "Accomplished".
+    EXPECT_TRUE(Status().startsWith("Stopped by an error after ")) << Status().toStdString();
+    EXPECT_TRUE(Status().endsWith(" seconds; 1 of 3 files converted")) << Status().toStdString();
 }
 
 TEST_F(FilesPageTest, ADestinationThatIsAListedSourceRefusesTheBatch) {
@@ -201,7 +203,7 @@ TEST_F(FilesPageTest, ADestinationThatIsAListedSourceRefusesTheBatch) {
                                 ", one of the files to convert; nothing was converted.");
     EXPECT_EQ(ReadFile(Text("a_gb.txt")), GbLine);
     EXPECT_EQ(QDir(Path("texts")).entryList(QDir::Files).size(), 2);
-    EXPECT_TRUE(Status().startsWith("Accomplished in"));
+    EXPECT_TRUE(Status().startsWith("Stopped by an error after ")) << Status().toStdString();
 }
 
 TEST_F(FilesPageTest, ErrorInsideOneFileShowsProgressAndTheBatchGoesOn) {
@@ -223,18 +225,19 @@ TEST_F(FilesPageTest, ErrorInsideOneFileShowsProgressAndTheBatchGoesOn) {
     EXPECT_EQ(statusMeanwhile, "Converting file 2 of 3: mem");
     EXPECT_EQ(ReadFile(Path("out/a.txt")), Big5Line);
     EXPECT_EQ(ReadFile(Path("out/c.txt")), Big5Line);
-    EXPECT_TRUE(Status().startsWith("Accomplished in"));
+    EXPECT_TRUE(Status().startsWith("Finished with errors in ")) << Status().toStdString();
+    EXPECT_TRUE(Status().endsWith(" seconds; 2 of 3 files converted")) << Status().toStdString();
 }
 
-TEST_F(FilesPageTest, EmptyListConvertsNothingButStillReports) {
+TEST_F(FilesPageTest, EmptyListSaysThereWasNothingToConvert) {
     UseSameFolder();
     Click("GBBig5Bn");
-    EXPECT_TRUE(Status().startsWith("Accomplished in"));
+    EXPECT_EQ(Status(), "Nothing to convert: the list is empty");
     SetStatus("before");
     UseOtherFolder(Path("new"));
     Click("GBBig5Bn");
-    EXPECT_TRUE(QDir(Path("new")).exists());
-    EXPECT_TRUE(Status().startsWith("Accomplished in"));
+    EXPECT_FALSE(QDir(Path("new")).exists());
+    EXPECT_EQ(Status(), "Nothing to convert: the list is empty");
 }
 
 TEST_F(FilesPageTest, SourcesArePickedWithTheOpenDialogInItsOrder) {

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 
 namespace {
@@ -88,6 +89,21 @@ TEST_F(LinuxHabitsTest, ABatchAsksOnceForAllItsFilesOfTheWrongKind) {
     Click("GBBig5Bn");
     EXPECT_TRUE(QFile::exists(Path("a_gb.txt")));
     EXPECT_TRUE(QFile::exists(Path("b_gb.txt")));
+}
+
+TEST_F(LinuxHabitsTest, ATooLongStatusIsElidedWithTheWholeTextAsTooltip) {
+    const QString name = QString("a-very-long-file-name-").repeated(8) + ".txt";
+    WriteFile(Path(name), GbLine);
+    ConvertFilePage(Path(name), Path("out.txt"), "GBBig5Bn");
+    OpenPage("MemoTabSheet");
+    Control<QPlainTextEdit>("Memo1")->setPlainText("机");
+    // Saved into the long name: the status names it.
+    AnswerNextFileDialog(Path(name + ".saved"));
+    Click("SaveButton");
+    auto* status = Control<QLabel>("StatusLb");
+    EXPECT_TRUE(status->text().contains(QChar(0x2026))) << status->text().toStdString();
+    EXPECT_TRUE(status->toolTip().endsWith(name + ".saved")) << status->toolTip().toStdString();
+    EXPECT_LE(status->fontMetrics().horizontalAdvance(status->text()), status->width());
 }
 
 } // namespace
