@@ -233,19 +233,18 @@ TEST_F(FormTest, ControlsAtStart) {
     EXPECT_EQ(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 }
 
-TEST_F(FormTest, AboutPageHasItsTenLines) {
+TEST_F(FormTest, AboutPageDescribesThisProgram) {
     auto* about = Control<QPlainTextEdit>("Memo2");
     EXPECT_TRUE(about->isReadOnly());
-    const QStringList lines = about->toPlainText().split('\n');
-    ASSERT_EQ(lines.size(), 10);
+    const QString text = about->toPlainText();
+    const QStringList lines = text.split('\n');
     EXPECT_EQ(lines[0], "Quendrel");
-    EXPECT_EQ(lines[2], "Version 1.0");
-    EXPECT_EQ(lines[4], "Updated versions at");
-    EXPECT_TRUE(lines[5].startsWith("https://")) << lines[5].toStdString();
-    EXPECT_EQ(lines[7], "The Linux version will be available soon.");
-    EXPECT_FALSE(lines[9].isEmpty());
-    for (const int empty : {1, 3, 6, 8})
-        EXPECT_TRUE(lines[empty].isEmpty()) << empty;
+    // The version as packaged.
+    EXPECT_EQ(lines[2], "Version 1.0.0");
+    for (const char* told : {"GB2312", "Big5", "Drop files", "Windows line ends (CR LF)",
+                             "MIT licence", "https://"})
+        EXPECT_TRUE(text.contains(told)) << told;
+    EXPECT_FALSE(text.contains("will be available soon"));
 }
 
 // The control a focused widget belongs to: itself, or the nearest named

@@ -91,6 +91,22 @@
         <source>%1 files were not converted, the first of them %2</source>
         <translation>有 %1 个文件没有转换，第一个是 %2</translation>
     </message>
+    <message>
+        <source>looks like %1, not %2; not converted (--force converts it)</source>
+        <translation>看起来是 %1，而不是 %2；未转换（--force 可强制转换）</translation>
+    </message>
+    <message>
+        <source>%1 looks like %2, not %3. Convert it anyway?</source>
+        <translation>%1 看起来是 %2，而不是 %3。仍要转换吗？</translation>
+    </message>
+    <message>
+        <source>These files look like other text than %1:
+%2
+Convert them anyway?</source>
+        <translation>这些文件看起来不是 %1 文本：
+%2
+仍要转换吗？</translation>
+    </message>
 </context>
 <context>
     <name>StatusText</name>
@@ -130,6 +146,22 @@
         <source>; %1 characters without counterpart became two spaces</source>
         <translation>；%1 个没有对应字符的字符变成了两个空格</translation>
     </message>
+    <message>
+        <source>Stopped by an error after %1 seconds</source>
+        <translation>因出错于 %1 秒后停止</translation>
+    </message>
+    <message>
+        <source>Finished with errors in %1 seconds</source>
+        <translation>用时 %1 秒完成，但有错误</translation>
+    </message>
+    <message>
+        <source>; %1 of %2 files converted</source>
+        <translation>；已转换 %2 个文件中的 %1 个</translation>
+    </message>
+    <message>
+        <source>Nothing to convert: the list is empty</source>
+        <translation>没有可转换的内容：清单为空</translation>
+    </message>
 </context>
 <context>
     <name>TDirectoryChooser</name>
@@ -163,24 +195,30 @@
     <message>
         <source>Quendrel
 
-Version 1.0
+Version 1.0.0
 
-Updated versions at
-https://quendrel.example.org/
+Converts Chinese text between GB2312 (simplified characters) and Big5 (traditional characters), in either direction: text typed or pasted on the Memo page, one file on the File page, a batch of files on the Files page.
 
-The Linux version will be available soon.
+Drop files on the File page to pick the source, or on the Files page to list them.
 
-Made by the Quendrel developers.</source>
+Line ends are written as they were read, or all as CR LF with &quot;Windows line ends (CR LF)&quot;. Text that looks like UTF-8, or like the other encoding, is converted only when you say so.
+
+Free software under the MIT licence; the licences of the data it carries are in /usr/share/doc/quendrel/copyright.
+
+Updated versions at https://quendrel.example.org/</source>
         <translation>Quendrel
 
-版本 1.0
+版本 1.0.0
 
-新版本发布于
-https://quendrel.example.org/
+在 GB2312（简体字）与 Big5（繁体字）之间双向转换中文文本：“便笺”页上输入或粘贴的文本，“文件”页上的单个文件，“多个文件”页上的一批文件。
 
-Linux 版即将推出。
+把文件拖到“文件”页可选作源文件，拖到“多个文件”页可列入清单。
 
-Quendrel 开发者制作。</translation>
+行尾按读入时的样子写出；勾选“Windows 行尾 (CR LF)”则一律写为 CR LF。看起来是 UTF-8 或另一种编码的文本，只有在您同意后才会转换。
+
+自由软件，采用 MIT 许可证；所带数据的许可证见 /usr/share/doc/quendrel/copyright。
+
+新版本发布于 https://quendrel.example.org/</translation>
     </message>
     <message>
         <source>Memo</source>
@@ -327,6 +365,14 @@ You may customize the suffix name.</source>
     <message>
         <source>Convert by phrase</source>
         <translation>按词转换</translation>
+    </message>
+    <message>
+        <source>Windows line ends (CR LF)</source>
+        <translation>Windows 行尾 (CR LF)</translation>
+    </message>
+    <message>
+        <source>Write every line end as CR LF, as Windows programs expect; unticked, each line end is written as it was read.</source>
+        <translation>所有行尾都写为 CR LF，符合 Windows 程序的习惯；不勾选时，每个行尾按读入时的样子写出。</translation>
     </message>
 </context>
 </TS>

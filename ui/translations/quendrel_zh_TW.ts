@@ -91,6 +91,22 @@
         <source>%1 files were not converted, the first of them %2</source>
         <translation>有 %1 個檔案沒有轉換，第一個是 %2</translation>
     </message>
+    <message>
+        <source>looks like %1, not %2; not converted (--force converts it)</source>
+        <translation>看起來是 %1，而不是 %2；未轉換（--force 可強制轉換）</translation>
+    </message>
+    <message>
+        <source>%1 looks like %2, not %3. Convert it anyway?</source>
+        <translation>%1 看起來是 %2，而不是 %3。仍要轉換嗎？</translation>
+    </message>
+    <message>
+        <source>These files look like other text than %1:
+%2
+Convert them anyway?</source>
+        <translation>這些檔案看起來不是 %1 文字：
+%2
+仍要轉換嗎？</translation>
+    </message>
 </context>
 <context>
     <name>StatusText</name>
@@ -130,6 +146,22 @@
         <source>; %1 characters without counterpart became two spaces</source>
         <translation>；%1 個沒有對應字元的字元變成了兩個空格</translation>
     </message>
+    <message>
+        <source>Stopped by an error after %1 seconds</source>
+        <translation>因發生錯誤於 %1 秒後停止</translation>
+    </message>
+    <message>
+        <source>Finished with errors in %1 seconds</source>
+        <translation>費時 %1 秒完成，但有錯誤</translation>
+    </message>
+    <message>
+        <source>; %1 of %2 files converted</source>
+        <translation>；已轉換 %2 個檔案中的 %1 個</translation>
+    </message>
+    <message>
+        <source>Nothing to convert: the list is empty</source>
+        <translation>沒有可轉換的內容：清單是空的</translation>
+    </message>
 </context>
 <context>
     <name>TDirectoryChooser</name>
@@ -163,24 +195,30 @@
     <message>
         <source>Quendrel
 
-Version 1.0
+Version 1.0.0
 
-Updated versions at
-https://quendrel.example.org/
+Converts Chinese text between GB2312 (simplified characters) and Big5 (traditional characters), in either direction: text typed or pasted on the Memo page, one file on the File page, a batch of files on the Files page.
 
-The Linux version will be available soon.
+Drop files on the File page to pick the source, or on the Files page to list them.
 
-Made by the Quendrel developers.</source>
+Line ends are written as they were read, or all as CR LF with &quot;Windows line ends (CR LF)&quot;. Text that looks like UTF-8, or like the other encoding, is converted only when you say so.
+
+Free software under the MIT licence; the licences of the data it carries are in /usr/share/doc/quendrel/copyright.
+
+Updated versions at https://quendrel.example.org/</source>
         <translation>Quendrel
 
-版本 1.0
+版本 1.0.0
 
-新版本發佈於
-https://quendrel.example.org/
+在 GB2312（簡體字）與 Big5（繁體字）之間雙向轉換中文文字：「便箋」頁上輸入或貼上的文字，「檔案」頁上的單一檔案，「多個檔案」頁上的一批檔案。
 
-Linux 版即將推出。
+把檔案拖到「檔案」頁可選為來源檔，拖到「多個檔案」頁可列入清單。
 
-Quendrel 開發者製作。</translation>
+行尾依讀入時的樣子寫出；勾選「Windows 行尾 (CR LF)」則一律寫為 CR LF。看起來是 UTF-8 或另一種編碼的文字，只有在您同意後才會轉換。
+
+自由軟體，採用 MIT 授權條款；所附資料的授權條款見 /usr/share/doc/quendrel/copyright。
+
+新版本發佈於 https://quendrel.example.org/</translation>
     </message>
     <message>
         <source>Memo</source>
@@ -327,6 +365,14 @@ You may customize the suffix name.</source>
     <message>
         <source>Convert by phrase</source>
         <translation>按詞轉換</translation>
+    </message>
+    <message>
+        <source>Windows line ends (CR LF)</source>
+        <translation>Windows 行尾 (CR LF)</translation>
+    </message>
+    <message>
+        <source>Write every line end as CR LF, as Windows programs expect; unticked, each line end is written as it was read.</source>
+        <translation>所有行尾都寫為 CR LF，符合 Windows 程式的習慣；不勾選時，每個行尾依讀入時的樣子寫出。</translation>
     </message>
 </context>
 </TS>
