@@ -24,6 +24,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QScreen>
+#include <QSettings>
 #include <QShowEvent>
 #include <QTextCursor>
 #include <QTimer>
@@ -112,10 +113,50 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TForm
     ConnectHandlers();
     AcceptDroppedFiles();
     Loaded();
+    LoadSettings();
 }
 
 TForm1::~TForm1() {
+    SaveSettings();
     FormDestroy();
+}
+
+QSettings TForm1::Settings() {
+    // ~/.config/Quendrel/Quendrel.conf
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, "Quendrel", "Quendrel");
+}
+
+void TForm1::LoadSettings() {
+    const QSettings settings = Settings();
+    ui->CharsetCheckbox->setChecked(settings.value("charset", false).toBool());
+    ui->PhraseCheckbox->setChecked(settings.value("phrases", false).toBool());
+    ui->CrLfCheckbox->setChecked(settings.value("crlf", false).toBool());
+    ui->SuffixEdit->setText(settings.value("suffix").toString());
+    ui->DirectoryEdit1->setText(settings.value("destinationFolder").toString());
+    for (QFileDialog* dialog : {OpenDialog1, SaveDialog1}) {
+        const QString folder = settings.value(dialog->objectName() + "/folder").toString();
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            dialog->setDirectory(folder);
+    }
+    if (auto* page = findChild<QWidget*>(settings.value("page").toString());
+        page != nullptr && ui->PageControl->indexOf(page) >= 0)
+        ui->PageControl->setCurrentWidget(page);
+    if (auto* variant = findChild<QWidget*>(settings.value("filesVariant").toString());
+        variant != nullptr && ui->PageControl2->indexOf(variant) >= 0)
+        ui->PageControl2->setCurrentWidget(variant);
+}
+
+void TForm1::SaveSettings() const {
+    QSettings settings = Settings();
+    settings.setValue("charset", ui->CharsetCheckbox->isChecked());
+    settings.setValue("phrases", ui->PhraseCheckbox->isChecked());
+    settings.setValue("crlf", ui->CrLfCheckbox->isChecked());
+    settings.setValue("suffix", ui->SuffixEdit->text());
+    settings.setValue("destinationFolder", ui->DirectoryEdit1->text());
+    for (const QFileDialog* dialog : {OpenDialog1, SaveDialog1})
+        settings.setValue(dialog->objectName() + "/folder", dialog->directory().absolutePath());
+    settings.setValue("page", ui->PageControl->currentWidget()->objectName());
+    settings.setValue("filesVariant", ui->PageControl2->currentWidget()->objectName());
 }
 
 void TForm1::showEvent(QShowEvent* event) {

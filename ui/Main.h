@@ -8,6 +8,7 @@
 #include "TInputCheck.h"
 #include "TMemoText.h"
 
+#include <QSettings>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -45,6 +46,10 @@ class TForm1 : public QWidget {
     // "Modify html charset" box and the name's extension decide.
     bool ShouldModifyCharset(const ByteString& fileName) const;
 
+    // Where the window keeps its boxes, fields, folders and page between
+    // runs.
+    static QSettings Settings();
+
   protected:
     void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -54,6 +59,8 @@ class TForm1 : public QWidget {
 
   private:
     void Loaded();
+    void LoadSettings();
+    void SaveSettings() const;
     void FormDestroy();
     void FitLabels();
     void CreateDialogs();

@@ -14,6 +14,8 @@
 class FormTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        // Each test starts from no settings kept.
+        TForm1::Settings().clear();
         form = std::make_unique<TForm1>();
         form->show();
         QApplication::setActiveWindow(form.get());

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -104,6 +105,27 @@ TEST_F(LinuxHabitsTest, ATooLongStatusIsElidedWithTheWholeTextAsTooltip) {
     EXPECT_TRUE(status->text().contains(QChar(0x2026))) << status->text().toStdString();
     EXPECT_TRUE(status->toolTip().endsWith(name + ".saved")) << status->toolTip().toStdString();
     EXPECT_LE(status->fontMetrics().horizontalAdvance(status->text()), status->width());
+}
+
+TEST_F(LinuxHabitsTest, TheWindowKeepsItsSettingsBetweenRuns) {
+    for (const char* box : {"CharsetCheckbox", "PhraseCheckbox", "CrLfCheckbox"})
+        Control<QCheckBox>(box)->setChecked(true);
+    Control<QLineEdit>("SuffixEdit")->setText("_tw");
+    Control<TDirectoryEdit>("DirectoryEdit1")->setText(Path("out"));
+    OpenPage("FilesTabSheet");
+    Control<QTabWidget>("PageControl2")->setCurrentWidget(Control("OtherTabSheet"));
+    form.reset();
+
+    form = std::make_unique<TForm1>();
+    for (const char* box : {"CharsetCheckbox", "PhraseCheckbox", "CrLfCheckbox"})
+        EXPECT_TRUE(Control<QCheckBox>(box)->isChecked()) << box;
+    EXPECT_EQ(Control<QLineEdit>("SuffixEdit")->text(), "_tw");
+    EXPECT_EQ(Control<TDirectoryEdit>("DirectoryEdit1")->text(), Path("out"));
+    EXPECT_EQ(Control<QTabWidget>("PageControl")->currentWidget()->objectName(), "FilesTabSheet");
+    EXPECT_EQ(Control<QTabWidget>("PageControl2")->currentWidget()->objectName(), "OtherTabSheet");
+    // In the tests' own folder, not the user's.
+    EXPECT_TRUE(TForm1::Settings().fileName().startsWith(QDir::tempPath()))
+        << TForm1::Settings().fileName().toStdString();
 }
 
 } // namespace

@@ -241,8 +241,8 @@ TEST_F(FormTest, AboutPageDescribesThisProgram) {
     EXPECT_EQ(lines[0], "Quendrel");
     // The version as packaged.
     EXPECT_EQ(lines[2], "Version 1.0.0");
-    for (const char* told : {"GB2312", "Big5", "Drop files", "Windows line ends (CR LF)",
-                             "MIT licence", "https://"})
+    for (const char* told :
+         {"GB2312", "Big5", "Drop files", "Windows line ends (CR LF)", "MIT licence", "https://"})
         EXPECT_TRUE(text.contains(told)) << told;
     EXPECT_FALSE(text.contains("will be available soon"));
 }
