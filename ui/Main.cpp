@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPalette>
 #include <QScreen>
 #include <QSettings>
 #include <QShowEvent>
@@ -112,6 +113,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TForm
     CreateDialogs();
     ConnectHandlers();
     AcceptDroppedFiles();
+    ShowReadOnlyFields();
+    if (QLineEdit* edit = ui->FilenameComboBox->lineEdit())
+        connect(edit, &QLineEdit::returnPressed, this, &TForm1::TypedSourceConfirmed);
     Loaded();
     LoadSettings();
 }
@@ -224,6 +228,30 @@ void TForm1::AcceptDroppedFiles() {
         field->setAcceptDrops(false);
     if (QLineEdit* edit = ui->FilenameComboBox->lineEdit())
         edit->setAcceptDrops(false);
+}
+
+void TForm1::ShowReadOnlyFields() {
+    // A field that takes no typing has the window's colour, not an edit's.
+    for (QLineEdit* field : findChildren<QLineEdit*>()) {
+        if (!field->isReadOnly())
+            continue;
+        QPalette colours = field->palette();
+        colours.setColor(QPalette::Base, colours.color(QPalette::Window));
+        field->setPalette(colours);
+    }
+}
+
+void TForm1::TypedSourceConfirmed() {
+    QComboBox* list = ui->FilenameComboBox;
+    const QString typed = list->currentText().trimmed();
+    if (typed.isEmpty())
+        return;
+    if (!QFileInfo(typed).isFile())
+        return;
+    const QString name = QFileInfo(typed).absoluteFilePath();
+    if (list->findText(name) < 0)
+        list->addItem(name);
+    list->setCurrentIndex(list->findText(name));
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
@@ -411,6 +439,15 @@ bool TForm1::ShouldModifyCharset(const ByteString& fileName) const {
 
 void TForm1::RunConversion(ConversionDirection direction) {
     const QString page = ui->PageControl->currentWidget()->objectName();
+    // An empty name field is told by its name, before the run.
+    if (page == "FileTabSheet" && ui->FilenameEdit1->text().isEmpty()) {
+        ShowMessageBox(TMessage(MessageId::ChooseSourceFile));
+        return;
+    }
+    if (page == "FileTabSheet" && ui->FilenameEdit2->text().isEmpty()) {
+        ShowMessageBox(TMessage(MessageId::ChooseDestinationFile));
+        return;
+    }
     if (page == "MemoTabSheet")
         TimedRun([&] { return ConvertMemo(direction); });
     else if (page == "FileTabSheet")

@@ -66,6 +66,10 @@ class TForm1 : public QWidget {
     void CreateDialogs();
     void ConnectHandlers();
     void AcceptDroppedFiles();
+    void ShowReadOnlyFields();
+    // A name typed into the Files page's list field and confirmed with
+    // Enter joins the list when it names a file.
+    void TypedSourceConfirmed();
     void TakeDroppedFiles(const QString& page, const QStringList& files);
 
     void Big5ToGBBnClick();

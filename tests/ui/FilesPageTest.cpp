@@ -89,17 +89,21 @@ TEST_F(FilesPageTest, CharsetRewriteFollowsEachSourcesExtension) {
     EXPECT_EQ(ReadFile(Text("b_gb.txt")), "charset=gb2312\r\n");
 }
 
-TEST_F(FilesPageTest, TypedTextInTheListsFieldIsIgnored) {
+TEST_F(FilesPageTest, ATypedFileNameConfirmedWithEnterJoinsTheList) {
     ListSources({"a.txt"});
     WriteFile(Text("typed.txt"), GbLine);
     auto* list = Control<QComboBox>("FilenameComboBox");
     list->setEditText(Text("typed.txt"));
     QTest::keyClick(list->lineEdit(), Qt::Key_Return);
-    EXPECT_EQ(list->count(), 1) << "typed text does not join the list";
+    EXPECT_EQ(list->count(), 2);
+    // What names no file is left out.
+    list->setEditText(Text("missing.txt"));
+    QTest::keyClick(list->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(list->count(), 2);
     UseSameFolder();
     Click("GBBig5Bn");
     EXPECT_TRUE(QFile::exists(Text("a_gb.txt")));
-    EXPECT_FALSE(QFile::exists(Text("typed_gb.txt")));
+    EXPECT_TRUE(QFile::exists(Text("typed_gb.txt")));
 }
 
 TEST_F(FilesPageTest, OtherFolderKeepsTheNames) {

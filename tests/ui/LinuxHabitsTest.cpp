@@ -107,6 +107,26 @@ TEST_F(LinuxHabitsTest, ATooLongStatusIsElidedWithTheWholeTextAsTooltip) {
     EXPECT_LE(status->fontMetrics().horizontalAdvance(status->text()), status->width());
 }
 
+TEST_F(LinuxHabitsTest, AnEmptyNameFieldIsToldByItsName) {
+    WriteFile(Path("gb.txt"), GbLine);
+    ShownBox message;
+    AnswerNextBox(message);
+    ConvertFilePage("", Path("out.txt"), "GBBig5Bn");
+    EXPECT_EQ(message.text, "Please choose a source file.");
+    AnswerNextBox(message);
+    ConvertFilePage(Path("gb.txt"), "", "GBBig5Bn");
+    EXPECT_EQ(message.text, "Please choose a destination file.");
+    EXPECT_FALSE(QFile::exists(Path("out.txt")));
+}
+
+TEST_F(LinuxHabitsTest, AFieldThatTakesNoTypingLooksReadOnly) {
+    auto* source = Control<QLineEdit>("FilenameEdit1");
+    ASSERT_TRUE(source->isReadOnly());
+    EXPECT_EQ(source->palette().color(QPalette::Base), source->palette().color(QPalette::Window));
+    auto* dest = Control<QLineEdit>("FilenameEdit2");
+    EXPECT_NE(dest->palette().color(QPalette::Base), dest->palette().color(QPalette::Window));
+}
+
 TEST_F(LinuxHabitsTest, TheWindowKeepsItsSettingsBetweenRuns) {
     for (const char* box : {"CharsetCheckbox", "PhraseCheckbox", "CrLfCheckbox"})
         Control<QCheckBox>(box)->setChecked(true);

@@ -107,6 +107,18 @@ Convert them anyway?</source>
 %2
 仍要转换吗？</translation>
     </message>
+    <message>
+        <source>Please choose a source file.</source>
+        <translation>请选择源文件。</translation>
+    </message>
+    <message>
+        <source>Please choose a destination file.</source>
+        <translation>请选择目标文件。</translation>
+    </message>
+    <message>
+        <source>%1 is not a file.</source>
+        <translation>%1 不是文件。</translation>
+    </message>
 </context>
 <context>
     <name>StatusText</name>

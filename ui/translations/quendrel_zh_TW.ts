@@ -107,6 +107,18 @@ Convert them anyway?</source>
 %2
 仍要轉換嗎？</translation>
     </message>
+    <message>
+        <source>Please choose a source file.</source>
+        <translation>請選擇來源檔案。</translation>
+    </message>
+    <message>
+        <source>Please choose a destination file.</source>
+        <translation>請選擇目的檔案。</translation>
+    </message>
+    <message>
+        <source>%1 is not a file.</source>
+        <translation>%1 不是檔案。</translation>
+    </message>
 </context>
 <context>
     <name>StatusText</name>
