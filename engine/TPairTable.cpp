@@ -355,12 +355,17 @@ TPairTable::TPairTable(std::span<const unsigned char> entries, std::uint16_t bas
       FBlockwise(HasCodesOrSpacesOnly(entries.first(2 * FCount)) &&
                  FCount <= 0x10000 - std::size_t{base}) {}
 
-ByteString TPairTable::Convert(std::string_view source) {
+ByteString TPairTable::Convert(std::string_view source) const {
+    std::size_t unmapped = 0;
+    return Convert(source, unmapped);
+}
+
+ByteString TPairTable::Convert(std::string_view source, std::size_t& unmapped) const {
     ByteString result;
     PendingLead pending;
     if (!FBlockwise) {
-        ConvertPart(source, result, pending);
-        FinishLine(result, pending);
+        ConvertPart(source, result, pending, unmapped);
+        FinishLine(result, pending, unmapped);
         return result;
     }
     // Converted where it stands: each pair's entry takes the pair's place.
@@ -372,55 +377,56 @@ ByteString TPairTable::Convert(std::string_view source) {
     auto* const text = reinterpret_cast<unsigned char*>(result.data());
     const BlockStep done =
         ConvertPadded(WholeEntries{FData, FByPair, FCount, FBase}, text, text + source.size(),
-                      result.data(), pending, false, FUnmapped);
+                      result.data(), pending, false, unmapped);
     result.resize(done.written);
     // A lone lead byte inside the text gives two bytes for one: from there
     // on the text no longer fits in its own place.
     if (done.stopped)
-        ConvertPart(source.substr(done.taken), result, pending);
-    FinishLine(result, pending);
+        ConvertPart(source.substr(done.taken), result, pending, unmapped);
+    FinishLine(result, pending, unmapped);
     return result;
 }
 
-char* TPairTable::Put(unsigned lead, unsigned trail, char* out) {
+char* TPairTable::Put(unsigned lead, unsigned trail, char* out, std::size_t& unmapped) const {
     const auto index = static_cast<std::uint16_t>(lead * 256 + trail - FBase);
     const unsigned char* const entry = index < FCount ? FData + 2 * std::size_t{index} : SpacePair;
-    FUnmapped += IsSpaces(entry);
+    unmapped += IsSpaces(entry);
     for (std::size_t n = 0; n < 2 && entry[n] != 0; ++n)
         *out++ = static_cast<char>(entry[n]);
     return out;
 }
 
-char* TPairTable::PutLone(unsigned char byte, char* out) {
+char* TPairTable::PutLone(unsigned char byte, char* out, std::size_t& unmapped) const {
     if (byte < FirstCharacterByte) {
         *out++ = static_cast<char>(byte);
         return out;
     }
-    ++FUnmapped;
+    ++unmapped;
     return std::copy(SpacePair, SpacePair + 2, out);
 }
 
-char* TPairTable::TakePending(const unsigned char*& in, char* out, PendingLead& pending) {
+char* TPairTable::TakePending(const unsigned char*& in, char* out, PendingLead& pending,
+                              std::size_t& unmapped) const {
     if (!pending.waiting)
         return out;
     pending.waiting = false;
     if (*in >= FirstTrailByte)
-        return Put(pending.byte, *in++, out);
-    return PutLone(pending.byte, out);
+        return Put(pending.byte, *in++, out, unmapped);
+    return PutLone(pending.byte, out, unmapped);
 }
 
-char* TPairTable::ConvertPart(std::string_view part, char* out, PendingLead& pending) {
+char* TPairTable::ConvertPart(std::string_view part, char* out, PendingLead& pending,
+                              std::size_t& unmapped) const {
     const auto* in = reinterpret_cast<const unsigned char*>(part.data());
     const auto* const end = in + part.size();
     if (in == end)
         return out;
-    out = TakePending(in, out, pending);
+    out = TakePending(in, out, pending, unmapped);
     if (!FBlockwise)
-        return ConvertBytes(in, end, out, pending);
+        return ConvertBytes(in, end, out, pending, unmapped);
     // Blocks that lie inside the part are read where they are; the rest is
     // read from a copy with zeros after it.
     const WholeEntries table = WholeEntries{FData, FByPair, FCount, FBase};
-    std::size_t unmapped = 0;
     while (static_cast<std::size_t>(end - in) > Overread) {
         const BlockStep step = ConvertBlock(table, Load(in), in, BlockSize, out, true, unmapped);
         in += step.taken;
@@ -430,51 +436,51 @@ char* TPairTable::ConvertPart(std::string_view part, char* out, PendingLead& pen
     unsigned char rest[BlockSize + Overread] = {};
     std::memcpy(rest, in, static_cast<std::size_t>(end - in));
     out += ConvertPadded(table, rest, rest + (end - in), out, pending, true, unmapped).written;
-    FUnmapped += unmapped;
     return out;
 }
 
-char* TPairTable::ConvertPart(PaddedPart part, char* out, PendingLead& pending) {
+char* TPairTable::ConvertPart(PaddedPart part, char* out, PendingLead& pending,
+                              std::size_t& unmapped) const {
     const auto* in = reinterpret_cast<const unsigned char*>(part.bytes.data());
     const auto* const end = in + part.bytes.size();
     if (in == end)
         return out;
-    out = TakePending(in, out, pending);
+    out = TakePending(in, out, pending, unmapped);
     if (!FBlockwise)
-        return ConvertBytes(in, end, out, pending);
+        return ConvertBytes(in, end, out, pending, unmapped);
     return out + ConvertPadded(WholeEntries{FData, FByPair, FCount, FBase}, in, end, out, pending,
-                               true, FUnmapped)
+                               true, unmapped)
                      .written;
 }
 
-void TPairTable::ConvertPart(std::string_view part, std::string& out, PendingLead& pending) {
+void TPairTable::ConvertPart(std::string_view part, std::string& out, PendingLead& pending,
+                             std::size_t& unmapped) const {
     const std::size_t start = out.size();
     out.resize(start + Room(part.size()));
-    const char* const end = ConvertPart(part, out.data() + start, pending);
+    const char* const end = ConvertPart(part, out.data() + start, pending, unmapped);
     out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
-char* TPairTable::FinishLine(char* out, PendingLead& pending) {
+char* TPairTable::FinishLine(char* out, PendingLead& pending, std::size_t& unmapped) const {
     if (!pending.waiting)
         return out;
     pending.waiting = false;
-    return PutLone(pending.byte, out);
+    return PutLone(pending.byte, out, unmapped);
 }
 
-void TPairTable::FinishLine(std::string& out, PendingLead& pending) {
+void TPairTable::FinishLine(std::string& out, PendingLead& pending, std::size_t& unmapped) const {
     char entry[2];
-    const char* const end = FinishLine(entry, pending);
+    const char* const end = FinishLine(entry, pending, unmapped);
     out.append(entry, static_cast<std::size_t>(end - entry));
 }
 
-std::size_t TPairTable::ConvertLines(PaddedPart lines, char* out) {
+std::size_t TPairTable::ConvertLines(PaddedPart lines, char* out, std::size_t& unmapped) const {
     if (!FBlockwise)
         return 0;
     const auto* const start = reinterpret_cast<const unsigned char*>(lines.bytes.data());
     const auto* const end = start + lines.bytes.size();
     const auto* in = start;
     const WholeEntries table = WholeEntries{FData, FByPair, FCount, FBase};
-    std::size_t unmapped = 0;
     while (in != end) {
         const std::size_t length = std::min(BlockSize, static_cast<std::size_t>(end - in));
         // Each line would end at its CR, and a CR without LF would get one.
@@ -493,12 +499,11 @@ std::size_t TPairTable::ConvertLines(PaddedPart lines, char* out) {
         if (step.stopped || step.taken == 0)
             break;
     }
-    FUnmapped += unmapped;
     return static_cast<std::size_t>(in - start);
 }
 
 TextStep TPairTable::ConvertText(PaddedPart text, char* out, std::size_t room,
-                                 PendingLead& pending) {
+                                 PendingLead& pending) const {
     const auto* const start = reinterpret_cast<const unsigned char*>(text.bytes.data());
     const auto* const end = start + text.bytes.size();
     if (start == end || room < TextRoom)
@@ -508,10 +513,10 @@ TextStep TPairTable::ConvertText(PaddedPart text, char* out, std::size_t room,
     const auto* in = start;
     char* const outStart = out;
     char* const outEnd = out + room;
-    out = TakePending(in, out, pending);
     TextStep step;
+    out = TakePending(in, out, pending, step.unmapped);
     while (in != end && static_cast<std::size_t>(outEnd - out) >= TextRoom) {
-        const TextBlock block = ConvertTextBlock(in, end, out, pending);
+        const TextBlock block = ConvertTextBlock(in, end, out, pending, step.unmapped);
         if (block.lineEndTaken != 0) {
             step.linesTaken = static_cast<std::size_t>(in - start) + block.lineEndTaken;
             step.linesWritten = static_cast<std::size_t>(out - outStart) + block.lineEndWritten;
@@ -531,7 +536,7 @@ TextStep TPairTable::ConvertText(PaddedPart text, char* out, std::size_t room,
 // the text ends there. Writes at most TextRoom bytes at `out`.
 [[gnu::always_inline]] inline TPairTable::TextBlock
 TPairTable::ConvertTextBlock(const unsigned char* in, const unsigned char* end, char* out,
-                             PendingLead& pending) {
+                             PendingLead& pending, std::size_t& unmapped) const {
     std::size_t length = std::min(BlockSize, static_cast<std::size_t>(end - in));
     const bool goesOn = in + length != end;
     const Block block = Load(in);
@@ -565,7 +570,7 @@ TPairTable::ConvertTextBlock(const unsigned char* in, const unsigned char* end, 
         if (lone != 0) {
             leads &= ~lone;
             wideLone = lone & BytesFrom(block, FirstCharacterByte);
-            FUnmapped += CountBits(wideLone);
+            unmapped += CountBits(wideLone);
         }
     }
     // No CR is a trail byte, and a lead byte before one leads no pair, as
@@ -577,7 +582,7 @@ TPairTable::ConvertTextBlock(const unsigned char* in, const unsigned char* end, 
     const std::size_t taken = converted + (waits ? 1 : 0);
     if (wide == 0) {
         Store(block, out);
-        FUnmapped += PutEntries(WholeEntries{FData, FByPair, FCount, FBase}, in, leads, out);
+        unmapped += PutEntries(WholeEntries{FData, FByPair, FCount, FBase}, in, leads, out);
         if (crs == 0)
             return {taken, converted, 0, 0};
         const std::size_t lastCr = LastBit(crs);
@@ -587,7 +592,7 @@ TPairTable::ConvertTextBlock(const unsigned char* in, const unsigned char* end, 
     alignas(16) char staged[2 * BlockSize];
     Store(block, staged);
     Store(Block{}, staged + BlockSize);
-    FUnmapped += PutEntries(WholeEntries{FData, FByPair, FCount, FBase}, in, leads, staged);
+    unmapped += PutEntries(WholeEntries{FData, FByPair, FCount, FBase}, in, leads, staged);
     for (std::uint64_t at = wideLone; at != 0; at &= at - 1)
         staged[std::countr_zero(at)] = ' ';
     Widen(staged, converted, wide, out);
@@ -606,12 +611,12 @@ TPairTable::ConvertTextBlock(const unsigned char* in, const unsigned char* end, 
 
 // ConvertText one byte at a time, for a table the block loop cannot take.
 TextStep TPairTable::ConvertTextBytes(const unsigned char* in, const unsigned char* end, char* out,
-                                      std::size_t room, PendingLead& pending) {
+                                      std::size_t room, PendingLead& pending) const {
     const unsigned char* const start = in;
     char* const outStart = out;
     char* const outEnd = out + room;
-    out = TakePending(in, out, pending);
     TextStep step;
+    out = TakePending(in, out, pending, step.unmapped);
     while (in != end && static_cast<std::size_t>(outEnd - out) >= TextRoom) {
         if (*in == '\r') {
             if (in + 1 == end)
@@ -623,7 +628,7 @@ TextStep TPairTable::ConvertTextBytes(const unsigned char* in, const unsigned ch
             step.linesWritten = static_cast<std::size_t>(out - outStart);
             continue;
         }
-        out = ConvertByte(in, end, out, pending);
+        out = ConvertByte(in, end, out, pending, step.unmapped);
     }
     step.taken = static_cast<std::size_t>(in - start);
     step.written = static_cast<std::size_t>(out - outStart);
@@ -633,23 +638,23 @@ TextStep TPairTable::ConvertTextBytes(const unsigned char* in, const unsigned ch
 // One step of the plain loop: the byte at `in`, with its trail byte when it
 // leads a pair; a byte that ends the text and may lead one waits in `pending`.
 char* TPairTable::ConvertByte(const unsigned char*& in, const unsigned char* end, char* out,
-                              PendingLead& pending) {
+                              PendingLead& pending, std::size_t& unmapped) const {
     const unsigned char b = *in++;
     if (b < FirstLeadByte)
         *out++ = static_cast<char>(b);
     else if (in == end)
         pending = {true, b};
     else if (*in >= FirstTrailByte)
-        out = Put(b, *in++, out);
+        out = Put(b, *in++, out, unmapped);
     else
-        out = PutLone(b, out);
+        out = PutLone(b, out, unmapped);
     return out;
 }
 
 // The loop one pair at a time, for a table the block loop cannot take.
 char* TPairTable::ConvertBytes(const unsigned char* in, const unsigned char* end, char* out,
-                               PendingLead& pending) {
+                               PendingLead& pending, std::size_t& unmapped) const {
     while (in != end)
-        out = ConvertByte(in, end, out, pending);
+        out = ConvertByte(in, end, out, pending, unmapped);
     return out;
 }

@@ -72,7 +72,8 @@ template <typename Converter> struct OpenLine {
 // a lead byte that ends a part waits for its trail byte in the next.
 template <typename Converter>
 void ConvertLinePart(TTextReader& source, TTextWriter& dest, TCharsetRewriter& rewriter,
-                     Converter& converter, PartBuffers& buffers, OpenLine<Converter>& line) {
+                     const Converter& converter, PartBuffers& buffers, OpenLine<Converter>& line,
+                     std::size_t& unmapped) {
     const LinePart part = source.ReadLinePart();
     const bool rewrite = rewriter.Searching();
     if (rewrite) {
@@ -90,10 +91,10 @@ void ConvertLinePart(TTextReader& source, TTextWriter& dest, TCharsetRewriter& r
     char* const direct = space.size() >= size ? space.data() : nullptr;
     char* const room = direct != nullptr ? direct : buffers.Room(size);
     // The reader's buffer may be read past the part; the rewritten text may not.
-    char* end = rewrite ? converter.ConvertPart(text, room, line.pending)
-                        : converter.ConvertPart(PaddedPart{text}, room, line.pending);
+    char* end = rewrite ? converter.ConvertPart(text, room, line.pending, unmapped)
+                        : converter.ConvertPart(PaddedPart{text}, room, line.pending, unmapped);
     if (part.endsLine) {
-        end = converter.FinishLine(end, line.pending);
+        end = converter.FinishLine(end, line.pending, unmapped);
         end = std::copy(LineEnd.begin(), LineEnd.end(), end);
     }
     const auto written = static_cast<std::size_t>(end - room);
@@ -109,8 +110,8 @@ void ConvertLinePart(TTextReader& source, TTextWriter& dest, TCharsetRewriter& r
 // scratch room to fill it up. Returns false when it took nothing: at the end
 // of the input, or at a CR that ends what the buffer holds.
 template <typename Converter>
-bool ConvertBuffered(TTextReader& source, TTextWriter& dest, Converter& converter,
-                     PartBuffers& buffers, OpenLine<Converter>& line) {
+bool ConvertBuffered(TTextReader& source, TTextWriter& dest, const Converter& converter,
+                     PartBuffers& buffers, OpenLine<Converter>& line, std::size_t& unmapped) {
     constexpr std::size_t ScratchRoom = 4096;
     const std::string_view text = source.PeekText();
     const std::span<char> space = dest.Space();
@@ -120,6 +121,7 @@ bool ConvertBuffered(TTextReader& source, TTextWriter& dest, Converter& converte
     const TextStep step = converter.ConvertText(PaddedPart{text}, room, roomSize, line.pending);
     if (step.taken == 0 && step.written == 0)
         return false;
+    unmapped += step.unmapped;
     const std::uint64_t position = dest.Position();
     source.Skip(step.taken);
     if (direct)
@@ -139,8 +141,8 @@ bool ConvertBuffered(TTextReader& source, TTextWriter& dest, Converter& converte
 // reader's buffer straight into the writer's, as far as the converter can
 // take them as they stand; it stops where a line starts. Returns false when
 // it took nothing: then the next line goes part by part.
-bool ConvertBuffered(TTextReader& source, TTextWriter& dest, TPhraseConverter& converter,
-                     PartBuffers&, OpenLine<TPhraseConverter>& line) {
+bool ConvertBuffered(TTextReader& source, TTextWriter& dest, const TPhraseConverter& converter,
+                     PartBuffers&, OpenLine<TPhraseConverter>& line, std::size_t& unmapped) {
     if (line.open)
         return false;
     const std::span<char> space = dest.Space();
@@ -149,7 +151,7 @@ bool ConvertBuffered(TTextReader& source, TTextWriter& dest, TPhraseConverter& c
     const std::string_view lines = source.PeekLines(space.size() - TPairTable::ExtraRoom);
     if (lines.empty())
         return false;
-    const std::size_t converted = converter.ConvertLines(PaddedPart{lines}, space.data());
+    const std::size_t converted = converter.ConvertLines(PaddedPart{lines}, space.data(), unmapped);
     if (converted == 0)
         return false;
     dest.Commit(converted);
@@ -157,9 +159,11 @@ bool ConvertBuffered(TTextReader& source, TTextWriter& dest, TPhraseConverter& c
     return true;
 }
 
+// Converts the whole source; adds the characters without counterpart to
+// `unmapped`.
 template <typename Converter>
 void ConvertLines(TTextReader& source, TTextWriter& dest, TCharsetRewriter& rewriter,
-                  Converter& converter) {
+                  const Converter& converter, std::size_t& unmapped) {
     PartBuffers buffers;
     OpenLine<Converter> line;
     for (;;) {
@@ -169,8 +173,9 @@ void ConvertLines(TTextReader& source, TTextWriter& dest, TCharsetRewriter& rewr
             if (!line.open && source.Eof())
                 return;
             // The declaration is searched for a line at a time.
-            if (rewriter.Searching() || !ConvertBuffered(source, dest, converter, buffers, line))
-                ConvertLinePart(source, dest, rewriter, converter, buffers, line);
+            if (rewriter.Searching() ||
+                !ConvertBuffered(source, dest, converter, buffers, line, unmapped))
+                ConvertLinePart(source, dest, rewriter, converter, buffers, line, unmapped);
         } catch (...) {
             // A read that fails inside a line leaves no half line behind.
             dest.Rewind(line.start);
@@ -216,22 +221,16 @@ void CloseBoth(TTextReader& source, TTextWriter& dest, const StreamNames& names)
         throw *firstFailure;
 }
 
-// The table of the direction, whose count of characters without counterpart
-// a conversion reads.
-TPairTable& PairsOf(ConversionDirection direction, const Converters& converters) {
-    return direction == ConversionDirection::Big5ToGb ? converters.Big5ToGb.Pairs()
-                                                      : converters.GbToBig5.Pairs();
-}
-
 void ConvertAll(TTextReader& source, TTextWriter& dest, TCharsetRewriter& rewriter,
-                const ConversionOptions& options, const Converters& converters) {
+                const ConversionOptions& options, const Converters& converters,
+                std::size_t& unmapped) {
     if (options.byPhrase) {
-        TPhraseConverter phrases(converters.Big5ToGb, converters.GbToBig5, options.direction);
-        ConvertLines(source, dest, rewriter, phrases);
+        const TPhraseConverter phrases(converters.Big5ToGb, converters.GbToBig5, options.direction);
+        ConvertLines(source, dest, rewriter, phrases, unmapped);
     } else if (options.direction == ConversionDirection::Big5ToGb)
-        ConvertLines(source, dest, rewriter, converters.Big5ToGb);
+        ConvertLines(source, dest, rewriter, converters.Big5ToGb, unmapped);
     else
-        ConvertLines(source, dest, rewriter, converters.GbToBig5);
+        ConvertLines(source, dest, rewriter, converters.GbToBig5, unmapped);
 }
 
 FileConversion ConvertAndClose(TTextReader& source, TTextWriter& dest, const StreamNames& names,
@@ -240,18 +239,15 @@ FileConversion ConvertAndClose(TTextReader& source, TTextWriter& dest, const Str
     const Declarations declarations = DeclarationsFor(options.direction);
     TCharsetRewriter rewriter(declarations.searched, declarations.replacement,
                               ShouldModifyCharset(names.source, options));
-    TPairTable& pairs = PairsOf(options.direction, converters);
-    const std::size_t unmappedBefore = pairs.Unmapped();
     FileConversion result;
     try {
-        ConvertAll(source, dest, rewriter, options, converters);
+        ConvertAll(source, dest, rewriter, options, converters, result.unmapped);
         result.whole = true;
     } catch (const Exception& e) {
         showMessage(e.Value());
     } catch (const std::exception& e) {
         showMessage(TMessage(MessageId::Verbatim, {e.what()}));
     }
-    result.unmapped = pairs.Unmapped() - unmappedBefore;
 
     CloseBoth(source, dest, names);
 

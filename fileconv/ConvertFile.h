@@ -16,8 +16,8 @@
 
 // The converters a conversion uses; the window owns them.
 struct Converters {
-    TBIG2GB& Big5ToGb;
-    TGB2BIG& GbToBig5;
+    const TBIG2GB& Big5ToGb;
+    const TGB2BIG& GbToBig5;
 };
 
 // Shows a message to the user; modal: returns when the user has answered.

@@ -400,18 +400,17 @@ QString TForm1::ConvertMemo(ConversionDirection direction) {
     const CodePageId from = toBig5 ? CodePageId::Cp936 : CodePageId::Cp950;
     const CodePageId to = toBig5 ? CodePageId::Cp950 : CodePageId::Cp936;
     const std::string before = ui->Memo1->toPlainText().toStdString();
-    TPairTable& pairs = toBig5 ? FGbToBig5->Pairs() : FBig5ToGb->Pairs();
-    const std::size_t unmappedBefore = pairs.Unmapped();
     std::optional<TPhraseConverter> phrases;
     if (ui->PhraseCheckbox->isChecked())
         phrases.emplace(*FBig5ToGb, *FGbToBig5, direction);
     TMemoText::Conversion conversion =
         FMemoText.Convert(before, from, to, [&](const ByteString& line) {
             if (phrases)
-                return phrases->Convert(line);
-            return toBig5 ? FGbToBig5->Convert(line) : FBig5ToGb->Convert(line);
+                return phrases->Convert(line, FRunUnmapped);
+            if (toBig5)
+                return FGbToBig5->Convert(line, FRunUnmapped);
+            return FBig5ToGb->Convert(line, FRunUnmapped);
         });
-    FRunUnmapped += pairs.Unmapped() - unmappedBefore;
     ReplaceMemoText(QString::fromStdString(conversion.text));
     FMemoText.Converted(before, ui->Memo1->toPlainText().toStdString(), to,
                         std::move(conversion.bytes));

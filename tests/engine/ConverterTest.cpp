@@ -24,18 +24,19 @@ class Converters : public testing::Test {
         const std::string_view whole(line);
         std::string out;
         PendingLead pending;
+        std::size_t unmapped = 0;
         const std::string_view parts[] = {
             whole.substr(0, first), whole.substr(first, second - first), whole.substr(second)};
         for (const std::string_view part : parts) {
             if (direction == Direction::Big5ToGb)
-                FBig2Gb.ConvertPart(part, out, pending);
+                FBig2Gb.ConvertPart(part, out, pending, unmapped);
             else
-                FGb2Big.ConvertPart(part, out, pending);
+                FGb2Big.ConvertPart(part, out, pending, unmapped);
         }
         if (direction == Direction::Big5ToGb)
-            FBig2Gb.FinishLine(out, pending);
+            FBig2Gb.FinishLine(out, pending, unmapped);
         else
-            FGb2Big.FinishLine(out, pending);
+            FGb2Big.FinishLine(out, pending, unmapped);
         return out;
     }
 
@@ -154,11 +155,11 @@ TEST_F(Converters, UnmappedCountsEveryCharacterThatBecameTwoSpaces) {
         {Direction::Big5ToGb, "\x85 \xA0\r", 0},               // bytes of their own
     };
     for (const auto& c : cases) {
-        FBig2Gb.ResetUnmapped();
-        FGb2Big.ResetUnmapped();
-        Convert(c.direction, c.source);
-        const std::size_t unmapped =
-            c.direction == Direction::Big5ToGb ? FBig2Gb.Unmapped() : FGb2Big.Unmapped();
+        std::size_t unmapped = 0;
+        if (c.direction == Direction::Big5ToGb)
+            FBig2Gb.Convert(c.source, unmapped);
+        else
+            FGb2Big.Convert(c.source, unmapped);
         EXPECT_EQ(unmapped, c.unmapped) << Name(c.direction) << ": " << c.source;
     }
 }
