@@ -1,5 +1,7 @@
 #include "FileTestSupport.h"
 
+#include "TReferenceConverter.h"
+
 void FileConversionTest::Convert(const ByteString& sourceName, const ByteString& destName,
                                  ConversionDirection direction, bool modifyCharset,
                                  const ConvertOptions& options) {
@@ -10,6 +12,5 @@ void FileConversionTest::Convert(const ByteString& sourceName, const ByteString&
 }
 
 ByteString FileConversionTest::ConvertLine(ConversionDirection direction, const ByteString& line) {
-    return direction == ConversionDirection::Big5ToGb ? FBig5ToGb.Convert(line)
-                                                      : FGbToBig5.Convert(line);
+    return ReferenceLine(direction, line);
 }

@@ -1,5 +1,7 @@
 #include "WholeLines.h"
 
+#include "TReferenceConverter.h"
+
 namespace {
 
 constexpr int MaxSearchedLines = 21;
@@ -33,14 +35,11 @@ SplitText SplitIntoLines(const ByteString& bytes) {
     return split;
 }
 
-TWholeLineConverter::TWholeLineConverter(ConversionDirection direction, bool modifyCharset,
-                                         const Converters& converters)
-    : FDirection(direction), FConverters(converters), FSearching(modifyCharset) {}
+TWholeLineConverter::TWholeLineConverter(ConversionDirection direction, bool modifyCharset)
+    : FDirection(direction), FSearching(modifyCharset) {}
 
 ByteString TWholeLineConverter::ConvertLine(const ByteString& line) {
-    const ByteString rewritten = Rewrite(line);
-    return FDirection == ConversionDirection::Big5ToGb ? FConverters.Big5ToGb.Convert(rewritten)
-                                                       : FConverters.GbToBig5.Convert(rewritten);
+    return ReferenceLine(FDirection, Rewrite(line));
 }
 
 ByteString TWholeLineConverter::Rewrite(ByteString line) {
@@ -60,8 +59,8 @@ ByteString TWholeLineConverter::Rewrite(ByteString line) {
 }
 
 ByteString ConvertWholeFile(const ByteString& bytes, ConversionDirection direction,
-                            bool modifyCharset, const Converters& converters) {
-    TWholeLineConverter converter(direction, modifyCharset, converters);
+                            bool modifyCharset) {
+    TWholeLineConverter converter(direction, modifyCharset);
     ByteString output;
     for (const ByteString& line : SplitIntoLines(bytes).lines)
         output += converter.ConvertLine(line) + "\r\n";
