@@ -139,12 +139,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string source = folder.path + "/source.txt";
     const std::string dest = folder.path + "/dest.txt";
     WriteBytes(source, text);
-    ConvertOptions options;
-    options.readBufferSize = 1 + size % 97;
-    options.writeBufferSize = 1 + size % 89;
+    BufferSizes buffers;
+    buffers.read = 1 + size % 97;
+    buffers.write = 1 + size % 89;
+    ConversionOptions options;
+    options.direction = direction;
+    options.byPhrase = true;
     ConvertFile(
-        source, dest, direction, false, Converters{big5ToGb, gbToBig5, true},
-        [](const ByteString&) {}, options);
+        source, dest, options, Converters{big5ToGb, gbToBig5}, [](const TMessage&) {}, buffers);
     ByteString expected;
     for (const ByteString& each : SplitIntoLines(text).lines)
         expected += converter.Convert(each) + "\r\n";
