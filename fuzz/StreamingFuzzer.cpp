@@ -72,9 +72,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TFileHandle dest = MemoryFile("");
     TTextReader reader(MemoryFile(text), readSize);
     TTextWriter writer(TFileHandle(::dup(dest.Descriptor())), writeSize);
+    ConversionOptions options;
+    options.direction = direction;
+    options.charset = modifyCharset ? CharsetRewrite::Always : CharsetRewrite::Never;
     std::vector<ByteString> shown;
-    ConvertStream(reader, writer, "input", direction, modifyCharset, Converters{big5ToGb, gbToBig5},
-                  [&shown](const ByteString& message) { shown.push_back(message); });
+    ConvertStream(reader, writer, "input", options, Converters{big5ToGb, gbToBig5},
+                  [&shown](const TMessage& message) { shown.push_back(message.Text()); });
 
     if (Content(dest) != ConvertWholeFile(text, direction, modifyCharset))
         Fail("the file loop's output differs from the whole-line conversion");
