@@ -78,6 +78,17 @@ ByteString LongText(ConversionDirection direction) {
     return text;
 }
 
+// What the program says of standard input's characters without counterpart:
+// the random long texts hold some, as the reference converter counts them.
+ByteString UnmappedNote(const ByteString& text, ConversionDirection direction, bool htmlCharset) {
+    const std::size_t count = UnmappedInWholeFile(text, direction, htmlCharset);
+    if (count == 0)
+        return "";
+    return Message("standard input: " + std::to_string(count) +
+                   (count == 1 ? " character" : " characters") +
+                   " without counterpart became two spaces");
+}
+
 // Runs the program in a fresh folder. The samples' output is written above;
 // for long random text, the whole-line model over the reference converter
 // tells what the program must write.
@@ -185,10 +196,7 @@ TEST_F(CommandLineTest, StandardInputToStandardOutput) {
                 arguments.push_back("-");
             const RunResult result = Run(arguments, RunStreams::Text(c.text, c.throughPipe));
             EXPECT_EQ(result.status, 0);
-            // The random long texts hold characters without counterpart.
-            const bool noted = result.err.starts_with("quendrel-convert: standard input: ") &&
-                               result.err.ends_with(" without counterpart became two spaces\n");
-            EXPECT_TRUE(result.err.empty() || noted) << result.err;
+            EXPECT_EQ(result.err, UnmappedNote(c.text, c.direction, c.htmlCharset));
             EXPECT_TRUE(SameBytes(result.out, c.expected));
         }
     }

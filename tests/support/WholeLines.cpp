@@ -2,6 +2,8 @@
 
 #include "TReferenceConverter.h"
 
+#include <utility>
+
 namespace {
 
 constexpr int MaxSearchedLines = 21;
@@ -39,7 +41,9 @@ TWholeLineConverter::TWholeLineConverter(ConversionDirection direction, bool mod
     : FDirection(direction), FSearching(modifyCharset) {}
 
 ByteString TWholeLineConverter::ConvertLine(const ByteString& line) {
-    return ReferenceLine(FDirection, Rewrite(line));
+    TReferenceConverter::Result converted = Reference(FDirection).ConvertLine(Rewrite(line));
+    FUnmapped += converted.unmapped;
+    return std::move(converted.text);
 }
 
 ByteString TWholeLineConverter::Rewrite(ByteString line) {
@@ -56,6 +60,14 @@ ByteString TWholeLineConverter::Rewrite(ByteString line) {
     if (++FSearchedLines >= MaxSearchedLines)
         FSearching = false;
     return line;
+}
+
+std::size_t UnmappedInWholeFile(const ByteString& bytes, ConversionDirection direction,
+                                bool modifyCharset) {
+    TWholeLineConverter converter(direction, modifyCharset);
+    for (const ByteString& line : SplitIntoLines(bytes).lines)
+        converter.ConvertLine(line);
+    return converter.Unmapped();
 }
 
 ByteString ConvertWholeFile(const ByteString& bytes, ConversionDirection direction,

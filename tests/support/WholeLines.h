@@ -28,6 +28,8 @@ class TWholeLineConverter {
 
     // The line rewritten and converted, without a line end.
     ByteString ConvertLine(const ByteString& line);
+    // Characters that became two spaces in the lines so far.
+    std::size_t Unmapped() const { return FUnmapped; }
 
   private:
     ByteString Rewrite(ByteString line);
@@ -35,8 +37,12 @@ class TWholeLineConverter {
     const ConversionDirection FDirection;
     bool FSearching;
     int FSearchedLines = 0;
+    std::size_t FUnmapped = 0;
 };
 
 // The whole destination file that ConvertFile is to write for `bytes`.
 ByteString ConvertWholeFile(const ByteString& bytes, ConversionDirection direction,
                             bool modifyCharset);
+// How many characters of it became two spaces, having no counterpart.
+std::size_t UnmappedInWholeFile(const ByteString& bytes, ConversionDirection direction,
+                                bool modifyCharset);
