@@ -2,12 +2,10 @@
 // destination: the destination is the old file or the whole new one, never
 // a fragment, and a stop it is told of leaves no temporary file behind.
 
-#include "BIG2GB.h"
 #include "FileBytes.h"
-#include "GB2BIG.h"
+#include "SameBytes.h"
 #include "TConverterProcess.h"
 #include "TScratchFolder.h"
-#include "WholeLines.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +17,21 @@ namespace {
 
 const ByteString OldText = "the old destination\r\n";
 
-// GB2312 lines, far more than the pipe and the buffers hold.
+constexpr std::size_t LongInputSize = 2 * 1024 * 1024;
+
+// Lines of GB2312 中文 机器, far more than the pipe and the buffers hold.
 ByteString LongInput() {
     ByteString text;
-    while (text.size() < 2 * 1024 * 1024)
+    while (text.size() < LongInputSize)
         text += "\xD6\xD0\xCE\xC4 \xBB\xFA\xC6\xF7 line of text\r\n";
+    return text;
+}
+
+// The same lines in Big5, 中文 機器.
+ByteString LongOutput() {
+    ByteString text;
+    while (text.size() < LongInputSize)
+        text += "\xA4\xA4\xA4\xE5 \xBE\xF7\xBE\xB9 line of text\r\n";
     return text;
 }
 
@@ -72,8 +80,6 @@ class StoppedConversionTest : public ::testing::TestWithParam<StopCase> {
         return names;
     }
 
-    TBIG2GB FBig5ToGb;
-    TGB2BIG FGbToBig5;
     TScratchFolder FWork;
 };
 
@@ -100,9 +106,7 @@ TEST_P(StoppedConversionTest, LeavesTheOldDestinationOrTheWholeNewOne) {
             result = process.Wait(TConverterProcess::Input::KeepOpen);
             EXPECT_EQ(result.signal, c.signalNumber);
         }
-        const ByteString whole = ConvertWholeFile(input, ConversionDirection::GbToBig5, false,
-                                                  Converters{FBig5ToGb, FGbToBig5});
-        EXPECT_EQ(ReadBytes(dest), c.signalNumber == 0 ? whole : OldText);
+        EXPECT_TRUE(SameBytes(ReadBytes(dest), c.signalNumber == 0 ? LongOutput() : OldText));
         if (c.cleansUp) {
             EXPECT_EQ(Leftovers(route.destFolder), std::vector<ByteString>{});
         }

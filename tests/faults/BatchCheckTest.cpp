@@ -117,6 +117,15 @@ const RefusedCase RefusedCases[] = {
      "The destination of %a.txt is %a_big5.txt, one of the files to convert; nothing was "
      "converted.",
      ""},
+    // The first listed file is as much a source as the others.
+    {"DestinationIsTheFirstListedSource",
+     Nothing,
+     {"a_big5.txt", "a.txt"},
+     "_big5",
+     "",
+     "The destination of %a.txt is %a_big5.txt, one of the files to convert; nothing was "
+     "converted.",
+     ""},
     {"TwoSourcesOfOneName",
      Nothing,
      {"x/a.txt", "y/a.txt"},

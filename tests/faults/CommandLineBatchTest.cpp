@@ -77,7 +77,7 @@ TEST_P(ListedSourceTest, FollowsTheBatchRules) {
     for (int i = 0; i < 5; ++i) {
         const ByteString dest = out + "/" + std::to_string(i) + ".txt";
         if (i < 2 || (i > 2 && GetParam().goesOn))
-            EXPECT_EQ(ReadBytes(dest), Converted(ReadBytes(sources[i]))) << dest;
+            EXPECT_TRUE(SameBytes(ReadBytes(dest), Converted(ReadBytes(sources[i])))) << dest;
         else
             EXPECT_FALSE(Exists(dest)) << dest;
     }
@@ -158,7 +158,8 @@ TEST_F(CommandLineBatchTest, NamesInAnyEncoding) {
     EXPECT_EQ(result.status, 0);
     EXPECT_TRUE(result.messages.empty());
     for (std::size_t i = 0; i < std::size(names); ++i)
-        EXPECT_EQ(ReadBytes(Path(dests[i])), Converted(ReadBytes(Path(names[i])))) << dests[i];
+        EXPECT_TRUE(SameBytes(ReadBytes(Path(dests[i])), Converted(ReadBytes(Path(names[i])))))
+            << dests[i];
 }
 
 TEST_F(CommandLineBatchTest, TenThousandFilesWithFewDescriptors) {

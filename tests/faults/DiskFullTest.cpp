@@ -69,7 +69,7 @@ TEST_F(DiskFullTest, SmallFileSystemFillsUpUnderTheDestinations) {
     for (const ByteString& message : outcome.shown)
         EXPECT_EQ(message, DiskFull);
     EXPECT_EQ(outcome.raised.value_or(DiskFull), DiskFull);
-    EXPECT_EQ(ReadBytes(dests[0]), Converted(ReadBytes(sources[0])));
+    EXPECT_TRUE(SameBytes(ReadBytes(dests[0]), Converted(ReadBytes(sources[0]))));
     ExpectWholeBlocksOnly(sources, dests, outcome);
 }
 

@@ -4,6 +4,7 @@
 #include "ByteString.h"
 #include "FileBytes.h"
 #include "GB2BIG.h"
+#include "SameBytes.h"
 #include "TBatchRunner.h"
 #include "TPrivateMount.h"
 #include "TScratchFolder.h"

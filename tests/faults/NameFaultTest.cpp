@@ -44,8 +44,8 @@ TEST_F(NameFaultTest, NamesInAnyEncodingConvertBesideTheirSources) {
     for (std::size_t i = 0; i < sources.size(); ++i) {
         const ByteString text = ReadBytes(sources[i]);
         const bool html = ShouldModifyCharset(sources[i], true);
-        EXPECT_EQ(ReadBytes(folder + "/" + NameCases[i].dest),
-                  Converted(html ? WithRewrittenDeclaration(text) : text))
+        EXPECT_TRUE(SameBytes(ReadBytes(folder + "/" + NameCases[i].dest),
+                              Converted(html ? WithRewrittenDeclaration(text) : text)))
             << NameCases[i].dest;
     }
 }
@@ -59,7 +59,8 @@ TEST_F(NameFaultTest, NamesInAnyEncodingKeepTheirBytesInTheOtherFolder) {
 
     EXPECT_FALSE(outcome.raised);
     for (std::size_t i = 0; i < sources.size(); ++i)
-        EXPECT_EQ(ReadBytes(out + "/" + NameCases[i].source), Converted(ReadBytes(sources[i])));
+        EXPECT_TRUE(SameBytes(ReadBytes(out + "/" + NameCases[i].source),
+                              Converted(ReadBytes(sources[i]))));
 }
 
 constexpr std::size_t MaxName = NAME_MAX;

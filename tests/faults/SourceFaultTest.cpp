@@ -45,8 +45,8 @@ TEST_P(SourceVanishesTest, EndsTheBatchAtThatSource) {
     EXPECT_TRUE(outcome.shown.empty());
     EXPECT_EQ(outcome.started, 3U);
     for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(ReadBytes(out + "/" + std::to_string(i) + ".txt"),
-                  Converted(ReadBytes(sources[i])));
+        EXPECT_TRUE(SameBytes(ReadBytes(out + "/" + std::to_string(i) + ".txt"),
+                              Converted(ReadBytes(sources[i]))));
     for (int i = 2; i < 5; ++i)
         EXPECT_FALSE(Exists(out + "/" + std::to_string(i) + ".txt")) << i;
 }
@@ -93,8 +93,8 @@ TEST_F(SourceFaultTest, ReadsThatFailAreShownAndTheBatchGoesOn) {
     EXPECT_FALSE(outcome.raised);
     EXPECT_EQ(outcome.started, 3U);
     EXPECT_EQ(ReadBytes(out + "/mem"), "");
-    EXPECT_EQ(ReadBytes(out + "/first.txt"), Converted(ReadBytes(first)));
-    EXPECT_EQ(ReadBytes(out + "/last.txt"), Converted(ReadBytes(last)));
+    EXPECT_TRUE(SameBytes(ReadBytes(out + "/first.txt"), Converted(ReadBytes(first))));
+    EXPECT_TRUE(SameBytes(ReadBytes(out + "/last.txt"), Converted(ReadBytes(last))));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "EInOutError.h"
 #include "FileBytes.h"
 #include "GB2BIG.h"
+#include "SameBytes.h"
 #include "TScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +41,7 @@ class FileConversionTest : public ::testing::Test {
                  ConversionDirection direction, bool modifyCharset,
                  const BufferSizes& buffers = {});
 
+    // `line` as the reference converter gives it.
     ByteString ConvertLine(ConversionDirection direction, const ByteString& line);
 
     // The options of a conversion in `direction` that rewrites the charset

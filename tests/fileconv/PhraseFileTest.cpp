@@ -80,7 +80,7 @@ TEST_F(PhraseFile, OnlyTheOptionConvertsByPhrase) {
         const ByteString generated = PhraseText(random);
         ByteString expected;
         for (const ByteString& line : Lines(generated))
-            expected += FGbToBig5.Convert(line) + "\r\n";
+            expected += ConvertLine(ConversionDirection::GbToBig5, line) + "\r\n";
         ASSERT_EQ(ConvertText(generated, false, {}), expected) << "input " << input;
     }
 }

@@ -45,8 +45,7 @@ class Replacement : public FileConversionTest {
     }
 
     ByteString Whole(const ByteString& text) {
-        return ConvertWholeFile(text, ConversionDirection::Big5ToGb, false,
-                                Converters{FBig5ToGb, FGbToBig5});
+        return ConvertWholeFile(text, ConversionDirection::Big5ToGb, false);
     }
 };
 
@@ -99,7 +98,7 @@ TEST_F(Replacement, AnExistingDestinationIsReplacedOnlyByAWholeConversion) {
             EXPECT_EQ(raised->FileName(), dest);
         }
         const bool whole = c.shown.empty() && c.raised.empty();
-        EXPECT_EQ(ReadBytes(dest), whole ? Whole(Lines(c.size)) : OldText);
+        EXPECT_TRUE(SameBytes(ReadBytes(dest), whole ? Whole(Lines(c.size)) : OldText));
         EXPECT_EQ(ModeOf(dest), 0640U);
         EXPECT_EQ(Leftovers(), std::vector<ByteString>{});
     }
@@ -129,7 +128,7 @@ TEST_F(Replacement, ALinkIsReplacedAtItsTarget) {
         if (c.target != "missing.txt")
             WriteBytes(Path(c.target), OldText);
         Convert(Path("source.txt"), Path("link.txt"), ConversionDirection::Big5ToGb, false);
-        EXPECT_EQ(ReadBytes(Path(c.target)), Whole(text));
+        EXPECT_TRUE(SameBytes(ReadBytes(Path(c.target)), Whole(text)));
         for (const auto& [name, pointee] : c.links) {
             EXPECT_EQ(std::filesystem::read_symlink(Path(name)).string(), pointee);
             std::filesystem::remove(Path(name));

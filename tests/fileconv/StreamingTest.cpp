@@ -57,8 +57,7 @@ TEST_F(Streaming, TinyPartsGiveTheOutputOfWholeLines) {
         for (const auto direction :
              {ConversionDirection::Big5ToGb, ConversionDirection::GbToBig5}) {
             const bool modify = input % 4 != 0;
-            const ByteString expected =
-                ConvertWholeFile(text, direction, modify, Converters{FBig5ToGb, FGbToBig5});
+            const ByteString expected = ConvertWholeFile(text, direction, modify);
             const std::size_t expectedMessages =
                 SplitIntoLines(text).markBeforeMoreBytes.has_value();
 
@@ -82,7 +81,7 @@ TEST_F(Streaming, TinyPartsGiveTheOutputOfWholeLines) {
                 // A new file each time: closing a truncated one waits for the disk.
                 std::filesystem::remove(dest);
                 Convert(source, dest, direction, modify, {readSize, writeSize});
-                ASSERT_EQ(ReadBytes(dest), expected);
+                ASSERT_TRUE(SameBytes(ReadBytes(dest), expected));
                 ASSERT_EQ(FMessages.size(), expectedMessages);
             }
         }
@@ -98,8 +97,8 @@ TEST_F(Streaming, ALongLineCutInsideItsDeclaration) {
         const ByteString head(TTextReader::DefaultBufferSize - cut, 'x');
         WriteBytes(Path("long.htm"), head + "CHARSET=GB2312" + tail);
         Convert(Path("long.htm"), Path("out.htm"), ConversionDirection::GbToBig5, true);
-        ASSERT_EQ(ReadBytes(Path("out.htm")),
-                  ConvertLine(ConversionDirection::GbToBig5, head + "charset=big5" + tail) +
-                      "\r\n");
+        ASSERT_TRUE(SameBytes(
+            ReadBytes(Path("out.htm")),
+            ConvertLine(ConversionDirection::GbToBig5, head + "charset=big5" + tail) + "\r\n"));
     }
 }

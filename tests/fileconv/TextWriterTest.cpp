@@ -17,7 +17,8 @@ TEST_F(TextWriter, AFailedBlockLeavesOnlyTheBlocksBeforeIt) {
         Convert(Path("big.txt"), Path("out.txt"), ConversionDirection::Big5ToGb, false);
     }
     EXPECT_EQ(FMessages, std::vector<ByteString>{"I/O error 223"});
-    EXPECT_EQ(ReadBytes(Path("out.txt")), text.substr(0, TTextWriter::DefaultBufferSize));
+    EXPECT_TRUE(
+        SameBytes(ReadBytes(Path("out.txt")), text.substr(0, TTextWriter::DefaultBufferSize)));
 }
 
 TEST_F(TextWriter, RewindTakesBackBufferedAndWrittenBytes) {

@@ -1,5 +1,9 @@
 #include "WholeLines.h"
 
+#include "TReferenceConverter.h"
+
+#include <utility>
+
 namespace {
 
 constexpr int MaxSearchedLines = 21;
@@ -33,14 +37,13 @@ SplitText SplitIntoLines(const ByteString& bytes) {
     return split;
 }
 
-TWholeLineConverter::TWholeLineConverter(ConversionDirection direction, bool modifyCharset,
-                                         const Converters& converters)
-    : FDirection(direction), FConverters(converters), FSearching(modifyCharset) {}
+TWholeLineConverter::TWholeLineConverter(ConversionDirection direction, bool modifyCharset)
+    : FDirection(direction), FSearching(modifyCharset) {}
 
 ByteString TWholeLineConverter::ConvertLine(const ByteString& line) {
-    const ByteString rewritten = Rewrite(line);
-    return FDirection == ConversionDirection::Big5ToGb ? FConverters.Big5ToGb.Convert(rewritten)
-                                                       : FConverters.GbToBig5.Convert(rewritten);
+    TReferenceConverter::Result converted = Reference(FDirection).ConvertLine(Rewrite(line));
+    FUnmapped += converted.unmapped;
+    return std::move(converted.text);
 }
 
 ByteString TWholeLineConverter::Rewrite(ByteString line) {
@@ -59,9 +62,17 @@ ByteString TWholeLineConverter::Rewrite(ByteString line) {
     return line;
 }
 
+std::size_t UnmappedInWholeFile(const ByteString& bytes, ConversionDirection direction,
+                                bool modifyCharset) {
+    TWholeLineConverter converter(direction, modifyCharset);
+    for (const ByteString& line : SplitIntoLines(bytes).lines)
+        converter.ConvertLine(line);
+    return converter.Unmapped();
+}
+
 ByteString ConvertWholeFile(const ByteString& bytes, ConversionDirection direction,
-                            bool modifyCharset, const Converters& converters) {
-    TWholeLineConverter converter(direction, modifyCharset, converters);
+                            bool modifyCharset) {
+    TWholeLineConverter converter(direction, modifyCharset);
     ByteString output;
     for (const ByteString& line : SplitIntoLines(bytes).lines)
         output += converter.ConvertLine(line) + "\r\n";

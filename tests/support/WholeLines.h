@@ -2,14 +2,13 @@
 
 #include "ByteString.h"
 #include "ConversionDirection.h"
-#include "ConvertFile.h"
 
 #include <cstddef>
 #include <optional>
 #include <vector>
 
-// The text-file rules written the plain way, with every line held whole: the
-// reference that the streaming code is checked against.
+// The text-file rules written the plain way, with every line held whole and
+// converted by the reference converter: what file conversion must write.
 
 struct SplitText {
     std::vector<ByteString> lines;
@@ -25,21 +24,25 @@ SplitText SplitIntoLines(const ByteString& bytes);
 // line, one whole line per call.
 class TWholeLineConverter {
   public:
-    TWholeLineConverter(ConversionDirection direction, bool modifyCharset,
-                        const Converters& converters);
+    TWholeLineConverter(ConversionDirection direction, bool modifyCharset);
 
     // The line rewritten and converted, without a line end.
     ByteString ConvertLine(const ByteString& line);
+    // Characters that became two spaces in the lines so far.
+    std::size_t Unmapped() const { return FUnmapped; }
 
   private:
     ByteString Rewrite(ByteString line);
 
     const ConversionDirection FDirection;
-    const Converters FConverters;
     bool FSearching;
     int FSearchedLines = 0;
+    std::size_t FUnmapped = 0;
 };
 
 // The whole destination file that ConvertFile is to write for `bytes`.
 ByteString ConvertWholeFile(const ByteString& bytes, ConversionDirection direction,
-                            bool modifyCharset, const Converters& converters);
+                            bool modifyCharset);
+// How many characters of it became two spaces, having no counterpart.
+std::size_t UnmappedInWholeFile(const ByteString& bytes, ConversionDirection direction,
+                                bool modifyCharset);

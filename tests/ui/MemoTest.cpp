@@ -2,8 +2,6 @@
 #include "ModalAnswer.h"
 #include "TestFiles.h"
 
-#include "GB2BIG.h"
-
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -146,13 +144,8 @@ TEST_F(MemoTest, OneUndoBringsTheTextBack) {
 TEST_F(MemoTest, SaveWritesTheConvertersBytesWithCrLf) {
     SetText("机器\n树");
     ToBig5();
-    TGB2BIG converter;
-    // 机器 and 树 in GB2312.
-    const std::string expected =
-        converter.Convert("\xBB\xFA\xC6\xF7") + "\r\n" + converter.Convert("\xCA\xF7") + "\r\n";
-    EXPECT_EQ(Save().toStdString(), expected);
     // 機器 and 樹 in Big5.
-    EXPECT_EQ(expected, "\xBE\xF7\xBE\xB9\r\n\xBE\xF0\r\n");
+    EXPECT_EQ(Save().toStdString(), "\xBE\xF7\xBE\xB9\r\n\xBE\xF0\r\n");
 }
 
 TEST_F(MemoTest, CharactersBeyondGb2312BecomeTwoSpacesAndAreCounted) {
