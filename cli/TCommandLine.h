@@ -16,7 +16,8 @@ enum class BatchKind { None, SameFolder, OtherFolder };
 // The arguments of quendrel-convert, parsed and checked:
 //
 //   quendrel-convert (--gb-to-big5 | --big5-to-gb) [--html-charset] [--phrases]
-//                    [-o OUTPUT | --suffix S | --output-dir DIR] [FILE...]
+//                    [-o OUTPUT | --suffix S | --output-dir DIR]
+//                    [-r [--include PATTERNS]] [FILE...]
 //
 // Options and file names may come in any order; "--" ends the options, and
 // a FILE "-" is standard input. An option's value follows as the next
@@ -45,6 +46,11 @@ class TCommandLine {
     // The destination folder as given; for OtherFolder.
     const ByteString& OutputFolder() const { return FOutputFolder; }
 
+    // Folders among the files stand for the files under them that match
+    // IncludePatterns (TFolderScan).
+    bool Recursive() const { return FRecursive; }
+    ByteString IncludePatterns() const { return FIncludePatterns.value_or(ByteString()); }
+
     static ByteString HelpText();
     static ByteString VersionText();
 
@@ -65,4 +71,6 @@ class TCommandLine {
     BatchKind FBatch = BatchKind::None;
     ByteString FSuffix;
     ByteString FOutputFolder;
+    bool FRecursive = false;
+    std::optional<ByteString> FIncludePatterns;
 };

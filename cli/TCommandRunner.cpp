@@ -9,6 +9,7 @@
 #include "TBatchRunner.h"
 #include "TFileHandle.h"
 #include "TFileIdentity.h"
+#include "TFolderScan.h"
 #include "TTextReader.h"
 #include "TTextWriter.h"
 #include "Version.h"
@@ -16,6 +17,7 @@
 #include <cerrno>
 #include <exception>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -123,17 +125,44 @@ void TCommandRunner::ConvertSingle(const Converters& converters) {
 }
 
 void TCommandRunner::ConvertBatch(const Converters& converters) {
-    const auto& files = FCommandLine.Files();
+    const std::vector<BatchSource> sources = BatchSources();
     const TBatchRunner batch =
         FCommandLine.Batch() == BatchKind::SameFolder
-            ? TBatchRunner::SameFolder(files, FCommandLine.Suffix(), FCommandLine.Direction())
-            : TBatchRunner::OtherFolder(files, FCommandLine.OutputFolder());
+            ? TBatchRunner::SameFolder(sources, FCommandLine.Suffix(), FCommandLine.Direction())
+            : TBatchRunner::OtherFolder(sources, FCommandLine.OutputFolder());
+    const auto show = [this](const ByteString& fileName, const ByteString& message) {
+        Show(fileName, message);
+    };
     const TBatchRunner::Reporting reporting{
-        [this](const ByteString& fileName, const ByteString& message) { Show(fileName, message); },
-        [&](std::size_t, std::size_t, const ByteString&) { ResetUnmapped(converters); },
-        [&](const ByteString& source) { ShowUnmapped(source, converters); }};
-    FFailed |=
-        !batch.Run(FCommandLine.Direction(), FCommandLine.HtmlCharset(), converters, reporting);
+        show, [&](std::size_t, std::size_t, const BatchEntry&) { ResetUnmapped(converters); },
+        [&](const ByteString& source) { ShowUnmapped(source, converters); }, show};
+    const BatchSummary summary =
+        batch.Run(FCommandLine.Direction(), FCommandLine.HtmlCharset(), converters, reporting);
+    if (summary.EveryFileConverted())
+        return;
+    FFailed = true;
+    Show(std::to_string(summary.converted) + " converted, " +
+         std::to_string(summary.leftOut.size()) + " left out, " +
+         std::to_string(summary.failed.size()) + " failed");
+}
+
+// The files as given, and with -r those under each folder among them.
+std::vector<BatchSource> TCommandRunner::BatchSources() const {
+    std::vector<BatchSource> sources;
+    const TFolderScan scan(FCommandLine.IncludePatterns());
+    for (const ByteString& file : FCommandLine.Files()) {
+        struct stat status {};
+        if (!FCommandLine.Recursive() || ::stat(file.c_str(), &status) != 0 ||
+            !S_ISDIR(status.st_mode)) {
+            sources.push_back(BatchSource::Listed(file));
+            continue;
+        }
+        const std::size_t prefixLength = TFolderScan::FolderPrefix(file).size();
+        scan.Scan(file, [&](const ByteString& name) {
+            sources.push_back(BatchSource::Found(name, prefixLength));
+        });
+    }
+    return sources;
 }
 
 void TCommandRunner::Show(const ByteString& message) {

@@ -2,6 +2,7 @@
 
 #include "ByteString.h"
 #include "ConvertFile.h"
+#include "TBatchRunner.h"
 #include "TCommandLine.h"
 
 #include <cstddef>
@@ -24,6 +25,7 @@ class TCommandRunner {
   private:
     void ConvertSingle(const Converters& converters);
     void ConvertBatch(const Converters& converters);
+    std::vector<BatchSource> BatchSources() const;
 
     static void ResetUnmapped(const Converters& converters);
     void ShowUnmapped(const ByteString& fileName, const Converters& converters);

@@ -72,11 +72,12 @@ BatchOutcome FaultTest::RunBatch(const std::vector<ByteString>& sources, const B
         [&outcome](const ByteString&, const ByteString& message) {
             outcome.shown.push_back(message);
         },
-        [&](std::size_t number, std::size_t, const ByteString&) {
+        [&](std::size_t number, std::size_t, const BatchEntry&) {
             if (beforeEach)
                 beforeEach(number - 1);
             outcome.started = number;
         },
+        {},
         {}};
     try {
         place(sources).Run(ConversionDirection::Big5ToGb, true, Converters{FBig5ToGb, FGbToBig5},
