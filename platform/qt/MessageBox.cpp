@@ -31,6 +31,18 @@ const MessageForm MessageForms[] = {
     {R"(^(.*) and (.*) have the same destination (.*); nothing was converted\.$)",
      QT_TRANSLATE_NOOP("Messages",
                        "%1 and %2 have the same destination %3; nothing was converted.")},
+    {R"(^The destination folder should not be inside the source folder (.*)\.$)",
+     QT_TRANSLATE_NOOP("Messages",
+                       "The destination folder should not be inside the source folder %1.")},
+    {R"(^The source folder (.*) should not be inside the destination folder\.$)",
+     QT_TRANSLATE_NOOP("Messages",
+                       "The source folder %1 should not be inside the destination folder.")},
+    {R"(^Converted: (\d+), left out: (\d+), failed: (\d+)\.$)",
+     QT_TRANSLATE_NOOP("Messages", "Converted: %1, left out: %2, failed: %3.")},
+    {R"(^(\d+) files left out, the first of them:$)",
+     QT_TRANSLATE_NOOP("Messages", "%1 files left out, the first of them:")},
+    {R"(^(\d+) files failed, the first of them:$)",
+     QT_TRANSLATE_NOOP("Messages", "%1 files failed, the first of them:")},
     {R"(^1 file was not converted: (.*)$)",
      QT_TRANSLATE_NOOP("Messages", "1 file was not converted: %1")},
     {R"(^(\d+) files were not converted, the first of them (.*)$)",
@@ -53,6 +65,8 @@ const MessageForm MessageForms[] = {
     QT_TRANSLATE_NOOP("Messages", "Stream write error"),
     QT_TRANSLATE_NOOP("Messages", "Please choose a destination folder."),
     QT_TRANSLATE_NOOP("Messages", "The destination folder should not be the source folder."),
+    QT_TRANSLATE_NOOP("Messages", "1 file left out:"),
+    QT_TRANSLATE_NOOP("Messages", "1 file failed:"),
 };
 
 } // namespace
