@@ -109,10 +109,10 @@ void TCommandLine::ParseOption(const ByteString& argument, const std::vector<Byt
         SetDirection(ConversionDirection::Big5ToGb);
         break;
     case OptionId::HtmlCharset:
-        FHtmlCharset = true;
+        FOptions.charset = CharsetRewrite::HtmlFiles;
         break;
     case OptionId::Phrases:
-        FPhrases = true;
+        FOptions.byPhrase = true;
         break;
     case OptionId::Output:
         // "-" is standard output, as a FILE "-" is standard input.
@@ -127,10 +127,11 @@ void TCommandLine::ParseOption(const ByteString& argument, const std::vector<Byt
         FOutputFolder = *value;
         break;
     case OptionId::Recursive:
-        FRecursive = true;
+        FOptions.recursive = true;
         break;
     case OptionId::Include:
-        FIncludePatterns = *value;
+        FIncludeGiven = true;
+        FOptions.folderPatterns = *value;
         break;
     case OptionId::Help:
         FAction = CommandAction::ShowHelp;
@@ -142,10 +143,10 @@ void TCommandLine::ParseOption(const ByteString& argument, const std::vector<Byt
 }
 
 void TCommandLine::SetDirection(ConversionDirection direction) {
-    if (FDirectionGiven && direction != FDirection)
+    if (FDirectionGiven && direction != FOptions.direction)
         throw EUsageError("--gb-to-big5 and --big5-to-gb cannot be combined");
     FDirectionGiven = true;
-    FDirection = direction;
+    FOptions.direction = direction;
 }
 
 void TCommandLine::SetBatch(BatchKind batch) {
@@ -157,10 +158,10 @@ void TCommandLine::SetBatch(BatchKind batch) {
 void TCommandLine::Check() const {
     if (!FDirectionGiven)
         throw EUsageError("choose a direction: --gb-to-big5 or --big5-to-gb");
-    if (FIncludePatterns && !FRecursive)
+    if (FIncludeGiven && !FOptions.recursive)
         throw EUsageError("--include needs --recursive");
     // A folder is a batch of files, however many it holds.
-    if (FRecursive && FBatch == BatchKind::None)
+    if (FOptions.recursive && FBatch == BatchKind::None)
         throw EUsageError("--recursive needs --suffix or --output-dir");
     if (FBatch == BatchKind::None) {
         if (FFiles.size() > 1)

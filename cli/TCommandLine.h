@@ -2,6 +2,7 @@
 
 #include "ByteString.h"
 #include "ConversionDirection.h"
+#include "ConversionOptions.h"
 
 #include <optional>
 #include <vector>
@@ -28,10 +29,9 @@ class TCommandLine {
     explicit TCommandLine(const std::vector<ByteString>& arguments);
 
     CommandAction Action() const { return FAction; }
-    ConversionDirection Direction() const { return FDirection; }
-    bool HtmlCharset() const { return FHtmlCharset; }
-    // Convert by phrase, not only character by character.
-    bool Phrases() const { return FPhrases; }
+    // The conversion asked for; --html-charset rewrites .htm and .html files,
+    // -r takes folders among the files, --include chooses their files.
+    const ConversionOptions& Options() const { return FOptions; }
 
     // The destination of a single conversion; none for standard output
     // (no -o, or -o -).
@@ -46,11 +46,6 @@ class TCommandLine {
     // The destination folder as given; for OtherFolder.
     const ByteString& OutputFolder() const { return FOutputFolder; }
 
-    // Folders among the files stand for the files under them that match
-    // IncludePatterns (TFolderScan).
-    bool Recursive() const { return FRecursive; }
-    ByteString IncludePatterns() const { return FIncludePatterns.value_or(ByteString()); }
-
     static ByteString HelpText();
     static ByteString VersionText();
 
@@ -63,14 +58,11 @@ class TCommandLine {
 
     CommandAction FAction = CommandAction::Convert;
     bool FDirectionGiven = false;
-    ConversionDirection FDirection = ConversionDirection::GbToBig5;
-    bool FHtmlCharset = false;
-    bool FPhrases = false;
+    ConversionOptions FOptions;
     std::optional<ByteString> FOutput;
     std::vector<ByteString> FFiles;
     BatchKind FBatch = BatchKind::None;
     ByteString FSuffix;
     ByteString FOutputFolder;
-    bool FRecursive = false;
-    std::optional<ByteString> FIncludePatterns;
+    bool FIncludeGiven = false;
 };

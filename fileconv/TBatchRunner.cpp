@@ -18,8 +18,6 @@
 
 namespace {
 
-const ByteString NothingConverted = "; nothing was converted.";
-
 ByteString FolderOf(const ByteString& fileName) {
     const ByteString folder = ExtractFilePath(fileName);
     return folder.empty() ? ByteString(".") : folder;
@@ -95,13 +93,13 @@ void CheckNoOverlap(const ByteString& folder, const std::vector<BatchSource>& so
             continue;
         const ByteString added = RealFolderName(prefix);
         if (added == destination)
-            throw Exception("The destination folder should not be the source folder.");
+            throw Exception(TMessage(MessageId::DestinationIsSourceFolder));
         if (IsWithin(destination, added))
-            throw Exception("The destination folder should not be inside the source folder " +
-                            ShownFolder(prefix) + ".");
+            throw Exception(
+                TMessage(MessageId::DestinationInsideSourceFolder, {ShownFolder(prefix)}));
         if (IsWithin(added, destination))
-            throw Exception("The source folder " + ShownFolder(prefix) +
-                            " should not be inside the destination folder.");
+            throw Exception(
+                TMessage(MessageId::SourceFolderInsideDestination, {ShownFolder(prefix)}));
     }
 }
 
@@ -132,7 +130,7 @@ TBatchRunner TBatchRunner::SameFolder(const std::vector<BatchSource>& sources,
     const ByteString suffix = BatchSuffix(typedSuffix, direction);
     // A "/" would put the destination into another folder.
     if (suffix.find('/') != ByteString::npos)
-        throw Exception("The suffix should not contain \"/\".");
+        throw Exception(TMessage(MessageId::SuffixHoldsSlash));
     std::vector<BatchEntry> entries;
     entries.reserve(sources.size());
     for (const BatchSource& source : sources)
@@ -157,11 +155,11 @@ TBatchRunner TBatchRunner::OtherFolder(const std::vector<BatchSource>& sources,
         const auto identity = TFileIdentity::OfFolder(folder);
         if (::SameFolder(folder, sourceFolder) ||
             (identity && identity == TFileIdentity::OfFolder(FolderOf(first))))
-            throw Exception("The destination folder should not be the source folder.");
+            throw Exception(TMessage(MessageId::DestinationIsSourceFolder));
     }
     CheckNoOverlap(folder, sources);
     if (!EnsureFolder(folder))
-        throw Exception("Cannot create " + folder);
+        throw Exception(TMessage(MessageId::CannotCreateFolder, {folder}));
     std::vector<BatchEntry> entries;
     entries.reserve(sources.size());
     for (const BatchSource& source : sources)
@@ -175,8 +173,8 @@ TBatchRunner TBatchRunner::OtherFolder(const std::vector<ByteString>& sources,
     return OtherFolder(Listed(sources), fieldText);
 }
 
-BatchSummary TBatchRunner::Run(ConversionDirection direction, bool charsetBoxTicked,
-                               const Converters& converters, const Reporting& reporting) const {
+BatchSummary TBatchRunner::Run(const ConversionOptions& options, const Converters& converters,
+                               const Reporting& reporting) const {
     Check();
     BatchSummary summary;
     ByteString made = FFolder;
@@ -185,33 +183,29 @@ BatchSummary TBatchRunner::Run(ConversionDirection direction, bool charsetBoxTic
         if (reporting.progress)
             reporting.progress(i + 1, FEntries.size(), entry);
         if (FInputCheck) {
-            if (auto why = FInputCheck(entry.source, direction)) {
+            if (auto why = FInputCheck(entry.source, options)) {
                 if (reporting.leftOut)
                     reporting.leftOut(entry.source, *why);
                 summary.leftOut.push_back({entry.source, std::move(*why)});
                 continue;
             }
         }
-        const ShowMessage show = [&](const ByteString& message) {
+        const ShowMessage show = [&](const TMessage& message) {
             summary.failed.push_back({entry.source, message});
             if (reporting.showMessage)
                 reporting.showMessage(entry.source, message);
         };
-        bool whole = false;
+        FileConversion result;
         try {
             MakeFolderOf(entry, made);
-            whole =
-                ConvertFile(entry.source, entry.dest, direction,
-                            ShouldModifyCharset(entry.source, charsetBoxTicked), converters, show);
+            result = ConvertFile(entry.source, entry.dest, options, converters, show);
         } catch (const EInOutError& e) {
-            throw EBatchStopped(e.Message(), e.FileName().empty() ? entry.source : e.FileName(),
+            throw EBatchStopped(e.Value(), e.FileName().empty() ? entry.source : e.FileName(),
                                 SourcesFrom(i));
         }
-        if (!whole)
-            continue;
-        ++summary.converted;
-        if (reporting.converted)
-            reporting.converted(entry.source);
+        if (reporting.finished)
+            reporting.finished(entry.source, result);
+        summary.converted += result.whole ? 1 : 0;
     }
     return summary;
 }
@@ -241,19 +235,18 @@ void TBatchRunner::Check() const {
         if (const auto identity = TFileIdentity::Of(entry.dest)) {
             // Its own source under another name: refused as opening it would be.
             if (identity == TFileIdentity::Of(entry.source))
-                throw EBatchStopped(EInOutError(IoErrorCodes::SharingViolation).Message(),
-                                    entry.dest, SourcesFrom(0));
+                throw EBatchStopped(EInOutError(IoErrorCodes::SharingViolation).Value(), entry.dest,
+                                    SourcesFrom(0));
             if (const auto found = sources.find(*identity); found != sources.end())
-                throw Exception("The destination of " + entry.source + " is " +
-                                FEntries[found->second].source + ", one of the files to convert" +
-                                NothingConverted);
+                throw Exception(TMessage(MessageId::DestinationIsListedSource,
+                                         {entry.source, FEntries[found->second].source}));
         }
         const auto key = KeyOf(entry.dest);
         if (!key)
             continue;
         if (const auto [found, added] = destinations.emplace(*key, i); !added)
-            throw Exception(FEntries[found->second].source + " and " + entry.source +
-                            " have the same destination " + entry.dest + NothingConverted);
+            throw Exception(TMessage(MessageId::SharedDestination,
+                                     {FEntries[found->second].source, entry.source, entry.dest}));
     }
 }
 

@@ -40,7 +40,7 @@ struct BatchSummary {
     struct Note {
         ByteString fileName;
         // Why it was left out, or the message its conversion stopped with.
-        ByteString why;
+        TMessage why;
     };
 
     std::size_t converted = 0;
@@ -58,27 +58,27 @@ class TBatchRunner {
   public:
     // A message shown from inside one file's conversion, and that file.
     using ShowFileMessage =
-        std::function<void(const ByteString& fileName, const ByteString& message)>;
+        std::function<void(const ByteString& fileName, const TMessage& message)>;
     // Called before each file, numbered from 1.
     using Progress =
         std::function<void(std::size_t number, std::size_t count, const BatchEntry& entry)>;
-    // Called after each file that converted whole.
-    using Converted = std::function<void(const ByteString& source)>;
+    // Called after each file that was converted, whole or not.
+    using Finished = std::function<void(const ByteString& source, const FileConversion& result)>;
     // Called for a file that the input check left out, with why.
-    using LeftOut = std::function<void(const ByteString& source, const ByteString& why)>;
+    using LeftOut = std::function<void(const ByteString& source, const TMessage& why)>;
 
     struct Reporting {
         ShowFileMessage showMessage;
         Progress progress;
-        Converted converted;
+        Finished finished;
         LeftOut leftOut;
     };
 
-    // Why a source is not to be converted in `direction` (not text of that
-    // side), or nothing. Asked before each file; a file it names is left out
-    // and the batch goes on.
-    using InputCheck = std::function<std::optional<ByteString>(const ByteString& source,
-                                                               ConversionDirection direction)>;
+    // Why a source is not to be converted with `options` (not text of the
+    // side converted from), or nothing. Asked before each file; a file it
+    // names is left out and the batch goes on.
+    using InputCheck = std::function<std::optional<TMessage>(const ByteString& source,
+                                                             const ConversionOptions& options)>;
 
     // "In the same folder": each destination beside its source, named with
     // the suffix of BatchSuffix. Raises Exception for a suffix holding "/".
@@ -110,8 +110,8 @@ class TBatchRunner {
     // order: an error while opening or closing a file ends the batch with
     // EBatchStopped; one inside a file's conversion is shown and the next
     // file follows, as it does after a file the input check left out.
-    BatchSummary Run(ConversionDirection direction, bool charsetBoxTicked,
-                     const Converters& converters, const Reporting& reporting) const;
+    BatchSummary Run(const ConversionOptions& options, const Converters& converters,
+                     const Reporting& reporting) const;
 
   private:
     TBatchRunner(std::vector<BatchEntry> entries, ByteString folder)

@@ -51,29 +51,32 @@ QString ShownFileName(const ByteString& name) {
     return QFile::decodeName(QByteArray::fromStdString(name));
 }
 
-// The message as it always read, and the file it concerns on the next line.
-ByteString FileMessage(const ByteString& message, const ByteString& fileName) {
-    return fileName.empty() ? message : message + "\n" + fileName;
+// The message, and the file it concerns on the next line.
+QString FileMessage(const TMessage& message, const ByteString& fileName) {
+    const QString text = MessageText(message);
+    return fileName.empty() ? text : text + "\n" + ScreenText(fileName);
 }
 
-ByteString NotConvertedText(const std::vector<ByteString>& sources) {
+TMessage NotConvertedMessage(const std::vector<ByteString>& sources) {
     if (sources.size() == 1)
-        return "1 file was not converted: " + sources.front();
-    return std::to_string(sources.size()) + " files were not converted, the first of them " +
-           sources.front();
+        return TMessage(MessageId::OneFileNotConverted, {sources.front()});
+    return TMessage(MessageId::FilesNotConverted,
+                    {std::to_string(sources.size()), sources.front()});
 }
 
 // What the message box says for an error that ended a run.
-ByteString ErrorText(const std::exception& error) {
+QString ErrorText(const std::exception& error) {
     if (const auto* stopped = dynamic_cast<const EBatchStopped*>(&error)) {
-        const ByteString text = FileMessage(stopped->Message(), stopped->FileName());
+        const QString text = FileMessage(stopped->Value(), stopped->FileName());
         if (stopped->NotConverted().empty())
             return text;
-        return text + "\n" + NotConvertedText(stopped->NotConverted());
+        return text + "\n" + MessageText(NotConvertedMessage(stopped->NotConverted()));
     }
     if (const auto* failed = dynamic_cast<const EInOutError*>(&error))
-        return FileMessage(failed->Message(), failed->FileName());
-    return error.what();
+        return FileMessage(failed->Value(), failed->FileName());
+    if (const auto* own = dynamic_cast<const Exception*>(&error))
+        return MessageText(own->Value());
+    return ScreenText(error.what());
 }
 
 // What was dropped: what the page takes (files, and folders if it takes
@@ -97,7 +100,7 @@ Dropped SortDropped(const QList<QUrl>& urls, bool foldersToo) {
 
 // A kind of file left out or failed: why, how many, and the first of them.
 struct SummaryKind {
-    ByteString why;
+    TMessage why;
     std::size_t count;
     ByteString first;
 };
@@ -105,8 +108,9 @@ struct SummaryKind {
 std::vector<SummaryKind> Kinds(const std::vector<BatchSummary::Note>& notes) {
     std::vector<SummaryKind> kinds;
     for (const BatchSummary::Note& note : notes) {
-        const auto kind = std::find_if(kinds.begin(), kinds.end(),
-                                       [&](const SummaryKind& k) { return k.why == note.why; });
+        const auto kind = std::find_if(kinds.begin(), kinds.end(), [&](const SummaryKind& k) {
+            return k.why.Id() == note.why.Id() && k.why.Arguments() == note.why.Arguments();
+        });
         if (kind == kinds.end())
             kinds.push_back({note.why, 1, note.fileName});
         else
@@ -115,25 +119,25 @@ std::vector<SummaryKind> Kinds(const std::vector<BatchSummary::Note>& notes) {
     return kinds;
 }
 
-// Each line stands alone, so that the message box translates it: the count,
-// then the first file, then why.
-ByteString KindsText(const std::vector<BatchSummary::Note>& notes, const ByteString& one,
-                     const ByteString& several) {
-    ByteString text;
+// Each kind: how many, then the first file, then why.
+QString KindsText(const std::vector<BatchSummary::Note>& notes, MessageId one, MessageId several) {
+    QString text;
     for (const SummaryKind& kind : Kinds(notes)) {
-        text += "\n\n" + (kind.count == 1 ? one : std::to_string(kind.count) + several) + "\n" +
-                kind.first + "\n" + kind.why;
+        const TMessage count =
+            kind.count == 1 ? TMessage(one) : TMessage(several, {std::to_string(kind.count)});
+        text += "\n\n" + MessageText(count) + "\n" + ScreenText(kind.first) + "\n" +
+                MessageText(kind.why);
     }
     return text;
 }
 
 // The end of a batch that left out or failed any file.
-ByteString SummaryText(const BatchSummary& summary) {
-    return "Converted: " + std::to_string(summary.converted) +
-           ", left out: " + std::to_string(summary.leftOut.size()) +
-           ", failed: " + std::to_string(summary.failed.size()) + "." +
-           KindsText(summary.leftOut, "1 file left out:", " files left out, the first of them:") +
-           KindsText(summary.failed, "1 file failed:", " files failed, the first of them:");
+QString SummaryText(const BatchSummary& summary) {
+    return MessageText(TMessage(MessageId::BatchCount, {std::to_string(summary.converted),
+                                                        std::to_string(summary.leftOut.size()),
+                                                        std::to_string(summary.failed.size())})) +
+           KindsText(summary.leftOut, MessageId::OneFileLeftOut, MessageId::FilesLeftOut) +
+           KindsText(summary.failed, MessageId::OneFileFailed, MessageId::FilesFailed);
 }
 
 } // namespace
@@ -260,7 +264,7 @@ void TForm1::dropEvent(QDropEvent* event) {
     // Told once the drop is over, so that the program the files came from
     // is not kept waiting.
     if (!message.isEmpty())
-        QTimer::singleShot(0, this, [message] { ShowMessageBox(message.toStdString()); });
+        QTimer::singleShot(0, this, [message] { ShowMessageBox(message); });
 }
 
 QString TForm1::TakeDropped(const QString& page, const QStringList& items) {
@@ -377,7 +381,7 @@ void TForm1::FolderButtonClick() {
         return;
     const QString note = ListSources({FolderDialog1->selectedFiles().value(0)});
     if (!note.isEmpty())
-        ShowMessageBox(note.toStdString());
+        ShowMessageBox(note);
 }
 
 void TForm1::ListSourceFiles(const QStringList& names) {
@@ -405,7 +409,7 @@ QString TForm1::ListSources(const QStringList& items) {
         }
     } catch (const std::exception& error) {
         // The list stays as it was.
-        return QString::fromStdString(ErrorText(error));
+        return ErrorText(error);
     }
     SetSourceFiles(sources);
     // Dropped down, so that the user sees what was chosen.
@@ -454,10 +458,23 @@ std::vector<BatchSource> TForm1::SourceFiles() const {
 
 void TForm1::ConvertFile(const ByteString& sourceName, const ByteString& destName,
                          ConversionDirection direction, bool modifyCharset) {
-    ::ConvertFile(
-        sourceName, destName, direction, modifyCharset,
-        Converters{*FBig5ToGb, *FGbToBig5, ui->PhraseCheckbox->isChecked()},
-        [&](const ByteString& message) { ShowMessageBox(FileMessage(message, sourceName)); });
+    ConversionOptions options = Options(direction);
+    options.charset = modifyCharset ? CharsetRewrite::Always : CharsetRewrite::Never;
+    const FileConversion result = ::ConvertFile(
+        sourceName, destName, options, Converters{*FBig5ToGb, *FGbToBig5},
+        [&](const TMessage& message) { ShowMessageBox(FileMessage(message, sourceName)); });
+    FRunUnmapped += result.unmapped;
+}
+
+ConversionOptions TForm1::Options(ConversionDirection direction) const {
+    ConversionOptions options;
+    options.direction = direction;
+    options.byPhrase = ui->PhraseCheckbox->isChecked();
+    options.charset =
+        ui->CharsetCheckbox->isChecked() ? CharsetRewrite::HtmlFiles : CharsetRewrite::Never;
+    options.recursive = true;
+    options.folderPatterns = FileName(ui->PatternsEdit->text());
+    return options;
 }
 
 bool TForm1::ShouldModifyCharset(const ByteString& fileName) const {
@@ -481,8 +498,7 @@ void TForm1::TimedRun(const std::function<QString()>& work) {
     using Clock = std::chrono::steady_clock;
     QString note;
     Clock::time_point start;
-    FBig5ToGb->ResetUnmapped();
-    FGbToBig5->ResetUnmapped();
+    FRunUnmapped = 0;
     {
         const TWaitCursor waitCursor;
         start = Clock::now();
@@ -493,8 +509,7 @@ void TForm1::TimedRun(const std::function<QString()>& work) {
         }
     }
     const std::chrono::duration<double> elapsed = Clock::now() - start;
-    const std::size_t unmapped = FBig5ToGb->Unmapped() + FGbToBig5->Unmapped();
-    ui->StatusLb->setText(AccomplishedText(elapsed.count()) + note + UnmappedNote(unmapped));
+    ui->StatusLb->setText(AccomplishedText(elapsed.count()) + note + UnmappedNote(FRunUnmapped));
 }
 
 QString TForm1::ConvertMemo(ConversionDirection direction) {
@@ -502,6 +517,8 @@ QString TForm1::ConvertMemo(ConversionDirection direction) {
     const CodePageId from = toBig5 ? CodePageId::Cp936 : CodePageId::Cp950;
     const CodePageId to = toBig5 ? CodePageId::Cp950 : CodePageId::Cp936;
     const std::string before = ui->Memo1->toPlainText().toStdString();
+    TPairTable& pairs = toBig5 ? FGbToBig5->Pairs() : FBig5ToGb->Pairs();
+    const std::size_t unmappedBefore = pairs.Unmapped();
     std::optional<TPhraseConverter> phrases;
     if (ui->PhraseCheckbox->isChecked())
         phrases.emplace(*FBig5ToGb, *FGbToBig5, direction);
@@ -511,6 +528,7 @@ QString TForm1::ConvertMemo(ConversionDirection direction) {
                 return phrases->Convert(line);
             return toBig5 ? FGbToBig5->Convert(line) : FBig5ToGb->Convert(line);
         });
+    FRunUnmapped += pairs.Unmapped() - unmappedBefore;
     ReplaceMemoText(QString::fromStdString(conversion.text));
     FMemoText.Converted(before, ui->Memo1->toPlainText().toStdString(), to,
                         std::move(conversion.bytes));
@@ -552,7 +570,7 @@ void TForm1::ConvertSameFolder(ConversionDirection direction) {
 void TForm1::ConvertOtherFolder(ConversionDirection direction) {
     // Checked before the timed run: a stop leaves cursor and status alone.
     if (ui->DirectoryEdit1->text().isEmpty()) {
-        ShowMessageBox("Please choose a destination folder.");
+        ShowMessageBox(TMessage(MessageId::ChooseDestinationFolder));
         return;
     }
     std::optional<TBatchRunner> batch;
@@ -560,7 +578,7 @@ void TForm1::ConvertOtherFolder(ConversionDirection direction) {
         batch.emplace(
             TBatchRunner::OtherFolder(SourceFiles(), FileName(ui->DirectoryEdit1->text())));
     } catch (const Exception& error) {
-        ShowMessageBox(error.Message());
+        ShowMessageBox(error.Value());
         return;
     }
     TimedRun([&] {
@@ -577,11 +595,12 @@ void TForm1::RunBatch(const TBatchRunner& batch, ConversionDirection direction) 
         [this](std::size_t number, std::size_t count, const BatchEntry& entry) {
             ShowProgress(number, count, entry);
         },
-        {},
+        [this](const ByteString&, const FileConversion& result) {
+            FRunUnmapped += result.unmapped;
+        },
         {}};
     const BatchSummary summary =
-        batch.Run(direction, ui->CharsetCheckbox->isChecked(),
-                  Converters{*FBig5ToGb, *FGbToBig5, ui->PhraseCheckbox->isChecked()}, reporting);
+        batch.Run(Options(direction), Converters{*FBig5ToGb, *FGbToBig5}, reporting);
     if (!summary.EveryFileConverted())
         ShowMessageBox(SummaryText(summary));
 }

@@ -62,14 +62,15 @@ class FolderBatchTest : public FaultTest {
 
     BatchSummary Run(const TBatchRunner& batch) {
         const TBatchRunner::Reporting reporting{
-            [this](const ByteString&, const ByteString& message) { shown.push_back(message); },
+            [this](const ByteString&, const TMessage& message) { shown.push_back(message); },
             [this](std::size_t, std::size_t, const BatchEntry& entry) {
                 progress.push_back(entry.RelativeName());
             },
             {},
-            [this](const ByteString& source, const ByteString&) { leftOut.push_back(source); }};
-        return batch.Run(ConversionDirection::Big5ToGb, false, Converters{FBig5ToGb, FGbToBig5},
-                         reporting);
+            [this](const ByteString& source, const TMessage&) { leftOut.push_back(source); }};
+        ConversionOptions options;
+        options.direction = ConversionDirection::Big5ToGb;
+        return batch.Run(options, Converters{FBig5ToGb, FGbToBig5}, reporting);
     }
 
     void ExpectConverted(const ByteString& source, const ByteString& dest) {
@@ -77,7 +78,7 @@ class FolderBatchTest : public FaultTest {
         EXPECT_EQ(ReadBytes(dest), Converted(ReadBytes(source))) << dest;
     }
 
-    std::vector<ByteString> shown;
+    std::vector<TMessage> shown;
     std::vector<ByteString> progress;
     std::vector<ByteString> leftOut;
 };
@@ -120,10 +121,11 @@ TEST_F(FolderBatchTest, EachFileIsWrittenBesideItsSource) {
 TEST_F(FolderBatchTest, AFileTheInputCheckRefusesIsLeftOutAndTheBatchGoesOn) {
     Source("tree/sub/binary.txt", ByteString("\xA4\x40\0\x01\xFF\r\n", 7));
     TBatchRunner batch = TBatchRunner::OtherFolder(Scanned("tree"), Path("out"));
+    // Standing in for the check of the input's kind.
     batch.SetInputCheck(
-        [](const ByteString& source, ConversionDirection) -> std::optional<ByteString> {
+        [](const ByteString& source, const ConversionOptions&) -> std::optional<TMessage> {
             if (ReadBytes(source).find('\0') != ByteString::npos)
-                return ByteString("looks like binary data");
+                return TMessage(MessageId::Verbatim, {"looks like binary data"});
             return std::nullopt;
         });
     const BatchSummary summary = Run(batch);
@@ -131,7 +133,7 @@ TEST_F(FolderBatchTest, AFileTheInputCheckRefusesIsLeftOutAndTheBatchGoesOn) {
     EXPECT_EQ(summary.converted, TreeFiles.size());
     ASSERT_EQ(summary.leftOut.size(), 1U);
     EXPECT_EQ(summary.leftOut[0].fileName, Path("tree/sub/binary.txt"));
-    EXPECT_EQ(summary.leftOut[0].why, "looks like binary data");
+    EXPECT_EQ(summary.leftOut[0].why.Text(), "looks like binary data");
     EXPECT_EQ(leftOut, std::vector<ByteString>{Path("tree/sub/binary.txt")});
     EXPECT_FALSE(summary.EveryFileConverted());
     EXPECT_FALSE(Exists(Path("out/sub/binary.txt")));

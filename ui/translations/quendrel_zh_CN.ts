@@ -119,6 +119,26 @@
         <source>1 file failed:</source>
         <translation>有 1 个文件转换失败：</translation>
     </message>
+    <message>
+        <source>The phrase table is damaged</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not converted</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 character without counterpart became two spaces</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 characters without counterpart became two spaces</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 converted, %2 left out, %3 failed</source>
+        <translation>已转换 %1 个，已略过 %2 个，失败 %3 个</translation>
+    </message>
 </context>
 <context>
     <name>StatusText</name>

@@ -119,6 +119,26 @@
         <source>1 file failed:</source>
         <translation>有 1 個檔案轉換失敗：</translation>
     </message>
+    <message>
+        <source>The phrase table is damaged</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not converted</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 character without counterpart became two spaces</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 characters without counterpart became two spaces</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 converted, %2 left out, %3 failed</source>
+        <translation>已轉換 %1 個，已略過 %2 個，失敗 %3 個</translation>
+    </message>
 </context>
 <context>
     <name>StatusText</name>
