@@ -181,7 +181,8 @@ ByteString TCommandLine::HelpText() {
     return R"(Usage: quendrel-convert (--gb-to-big5 | --big5-to-gb) [--html-charset] [--phrases]
                         [-o OUTPUT] [FILE]
   or:  quendrel-convert (--gb-to-big5 | --big5-to-gb) [--html-charset] [--phrases]
-                        (--suffix S | --output-dir DIR) [-r [--include PATTERNS]] FILE...
+                        (--suffix S | --output-dir DIR) [-r [--include PATTERNS]]
+                        FILE...
 Convert Chinese text between GB2312 and Big5, line by line; every line is
 written followed by CR LF.
 

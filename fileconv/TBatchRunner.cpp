@@ -85,12 +85,15 @@ ByteString ShownFolder(const ByteString& prefix) {
 void CheckNoOverlap(const ByteString& folder, const std::vector<BatchSource>& sources) {
     const ByteString destination = RealFolderName(folder);
     std::set<ByteString> seen;
+    ByteString last;
     for (const BatchSource& source : sources) {
-        if (!source.found)
+        // A folder's files follow one another: most are passed over here.
+        if (!source.found || (source.baseLength == last.size() && source.name.starts_with(last)))
             continue;
-        const ByteString prefix = source.name.substr(0, source.baseLength);
-        if (!seen.insert(prefix).second)
+        last = source.name.substr(0, source.baseLength);
+        if (!seen.insert(last).second)
             continue;
+        const ByteString& prefix = last;
         const ByteString added = RealFolderName(prefix);
         if (added == destination)
             throw Exception(TMessage(MessageId::DestinationIsSourceFolder));
