@@ -2,6 +2,7 @@
 #include "FileBytes.h"
 #include "TFolderScan.h"
 #include "TScratchFolder.h"
+#include "TUnprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -118,16 +119,18 @@ TEST_F(FolderScanTreeTest, AMissingFolderIsNamed) {
 }
 
 TEST_F(FolderScanTreeTest, AFolderThatCannotBeReadIsNamed) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads every folder";
     Make({"tree/a.txt", "tree/locked/b.txt"});
     ::chmod(Path("tree/locked").c_str(), 0);
-    try {
-        Scanned(Path("tree"));
-        ADD_FAILURE() << "nothing raised";
-    } catch (const EInOutError& e) {
-        EXPECT_EQ(e.FileName(), Path("tree/locked/"));
-        EXPECT_EQ(e.Message(), "File access denied");
+    {
+        // As root, permission bits are checked only for the user nobody.
+        const TUnprivileged nobody;
+        try {
+            Scanned(Path("tree"));
+            ADD_FAILURE() << "nothing raised";
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(e.FileName(), Path("tree/locked/"));
+            EXPECT_EQ(e.Message(), "File access denied");
+        }
     }
     ::chmod(Path("tree/locked").c_str(), 0755);
 }
