@@ -147,6 +147,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TForm
     ui->setupUi(this);
     ui->PatternsEdit->setText(QString::fromLatin1(TFolderScan::DefaultPatterns.data(),
                                                   TFolderScan::DefaultPatterns.size()));
+    // Read from its start, where the commonest patterns stand.
+    ui->PatternsEdit->setCursorPosition(0);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
