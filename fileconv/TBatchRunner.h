@@ -2,7 +2,9 @@
 
 #include "ByteString.h"
 #include "ConversionDirection.h"
+#include "ConversionOptions.h"
 #include "ConvertFile.h"
+#include "TMessage.h"
 
 #include <cstddef>
 #include <functional>
@@ -20,7 +22,8 @@ struct BatchSource {
     bool found = false;
 
     static BatchSource Listed(const ByteString& name);
-    // `folderPrefix` is the added folder ending in "/" (TFolderScan::FolderPrefix).
+    // `folderPrefixLength` is the length of the added folder's name ending
+    // in "/" (TFolderScan::FolderPrefix), with which `name` begins.
     static BatchSource Found(const ByteString& name, std::size_t folderPrefixLength);
 };
 
