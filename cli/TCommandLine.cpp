@@ -17,6 +17,8 @@ enum class OptionId {
     Output,
     Suffix,
     OutputDir,
+    Recursive,
+    Include,
     Help,
     Version
 };
@@ -36,6 +38,9 @@ constexpr Option Options[] = {
     {"--output", OptionId::Output, true},
     {"--suffix", OptionId::Suffix, true},
     {"--output-dir", OptionId::OutputDir, true},
+    {"-r", OptionId::Recursive, false},
+    {"--recursive", OptionId::Recursive, false},
+    {"--include", OptionId::Include, true},
     {"--help", OptionId::Help, false},
     {"--version", OptionId::Version, false},
 };
@@ -121,6 +126,13 @@ void TCommandLine::ParseOption(const ByteString& argument, const std::vector<Byt
         SetBatch(BatchKind::OtherFolder);
         FOutputFolder = *value;
         break;
+    case OptionId::Recursive:
+        FOptions.recursive = true;
+        break;
+    case OptionId::Include:
+        FIncludeGiven = true;
+        FOptions.folderPatterns = *value;
+        break;
     case OptionId::Help:
         FAction = CommandAction::ShowHelp;
         break;
@@ -146,6 +158,11 @@ void TCommandLine::SetBatch(BatchKind batch) {
 void TCommandLine::Check() const {
     if (!FDirectionGiven)
         throw EUsageError("choose a direction: --gb-to-big5 or --big5-to-gb");
+    if (FIncludeGiven && !FOptions.recursive)
+        throw EUsageError("--include needs --recursive");
+    // A folder is a batch of files, however many it holds.
+    if (FOptions.recursive && FBatch == BatchKind::None)
+        throw EUsageError("--recursive needs --suffix or --output-dir");
     if (FBatch == BatchKind::None) {
         if (FFiles.size() > 1)
             throw EUsageError("several files need --suffix or --output-dir");
@@ -164,7 +181,8 @@ ByteString TCommandLine::HelpText() {
     return R"(Usage: quendrel-convert (--gb-to-big5 | --big5-to-gb) [--html-charset] [--phrases]
                         [-o OUTPUT] [FILE]
   or:  quendrel-convert (--gb-to-big5 | --big5-to-gb) [--html-charset] [--phrases]
-                        (--suffix S | --output-dir DIR) FILE...
+                        (--suffix S | --output-dir DIR) [-r [--include PATTERNS]]
+                        FILE...
 Convert Chinese text between GB2312 and Big5, line by line; every line is
 written followed by CR LF.
 
@@ -182,12 +200,22 @@ With no FILE, or when FILE is -, read standard input.
                         _big5 for --big5-to-gb
   --output-dir=DIR      write each FILE into DIR under its own name; only the
                         last level of DIR is created
+  -r, --recursive       a FILE that is a folder stands for every file under it
+                        whose name matches PATTERNS, hidden files and folders
+                        and links to folders left out; with --output-dir its
+                        tree is mirrored under DIR, which may neither lie
+                        inside it nor hold it
+  --include=PATTERNS    the names -r takes, separated by ";" ("*" any text,
+                        "?" one byte, letters in either case); by default
+                        *.txt;*.htm;*.html;*.shtml;*.xml;*.css;*.js;*.srt;
+                        *.ass;*.ssa;*.lrc;*.csv;*.ini
   --help                display this help and exit
   --version             output version information and exit
 
 An existing OUTPUT or destination is replaced only once its conversion is
 complete. Messages name their file; a batch that stops early names the files
-it did not convert.
+it did not convert, and one that left out or failed any file ends with the
+count of files converted, left out and failed.
 
 Exit status is 0 when every file was converted, 1 when any failed, and 2
 for a usage error.

@@ -9,6 +9,7 @@
 #include "TBatchRunner.h"
 #include "TFileHandle.h"
 #include "TFileIdentity.h"
+#include "TFolderScan.h"
 #include "TTextReader.h"
 #include "TTextWriter.h"
 #include "Version.h"
@@ -16,6 +17,7 @@
 #include <cerrno>
 #include <exception>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -120,20 +122,49 @@ void TCommandRunner::ConvertSingle(const Converters& converters) {
 }
 
 void TCommandRunner::ConvertBatch(const Converters& converters) {
-    const auto& files = FCommandLine.Files();
+    const std::vector<BatchSource> sources = BatchSources();
     const ConversionOptions& options = FCommandLine.Options();
     const TBatchRunner batch =
         FCommandLine.Batch() == BatchKind::SameFolder
-            ? TBatchRunner::SameFolder(files, FCommandLine.Suffix(), options.direction)
-            : TBatchRunner::OtherFolder(files, FCommandLine.OutputFolder());
+            ? TBatchRunner::SameFolder(sources, FCommandLine.Suffix(), options.direction)
+            : TBatchRunner::OtherFolder(sources, FCommandLine.OutputFolder());
+    const auto show = [this](const ByteString& fileName, const TMessage& message) {
+        Show(fileName, message);
+    };
     const TBatchRunner::Reporting reporting{
-        [this](const ByteString& fileName, const TMessage& message) { Show(fileName, message); },
+        show,
         {},
         [this](const ByteString& source, const FileConversion& result) {
             if (result.whole)
                 ShowUnmapped(source, result.unmapped);
-        }};
-    FFailed |= !batch.Run(options, converters, reporting);
+        },
+        show};
+    const BatchSummary summary = batch.Run(options, converters, reporting);
+    if (summary.EveryFileConverted())
+        return;
+    FFailed = true;
+    Show({}, TMessage(MessageId::BatchCountLine,
+                      {std::to_string(summary.converted), std::to_string(summary.leftOut.size()),
+                       std::to_string(summary.failed.size())}));
+}
+
+// The files as given, and with -r those under each folder among them.
+std::vector<BatchSource> TCommandRunner::BatchSources() const {
+    std::vector<BatchSource> sources;
+    const TFolderScan scan(FCommandLine.Options().folderPatterns);
+    for (const ByteString& file : FCommandLine.Files()) {
+        struct stat status {};
+        if (!FCommandLine.Options().recursive || ::stat(file.c_str(), &status) != 0 ||
+            !S_ISDIR(status.st_mode)) {
+            sources.push_back(BatchSource::Listed(file));
+            continue;
+        }
+        const std::size_t prefixLength = TFolderScan::FolderPrefix(file).size();
+        scan.Scan(file, [&](const ByteString& name) {
+            sources.push_back(BatchSource::Found(name, prefixLength));
+        });
+    }
+    return sources;
 }
 
 void TCommandRunner::Show(const ByteString& fileName, const TMessage& message) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "ByteString.h"
 #include "ConversionDirection.h"
+#include "TFolderScan.h"
 
 // When the charset declaration of a file is rewritten.
 enum class CharsetRewrite {
@@ -18,4 +20,10 @@ struct ConversionOptions {
     // Whole words first: the "Convert by phrase" box, --phrases.
     bool byPhrase = false;
     CharsetRewrite charset = CharsetRewrite::Never;
+    // Folders among the sources stand for the files under them: always in
+    // the window, -r on the command line.
+    bool recursive = false;
+    // Which files of a folder (TFolderScan): the Files page's patterns,
+    // --include.
+    ByteString folderPatterns = ByteString(TFolderScan::DefaultPatterns);
 };

@@ -42,6 +42,12 @@ constexpr Form Forms[] = {
      QT_TRANSLATE_NOOP("Messages", "Please choose a destination folder.")},
     {MessageId::DestinationIsSourceFolder,
      QT_TRANSLATE_NOOP("Messages", "The destination folder should not be the source folder.")},
+    {MessageId::DestinationInsideSourceFolder,
+     QT_TRANSLATE_NOOP("Messages",
+                       "The destination folder should not be inside the source folder %1.")},
+    {MessageId::SourceFolderInsideDestination,
+     QT_TRANSLATE_NOOP("Messages",
+                       "The source folder %1 should not be inside the destination folder.")},
     {MessageId::DestinationIsListedSource,
      QT_TRANSLATE_NOOP("Messages", "The destination of %1 is %2, one of the files to convert; "
                                    "nothing was converted.")},
@@ -56,6 +62,15 @@ constexpr Form Forms[] = {
      QT_TRANSLATE_NOOP("Messages", "1 character without counterpart became two spaces")},
     {MessageId::Unmapped,
      QT_TRANSLATE_NOOP("Messages", "%1 characters without counterpart became two spaces")},
+    {MessageId::BatchCount,
+     QT_TRANSLATE_NOOP("Messages", "Converted: %1, left out: %2, failed: %3.")},
+    {MessageId::BatchCountLine,
+     QT_TRANSLATE_NOOP("Messages", "%1 converted, %2 left out, %3 failed")},
+    {MessageId::OneFileLeftOut, QT_TRANSLATE_NOOP("Messages", "1 file left out:")},
+    {MessageId::FilesLeftOut,
+     QT_TRANSLATE_NOOP("Messages", "%1 files left out, the first of them:")},
+    {MessageId::OneFileFailed, QT_TRANSLATE_NOOP("Messages", "1 file failed:")},
+    {MessageId::FilesFailed, QT_TRANSLATE_NOOP("Messages", "%1 files failed, the first of them:")},
 };
 
 } // namespace

@@ -33,6 +33,8 @@ enum class MessageId {
     SuffixHoldsSlash,
     ChooseDestinationFolder,
     DestinationIsSourceFolder,
+    DestinationInsideSourceFolder,
+    SourceFolderInsideDestination,
     DestinationIsListedSource,
     SharedDestination,
     OneFileNotConverted,
@@ -40,6 +42,13 @@ enum class MessageId {
     NotConverted,
     OneUnmapped,
     Unmapped,
+    // The end of a batch that left out or failed files.
+    BatchCount,
+    BatchCountLine,
+    OneFileLeftOut,
+    FilesLeftOut,
+    OneFileFailed,
+    FilesFailed,
 };
 
 // A message as a value: which one, and its arguments (file names, counts,

@@ -17,6 +17,9 @@
 
 class QFileDialog;
 class TBatchRunner;
+struct BatchEntry;
+struct BatchSource;
+struct BatchSummary;
 
 namespace Ui {
 class TForm1;
@@ -48,7 +51,8 @@ class TForm1 : public QWidget {
     void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     // The File page takes the first dropped file as its source, the Files
-    // page the dropped files as its list; what is not a file is told.
+    // page the dropped files and the files of dropped folders as its list;
+    // what it cannot take is told.
     void dropEvent(QDropEvent* event) override;
 
   private:
@@ -58,7 +62,9 @@ class TForm1 : public QWidget {
     void CreateDialogs();
     void ConnectHandlers();
     void AcceptDroppedFiles();
-    void TakeDroppedFiles(const QString& page, const QStringList& files);
+    // What the page makes of dropped files and folders; a note to tell, or
+    // nothing.
+    QString TakeDropped(const QString& page, const QStringList& items);
 
     void Big5ToGBBnClick();
     void GBBig5BnClick();
@@ -73,6 +79,7 @@ class TForm1 : public QWidget {
     void Button1Click();
     void Button2Click();
     void Button3Click();
+    void FolderButtonClick();
 
     // Runs `work` with the wait cursor and an error guard, then reports the
     // elapsed time in the status line, followed by the note `work` returns.
@@ -88,15 +95,20 @@ class TForm1 : public QWidget {
     void ConvertSameFolder(ConversionDirection direction);
     void ConvertOtherFolder(ConversionDirection direction);
     void RunBatch(const TBatchRunner& batch, ConversionDirection direction);
-    std::vector<ByteString> SourceFiles() const;
-    void SetSourceFiles(const QStringList& names);
+    std::vector<BatchSource> SourceFiles() const;
+    void SetSourceFiles(const std::vector<BatchSource>& sources);
     // Replaces the list with `names` and drops it down.
     void ListSourceFiles(const QStringList& names);
-    void ShowProgress(std::size_t number, std::size_t count, const ByteString& source);
+    // The same with the files and, for a folder, the files under it that
+    // match the patterns. Returns what to tell: folders where nothing
+    // matched, or the error that kept the list as it was; else nothing.
+    QString ListSources(const QStringList& items);
+    void ShowProgress(std::size_t number, std::size_t count, const BatchEntry& entry);
 
     std::unique_ptr<Ui::TForm1> ui;
     QFileDialog* OpenDialog1 = nullptr;
     QFileDialog* SaveDialog1 = nullptr;
+    QFileDialog* FolderDialog1 = nullptr;
     std::unique_ptr<TBIG2GB> FBig5ToGb;
     std::unique_ptr<TGB2BIG> FGbToBig5;
     TMemoText FMemoText;

@@ -135,6 +135,10 @@ TEST_F(CommandLineTest, UsageErrors) {
         {{"--gb-to-big5", "--output-dir", "out", "a.txt", "-"},
          "--suffix and --output-dir need file names, not standard input"},
         {{"--gb-to-big5", "--output-dir", "", "a.txt"}, "Please choose a destination folder."},
+        {{"--gb-to-big5", "-r", "folder"}, "--recursive needs --suffix or --output-dir"},
+        {{"--gb-to-big5", "--suffix=_x", "--include=*.txt", "folder"},
+         "--include needs --recursive"},
+        {{"--gb-to-big5", "--suffix=_x", "-rx", "folder"}, "option '-r' doesn't allow an argument"},
     };
     Write("a.txt", GbText);
     for (const Case& c : cases) {
@@ -337,7 +341,8 @@ TEST_F(CommandLineTest, FailureInsideAFileGoesOnWithTheNext) {
     std::filesystem::create_symlink("/dev/full", Path("out/a.txt"));
     const RunResult result = Run({"--gb-to-big5", "--output-dir", "out", "a.txt", "b.txt"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, Message("a.txt: I/O error 112"));
+    EXPECT_EQ(result.err,
+              Message("a.txt: I/O error 112") + Message("1 converted, 0 left out, 1 failed"));
     EXPECT_EQ(Read("out/b.txt"), SampleOutput(GbToBig5, false));
 }
 

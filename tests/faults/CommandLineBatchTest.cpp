@@ -72,6 +72,9 @@ TEST_P(ListedSourceTest, FollowsTheBatchRules) {
     if (!GetParam().goesOn) {
         for (int i = 4; i < 7; ++i)
             expected.push_back(listed[i] + ": not converted");
+    } else {
+        // The batch's count at its end.
+        expected.push_back("4 converted, 0 left out, 1 failed");
     }
     EXPECT_EQ(result.messages, expected);
     for (int i = 0; i < 5; ++i) {

@@ -74,11 +74,12 @@ BatchOutcome FaultTest::RunBatch(const std::vector<ByteString>& sources, const B
         [&outcome](const ByteString&, const TMessage& message) {
             outcome.shown.push_back(message.Text());
         },
-        [&](std::size_t number, std::size_t, const ByteString&) {
+        [&](std::size_t number, std::size_t, const BatchEntry&) {
             if (beforeEach)
                 beforeEach(number - 1);
             outcome.started = number;
         },
+        {},
         {}};
     try {
         ConversionOptions options;
