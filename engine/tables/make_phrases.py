@@ -8,9 +8,13 @@ Usage: make_phrases.py [OUTPUT_DIR]   (default: the folder of this script)
 Reads the extracts of OpenCC's lists in phrases/ (see phrases/README), the
 charmaps GB2312 and BIG5 in sources/ and the committed code tables GB2BIG
 and BIG2GB of this folder. A phrase is kept when its source and its target
-have the same number of characters, every character of the source is in the
-source encoding and every one of the target in the target encoding, and the
-target is not what the code table gives character by character anyway.
+have the same number of characters and every character of the source is in
+the source encoding; a character of the target that the target encoding
+lacks stays as the code table gives it. Every phrase that OpenCC cuts the
+text into is kept, even one that converts as the code table does: left out,
+it would let a shorter phrase across its end win (体系结构 is 体系|结构, not
+系结). The other phrases, which only say how the words OpenCC cuts out
+convert, are kept where they change the text.
 
 Layout of a table, used in place (all numbers little-endian):
   header     u32 slot count (a power of 2), u32 longest phrase in
@@ -147,31 +151,36 @@ def big5_to_gb_phrases(lists):
     go to OpenCC's traditional forms first, then to simplified ones. The
     phrases are those of the traditional-to-simplified lists and the
     traditional words of the simplified-to-traditional list, where a
-    character's form follows from the word (乾淨 -> 干净, but 乾隆)."""
+    character's form follows from the word (乾淨 -> 干净, but 乾隆). Returns
+    them and the words that tw2s itself cuts the text into."""
     to_taiwan = lists["TWVariants"]
-    sources = {max_match(k, to_taiwan) for k in lists["TSPhrases"]}
-    sources |= set(lists["TWVariantsRevPhrases"])
-    sources |= {max_match(v, to_taiwan) for vs in lists["STPhrases"].values() for v in vs}
+    words = {max_match(k, to_taiwan) for k in lists["TSPhrases"]}
+    words |= set(lists["TWVariantsRevPhrases"])
+    sources = words | {max_match(v, to_taiwan) for vs in lists["STPhrases"].values() for v in vs}
     result = {}
     for source in sorted(sources):
         standard = max_match(source, lists["TWVariantsRevPhrases"], lists["TWVariantsRev"])
         result[source] = max_match(standard, lists["TSPhrases"], lists["TSCharacters"])
-    return result
+    return result, words
 
 
-def keep(phrases, source_codes, target_codes, table, base):
-    """(source bytes, target bytes) of the phrases that change the text.
-    Keeping the others too would follow OpenCC's choice of words more
-    closely, but makes the table four times the size and the search slower."""
+def keep(phrases, words, source_codes, target_codes, table, base):
+    """(source bytes, target bytes) of the phrases a table needs: every word
+    of `words`, for where a word ends decides which phrase comes next, and
+    the other phrases where they change the text. A character the target
+    encoding lacks is left as the code table has it."""
     kept = {}
     for source, target in phrases.items():
         if len(source) < 2 or len(source) != len(target):
             continue
         s = encode(source, source_codes)
-        t = encode(target, target_codes)
-        if s is None or t is None or by_table(s, table, base) == t:
+        if s is None:
             continue
-        kept[s] = t
+        by_codes = by_table(s, table, base)
+        t = b"".join(target_codes[u].to_bytes(2, "big") if u in target_codes
+                     else by_codes[2 * i:2 * i + 2] for i, u in enumerate(target))
+        if source in words or t != by_codes:
+            kept[s] = t
     return kept
 
 
@@ -226,9 +235,12 @@ def main():
     with open(os.path.join(HERE, "BIG2GB"), "rb") as f:
         big2gb = f.read()
 
+    # s2tw cuts the text into the words of its whole phrase list.
+    gb_phrases = gb_to_big5_phrases(lists)
+    big5_phrases, big5_words = big5_to_gb_phrases(lists)
     directions = [
-        ("GB2BIGPHRASES", keep(gb_to_big5_phrases(lists), gb, big5, gb2big, GB_BASE)),
-        ("BIG2GBPHRASES", keep(big5_to_gb_phrases(lists), big5, gb, big2gb, BIG5_BASE)),
+        ("GB2BIGPHRASES", keep(gb_phrases, gb_phrases, gb, big5, gb2big, GB_BASE)),
+        ("BIG2GBPHRASES", keep(big5_phrases, big5_words, big5, gb, big2gb, BIG5_BASE)),
     ]
     for name, phrases in directions:
         data, longest = table_bytes(phrases)
