@@ -63,6 +63,9 @@ class TPhraseConverter {
     Position ScanCarried(const PhraseCarry& carry, std::string_view part, char* out);
     Position Scan(const unsigned char* text, std::size_t size, Position at, std::size_t stop,
                   bool lineEnds, char* out);
+    std::size_t LastCut(const unsigned char* text, std::size_t cut, std::size_t in) const;
+    Position PutPhrases(const unsigned char* text, std::size_t size, Position at, std::size_t end,
+                        char* out);
     void Put(const TPhraseTable::Match& match, char* at);
 
     const ModuleHandle FModule = 0;

@@ -8,8 +8,10 @@
 namespace {
 
 constexpr std::size_t HeaderSize = 16;
-constexpr std::size_t PairFilterSize = 32768;
 constexpr std::size_t SlotSize = 8;
+// A filter of two entries to the byte, from 2^8 to 2^28 entries.
+constexpr std::uint32_t FewestFilterBits = 8;
+constexpr std::uint32_t MostFilterBits = 28;
 
 std::uint32_t Little32(const unsigned char* at) {
     return at[0] | at[1] << 8 | at[2] << 16 | std::uint32_t{at[3]} << 24;
@@ -31,26 +33,32 @@ bool SameBytes(const unsigned char* a, const unsigned char* b, std::size_t count
 } // namespace
 
 TPhraseTable::TPhraseTable(std::span<const unsigned char> data) {
-    if (data.size() < HeaderSize + PairFilterSize)
+    if (data.size() < HeaderSize)
         NoPhraseTable();
     const std::uint32_t slots = Little32(data.data());
     const std::size_t longest = 2 * std::size_t{Little32(data.data() + 4)};
-    const std::size_t recordsAt = HeaderSize + PairFilterSize + std::size_t{slots} * SlotSize;
+    const std::uint32_t filterBits = Little32(data.data() + 12);
+    if (filterBits < FewestFilterBits || filterBits > MostFilterBits)
+        NoPhraseTable();
+    const std::size_t filterSize = std::size_t{1} << (filterBits - 1);
+    const std::size_t recordsAt = HeaderSize + filterSize + std::size_t{slots} * SlotSize;
     if (!std::has_single_bit(slots) || slots < 2 || recordsAt > data.size() || longest < 4 ||
         longest > MaxPhraseBytes)
         NoPhraseTable();
-    FPairs = data.data() + HeaderSize;
-    FSlots = FPairs + PairFilterSize;
+    FFilter = data.data() + HeaderSize;
+    FSlots = FFilter + filterSize;
     FRecords = data.data() + recordsAt;
+    FFilterShift = 32 - filterBits;
     FSlotMask = slots - 1;
     FSlotShift = 32 - static_cast<unsigned>(std::countr_zero(slots));
     FLongestBytes = longest;
     FCount = Little32(data.data() + 8);
 }
 
-TPhraseTable::Match TPhraseTable::FindInSlots(const unsigned char* at, const unsigned char* end,
-                                              std::uint32_t key, std::uint32_t mixed) const {
-    for (std::uint32_t slot = mixed >> FSlotShift;; slot = (slot + 1) & FSlotMask) {
+TPhraseTable::Match TPhraseTable::FindInSlots(const unsigned char* at,
+                                              const unsigned char* end) const {
+    const std::uint32_t key = Key(at);
+    for (std::uint32_t slot = Mixed(at) >> FSlotShift;; slot = (slot + 1) & FSlotMask) {
         const unsigned char* const entry = FSlots + std::size_t{slot} * SlotSize;
         const std::uint32_t found = Little32(entry);
         if (found == 0)

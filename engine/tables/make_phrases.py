@@ -18,15 +18,17 @@ convert, are kept where they change the text.
 
 Layout of a table, used in place (all numbers little-endian):
   header     u32 slot count (a power of 2), u32 longest phrase in
-             characters, u32 phrase count, u32 0
-  filter     32768 bytes: bit (h & 7) of byte (h >> 3), with h the top 18
-             bits of key * 0x9E3779B1 mod 2^32, is set when a phrase starts
-             with the two codes of the key (see slots)
+             characters, u32 phrase count, u32 log2 of the filter's entries
+  filter     one 4-bit entry for each hash of two codes in a row (first
+             << 16 | second), h the top bits of key * 0x9E3779B1 mod 2^32,
+             in the low (h even) or high half of byte h >> 1: bit 0 when
+             some phrase holds the two codes in a row, bit 1 when a phrase
+             starts with them, bit 2 when such a phrase changes what the
+             code table gives
   slots      slot count * 8 bytes: u32 key, the first two codes of a
-             phrase (first << 16 | second), 0 when the slot is free; u32
-             offset of the key's group in the records; open addressing,
-             first slot (key * 0x9E3779B1 mod 2^32) >> (32 - log2 slots),
-             then the next ones
+             phrase, 0 when the slot is free; u32 offset of the key's group
+             in the records; open addressing, first slot (key * 0x9E3779B1
+             mod 2^32) >> (32 - log2 slots), then the next ones
   records    groups, longest phrase first: u8 length in characters, the
              source bytes after the first two codes, the target bytes;
              a group ends with u8 0
@@ -46,6 +48,11 @@ GB_BASE, GB_LAST = 0xA1A1, 0xFFFE
 BIG5_BASE, BIG5_LAST = 0xA140, 0xF9FE
 # Left empty by the code tables, so no phrase may use it either.
 BIG5_AREA = (0xC6A1, 0xC8FE)
+
+# Filter entries for each two codes in a row that the phrases hold: enough
+# that few places in text look like the inside of a phrase when none is.
+FILTER_ROOM = 4
+INSIDE, STARTS, CHANGES = 1, 2, 4
 
 LISTS = ["STPhrases", "TSPhrases", "TSCharacters", "TWVariants", "TWVariantsRev",
          "TWVariantsRevPhrases"]
@@ -165,11 +172,13 @@ def big5_to_gb_phrases(lists):
 
 
 def keep(phrases, words, source_codes, target_codes, table, base):
-    """(source bytes, target bytes) of the phrases a table needs: every word
-    of `words`, for where a word ends decides which phrase comes next, and
-    the other phrases where they change the text. A character the target
-    encoding lacks is left as the code table has it."""
+    """(source bytes -> target bytes) of the phrases a table needs, and the
+    sources of those that change the text: every word of `words`, for where
+    a word ends decides which phrase comes next, and the other phrases where
+    they change the text. A character the target encoding lacks is left as
+    the code table has it."""
     kept = {}
+    changing = set()
     for source, target in phrases.items():
         if len(source) < 2 or len(source) != len(target):
             continue
@@ -179,12 +188,31 @@ def keep(phrases, words, source_codes, target_codes, table, base):
         by_codes = by_table(s, table, base)
         t = b"".join(target_codes[u].to_bytes(2, "big") if u in target_codes
                      else by_codes[2 * i:2 * i + 2] for i, u in enumerate(target))
+        if t != by_codes:
+            changing.add(s)
         if source in words or t != by_codes:
             kept[s] = t
-    return kept
+    return kept, changing
 
 
-def table_bytes(phrases):
+def mixed(key):
+    return (key * 0x9E3779B1) & 0xFFFFFFFF
+
+
+def table_bytes(phrases, changing):
+    pairs = {source[i:i + 4] for source in phrases for i in range(0, len(source) - 2, 2)}
+    filter_bits = (FILTER_ROOM * len(pairs) - 1).bit_length()
+    pair_filter = bytearray(1 << (filter_bits - 1))
+
+    def mark(key, bit):
+        entry = mixed(key) >> (32 - filter_bits)
+        pair_filter[entry >> 1] |= bit << (4 * (entry & 1))
+
+    for source in phrases:
+        for i in range(0, len(source) - 2, 2):
+            mark(int.from_bytes(source[i:i + 4], "big"), INSIDE)
+        mark(int.from_bytes(source[:4], "big"), STARTS | (CHANGES if source in changing else 0))
+
     groups = {}
     for source, target in phrases.items():
         groups.setdefault(source[:4], []).append((source, target))
@@ -193,15 +221,12 @@ def table_bytes(phrases):
         slots *= 2
     bits = slots.bit_length() - 1
 
-    pair_filter = bytearray(32768)
     keys = [0] * slots
     offsets = [0] * slots
     records = bytearray()
     for prefix in sorted(groups):
         key = int.from_bytes(prefix, "big")
-        mixed = (key * 0x9E3779B1) & 0xFFFFFFFF
-        pair_filter[mixed >> 17] |= 1 << ((mixed >> 14) & 7)
-        slot = mixed >> (32 - bits)
+        slot = mixed(key) >> (32 - bits)
         while keys[slot] != 0:
             slot = (slot + 1) % slots
         keys[slot] = key
@@ -213,7 +238,7 @@ def table_bytes(phrases):
 
     longest = max(len(s) // 2 for s in phrases)
     out = bytearray()
-    for number in (slots, longest, len(phrases), 0):
+    for number in (slots, longest, len(phrases), filter_bits):
         out += number.to_bytes(4, "little")
     out += pair_filter
     for key, offset in zip(keys, offsets):
@@ -242,8 +267,8 @@ def main():
         ("GB2BIGPHRASES", keep(gb_phrases, gb_phrases, gb, big5, gb2big, GB_BASE)),
         ("BIG2GBPHRASES", keep(big5_phrases, big5_words, big5, gb, big2gb, BIG5_BASE)),
     ]
-    for name, phrases in directions:
-        data, longest = table_bytes(phrases)
+    for name, (phrases, changing) in directions:
+        data, longest = table_bytes(phrases, changing)
         with open(os.path.join(outdir, name), "wb") as f:
             f.write(data)
         print(f"{name}: {len(phrases)} phrases, longest {longest} characters, {len(data)} bytes")

@@ -231,15 +231,24 @@ TEST(PhraseConverter, APhraseGivesCharactersTheTableHasNoCounterpartFor) {
 }
 
 TEST(PhraseConverter, DamagedPhraseDataIsRefused) {
-    const std::vector<unsigned char> tooShort(100, 0);
+    const std::vector<unsigned char> tooShort(10, 0);
     EXPECT_THROW(TPhraseTable{tooShort}, Exception);
-    // A slot count that is no power of two.
-    std::vector<unsigned char> data(16 + 32768 + 8 * 4, 0);
-    data[0] = 3;
+    // Header, a filter of 2^8 entries, four slots.
+    std::vector<unsigned char> data(16 + 128 + 8 * 4, 0);
+    data[0] = 4;
     data[4] = 2;
+    data[12] = 8;
+    EXPECT_NO_THROW(TPhraseTable{data});
+    // A slot count that is no power of two.
+    data[0] = 3;
     EXPECT_THROW(TPhraseTable{data}, Exception);
     data[0] = 4;
-    EXPECT_NO_THROW(TPhraseTable{data});
+    // A filter larger than the data, or too small to be one.
+    data[12] = 9;
+    EXPECT_THROW(TPhraseTable{data}, Exception);
+    data[12] = 7;
+    EXPECT_THROW(TPhraseTable{data}, Exception);
+    data[12] = 8;
     // Phrases longer than a line's carry can hold.
     data[4] = 17;
     EXPECT_THROW(TPhraseTable{data}, Exception);
