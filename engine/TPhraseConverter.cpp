@@ -203,7 +203,7 @@ TPhraseConverter::Position TPhraseConverter::Scan(const unsigned char* text, std
             in += 2;
             put += lead >= FirstCharacterByte ? 3 : 2;
             cut = in;
-        } else if (in + 3 < size && (FPhrases.Marks(text + in) & TPhraseTable::Changes) != 0) {
+        } else if (in + 3 < size && FPhrases.MayChange(text + in)) {
             const std::size_t from = LastCut(text, cut, in);
             const Position past = PutPhrases(text, size, {from, put - (in - from)}, limit, out);
             in = past.in;
@@ -227,7 +227,7 @@ TPhraseConverter::Position TPhraseConverter::Scan(const unsigned char* text, std
 // holds the characters on both sides. All from `cut` to `in` are pairs.
 std::size_t TPhraseConverter::LastCut(const unsigned char* text, std::size_t cut,
                                       std::size_t in) const {
-    while (in > cut && (FPhrases.Marks(text + in - 2) & TPhraseTable::Inside) != 0)
+    while (in > cut && FPhrases.MayBeInside(text + in - 2))
         in -= 2;
     return in;
 }
@@ -247,8 +247,7 @@ TPhraseConverter::Position TPhraseConverter::PutPhrases(const unsigned char* tex
         in += length;
         put += length;
     } while (in < limit && in + 1 < size && text[in] >= FirstLeadByte &&
-             text[in + 1] >= FirstTrailByte &&
-             (FPhrases.Marks(text + in - 2) & TPhraseTable::Inside) != 0);
+             text[in + 1] >= FirstTrailByte && FPhrases.MayBeInside(text + in - 2));
     return {in, put};
 }
 

@@ -5,10 +5,11 @@
 #include <span>
 
 // A phrase table as make_phrases.py lays it out, read where it lies: a
-// filter that tells, of two characters in a row, whether some phrase holds
-// them, starts with them, and changes the text; and a hash of the first two
-// characters leading to a group of phrases, longest first, each a source and
-// a target of the same length.
+// filter that tells, of two characters in a row, whether a phrase that
+// changes the text may start with them, and whether some phrase may hold
+// them or start with them; and a hash of the first two characters that
+// holds the phrase of just these two, and leads to the longer ones, longest
+// first. Source and target of a phrase have the same length.
 class TPhraseTable {
   public:
     // The longest phrase a table may hold, in bytes.
@@ -28,16 +29,15 @@ class TPhraseTable {
     std::size_t LongestBytes() const { return FLongestBytes; }
     std::size_t Count() const { return FCount; }
 
-    // What the filter says of the two characters at `at`: Inside, Starts and
-    // Changes bits, each of which may be set when no phrase has the two, but
-    // never unset when one has.
-    static constexpr unsigned Inside = 1;
-    static constexpr unsigned Starts = 2;
-    static constexpr unsigned Changes = 4;
-    unsigned Marks(const unsigned char* at) const {
+    // What the filter says of the two characters at `at`: whether a phrase
+    // that changes the text starts with them, whether some phrase holds
+    // them in a row. Either may say yes when no phrase has them, never no
+    // when one has.
+    bool MayChange(const unsigned char* at) const {
         const std::uint32_t entry = Mixed(at) >> FFilterShift;
-        return FFilter[entry >> 1] >> (4 * (entry & 1)) & 0xF;
+        return (FChanges[entry >> 3] >> (entry & 7) & 1) != 0;
     }
+    bool MayBeInside(const unsigned char* at) const { return (Marks(at) & Inside) != 0; }
 
     // The longest phrase whose source starts at `at`, where a pair starts,
     // and ends by `end`. Most places start none, as the filter tells.
@@ -48,6 +48,13 @@ class TPhraseTable {
     }
 
   private:
+    static constexpr unsigned Inside = 1;
+    static constexpr unsigned Starts = 2;
+
+    unsigned Marks(const unsigned char* at) const {
+        const std::uint32_t entry = Mixed(at) >> FFilterShift;
+        return FMarks[entry >> 2] >> (2 * (entry & 3)) & 3;
+    }
     static std::uint32_t Key(const unsigned char* at) {
         return std::uint32_t{at[0]} << 24 | at[1] << 16 | at[2] << 8 | at[3];
     }
@@ -55,7 +62,8 @@ class TPhraseTable {
 
     Match FindInSlots(const unsigned char* at, const unsigned char* end) const;
 
-    const unsigned char* FFilter = nullptr;
+    const unsigned char* FChanges = nullptr;
+    const unsigned char* FMarks = nullptr;
     const unsigned char* FSlots = nullptr;
     const unsigned char* FRecords = nullptr;
     unsigned FFilterShift = 0;

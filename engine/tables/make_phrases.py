@@ -19,19 +19,24 @@ convert, are kept where they change the text.
 Layout of a table, used in place (all numbers little-endian):
   header     u32 slot count (a power of 2), u32 longest phrase in
              characters, u32 phrase count, u32 log2 of the filter's entries
-  filter     one 4-bit entry for each hash of two codes in a row (first
-             << 16 | second), h the top bits of key * 0x9E3779B1 mod 2^32,
-             in the low (h even) or high half of byte h >> 1: bit 0 when
-             some phrase holds the two codes in a row, bit 1 when a phrase
-             starts with them, bit 2 when such a phrase changes what the
-             code table gives
-  slots      slot count * 8 bytes: u32 key, the first two codes of a
-             phrase, 0 when the slot is free; u32 offset of the key's group
-             in the records; open addressing, first slot (key * 0x9E3779B1
-             mod 2^32) >> (32 - log2 slots), then the next ones
-  records    groups, longest phrase first: u8 length in characters, the
-             source bytes after the first two codes, the target bytes;
-             a group ends with u8 0
+  filter     of two codes in a row (key first << 16 | second), by h, the
+             top (log2 entries) bits of key * 0x9E3779B1 mod 2^32: first
+             entries / 8 bytes, bit (h & 7) of byte h >> 3 set when a phrase
+             that changes what the code table gives starts with the two;
+             then entries / 4 bytes, in byte h >> 2 bit 2 * (h & 3) set when
+             some phrase holds the two in a row, and the bit above it when
+             a phrase starts with them
+  slots      slot count * 16 bytes, one for each first two codes of the
+             phrases (the key, first << 16 | second), open addressing: first
+             slot (key * 0x9E3779B1 mod 2^32) >> (32 - log2 slots), then the
+             next ones. u32 key, 0 when the slot is free; 4 bytes, the target
+             of the phrase of two characters, zeros when there is none; u32
+             a mask of the third codes of the longer phrases, bit (code *
+             0x9E3779B1 mod 2^32) >> 27; u32 offset of the key's longer
+             phrases in the records
+  records    a 0 byte (no longer phrases); then groups, longest phrase
+             first: u8 length in characters, the source bytes after the
+             first two codes, the target bytes; a group ends with u8 0
 """
 
 import os
@@ -51,8 +56,11 @@ BIG5_AREA = (0xC6A1, 0xC8FE)
 
 # Filter entries for each two codes in a row that the phrases hold: enough
 # that few places in text look like the inside of a phrase when none is.
-FILTER_ROOM = 4
-INSIDE, STARTS, CHANGES = 1, 2, 4
+FILTER_ROOM = 16
+# A bitmap of the places where a phrase that changes the text may start of
+# 32 KB at least: it is read at every character.
+FEWEST_FILTER_BITS = 18
+INSIDE, STARTS = 1, 2
 
 LISTS = ["STPhrases", "TSPhrases", "TSCharacters", "TWVariants", "TWVariantsRev",
          "TWVariantsRevPhrases"]
@@ -201,17 +209,21 @@ def mixed(key):
 
 def table_bytes(phrases, changing):
     pairs = {source[i:i + 4] for source in phrases for i in range(0, len(source) - 2, 2)}
-    filter_bits = (FILTER_ROOM * len(pairs) - 1).bit_length()
-    pair_filter = bytearray(1 << (filter_bits - 1))
+    filter_bits = max(FEWEST_FILTER_BITS, (FILTER_ROOM * len(pairs) - 1).bit_length())
+    changes = bytearray(1 << (filter_bits - 3))
+    marks = bytearray(1 << (filter_bits - 2))
 
-    def mark(key, bit):
-        entry = mixed(key) >> (32 - filter_bits)
-        pair_filter[entry >> 1] |= bit << (4 * (entry & 1))
+    def entry(key):
+        return mixed(key) >> (32 - filter_bits)
 
     for source in phrases:
         for i in range(0, len(source) - 2, 2):
-            mark(int.from_bytes(source[i:i + 4], "big"), INSIDE)
-        mark(int.from_bytes(source[:4], "big"), STARTS | (CHANGES if source in changing else 0))
+            h = entry(int.from_bytes(source[i:i + 4], "big"))
+            marks[h >> 2] |= INSIDE << (2 * (h & 3))
+        h = entry(int.from_bytes(source[:4], "big"))
+        marks[h >> 2] |= STARTS << (2 * (h & 3))
+        if source in changing:
+            changes[h >> 3] |= 1 << (h & 7)
 
     groups = {}
     for source, target in phrases.items():
@@ -221,28 +233,38 @@ def table_bytes(phrases, changing):
         slots *= 2
     bits = slots.bit_length() - 1
 
-    keys = [0] * slots
-    offsets = [0] * slots
-    records = bytearray()
+    table = [None] * slots
+    records = bytearray(1)
     for prefix in sorted(groups):
         key = int.from_bytes(prefix, "big")
+        pair_target = bytes(4)
+        third_mask = 0
+        offset = 0
+        longer = sorted((p for p in groups[prefix] if len(p[0]) > 4),
+                        key=lambda p: (-len(p[0]), p[0]))
+        for source, target in groups[prefix]:
+            if len(source) == 4:
+                pair_target = target
+        if longer:
+            offset = len(records)
+            for source, target in longer:
+                third_mask |= 1 << (mixed(int.from_bytes(source[4:6], "big")) >> 27)
+                records.append(len(source) // 2)
+                records += source[4:] + target
+            records.append(0)
         slot = mixed(key) >> (32 - bits)
-        while keys[slot] != 0:
+        while table[slot] is not None:
             slot = (slot + 1) % slots
-        keys[slot] = key
-        offsets[slot] = len(records)
-        for source, target in sorted(groups[prefix], key=lambda p: (-len(p[0]), p[0])):
-            records.append(len(source) // 2)
-            records += source[4:] + target
-        records.append(0)
+        table[slot] = (key.to_bytes(4, "little") + pair_target +
+                       third_mask.to_bytes(4, "little") + offset.to_bytes(4, "little"))
 
     longest = max(len(s) // 2 for s in phrases)
     out = bytearray()
     for number in (slots, longest, len(phrases), filter_bits):
         out += number.to_bytes(4, "little")
-    out += pair_filter
-    for key, offset in zip(keys, offsets):
-        out += key.to_bytes(4, "little") + offset.to_bytes(4, "little")
+    out += changes + marks
+    for entry in table:
+        out += entry if entry is not None else bytes(16)
     out += records
     return bytes(out), longest
 

@@ -282,7 +282,7 @@ TEST(PhraseConverter, DamagedPhraseDataIsRefused) {
     const std::vector<unsigned char> tooShort(10, 0);
     EXPECT_THROW(TPhraseTable{tooShort}, Exception);
     // Header, a filter of 2^8 entries, four slots.
-    std::vector<unsigned char> data(16 + 128 + 8 * 4, 0);
+    std::vector<unsigned char> data(16 + 32 + 64 + 16 * 4, 0);
     data[0] = 4;
     data[4] = 2;
     data[12] = 8;
