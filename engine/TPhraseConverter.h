@@ -64,7 +64,7 @@ class TPhraseConverter {
     Position Scan(const unsigned char* text, std::size_t size, Position at, std::size_t stop,
                   bool lineEnds, char* out);
     std::size_t LastCut(const unsigned char* text, std::size_t cut, std::size_t in) const;
-    Position PutPhrases(const unsigned char* text, std::size_t size, Position at, std::size_t end,
+    Position PutPhrases(const unsigned char* text, std::size_t size, Position at, std::size_t limit,
                         char* out);
     void Put(const TPhraseTable::Match& match, char* at);
 

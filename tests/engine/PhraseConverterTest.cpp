@@ -278,6 +278,20 @@ TEST(PhraseConverter, APhraseGivesCharactersTheTableHasNoCounterpartFor) {
     EXPECT_EQ(table.Unmapped(), 0U);
 }
 
+TEST(PhraseConverter, ACharacterNeitherTableNorPhraseCanGiveStaysCounted) {
+    // 发憷: the phrase gives 發, but Big5 has no 憷, so it stays two spaces,
+    // and is counted once, whole or in parts.
+    const std::string source = Encoded(U"发憷", Gb2312());
+    const std::string expected = Encoded(U"發", Big5()) + "  ";
+    TPairTable& table = GbToBig5().Pairs();
+    table.ResetUnmapped();
+    EXPECT_EQ(Phrases(Direction::GbToBig5).Convert(source), expected);
+    EXPECT_EQ(table.Unmapped(), 1U);
+    table.ResetUnmapped();
+    EXPECT_EQ(ConvertInParts(Direction::GbToBig5, source, {1, 3}), expected);
+    EXPECT_EQ(table.Unmapped(), 1U);
+}
+
 TEST(PhraseConverter, DamagedPhraseDataIsRefused) {
     const std::vector<unsigned char> tooShort(10, 0);
     EXPECT_THROW(TPhraseTable{tooShort}, Exception);
