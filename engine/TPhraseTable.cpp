@@ -31,7 +31,7 @@ std::uint32_t ThirdCodeHash(const unsigned char* at) {
 }
 
 [[noreturn]] void NoPhraseTable() {
-    throw Exception("The phrase table is damaged");
+    throw Exception(TMessage(MessageId::PhraseTableDamaged));
 }
 
 } // namespace

@@ -27,7 +27,6 @@ class TPhraseTable {
     explicit TPhraseTable(std::span<const unsigned char> data);
 
     std::size_t LongestBytes() const { return FLongestBytes; }
-    std::size_t Count() const { return FCount; }
 
     // What the filter says of the two characters at `at`: whether a phrase
     // that changes the text starts with them, whether some phrase holds
