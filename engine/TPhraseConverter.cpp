@@ -246,8 +246,8 @@ TPhraseConverter::Position TPhraseConverter::PutPhrases(const unsigned char* tex
             Put(match, out + put);
         in += length;
         put += length;
-    } while (in < limit && in + 1 < size && text[in] >= FirstLeadByte &&
-             text[in + 1] >= FirstTrailByte && FPhrases.MayBeInside(text + in - 2));
+    } while (in < limit && in + 1 < size && PairRule::LeadsPair(text[in], text[in + 1]) &&
+             FPhrases.MayBeInside(text + in - 2));
     return {in, put};
 }
 
