@@ -181,8 +181,15 @@ TPhraseConverter::Position TPhraseConverter::ScanCarried(const PhraseCarry& carr
 
 // Follows the pairs of text[at.in, size) from `at`, and puts each phrase in
 // its place at `out` when there is one; stops at the first character at or
-// after `stop`. Unless the text ends its line, it also stops before a
-// character whose phrase the next bytes could still make longer.
+// after `stop` where no phrase goes on. Unless the text ends its line, it
+// also stops before a character whose phrase the next bytes could still
+// make longer.
+//
+// Phrases hold only pairs, and none holds two characters in a row that the
+// filter says none holds: there the text is cut into phrases anew. So the
+// search for phrases starts only where the filter says that a phrase that
+// changes the text may start, from the last such cut before it, and goes on
+// until the next cut.
 TPhraseConverter::Position TPhraseConverter::Scan(const unsigned char* text, std::size_t size,
                                                   Position at, std::size_t stop, bool lineEnds,
                                                   char* out, std::size_t& unmapped) const {
@@ -191,33 +198,74 @@ TPhraseConverter::Position TPhraseConverter::Scan(const unsigned char* text, std
         lineEnds ? stop : std::min(stop, size >= longest ? size - longest + 1 : 0);
     std::size_t in = at.in;
     std::size_t put = at.out;
+    // Where a phrase may start, and the search may begin: all from it to
+    // `in` are pairs.
+    std::size_t cut = in;
     while (in < limit) {
         const unsigned lead = text[in];
         if (lead < FirstLeadByte) {
             ++in;
             ++put;
+            cut = in;
         } else if (in + 1 == size) {
             // Only at a line's end: a lead byte with no trail byte.
             ++in;
             put += lead >= FirstCharacterByte ? 2 : 1;
+            cut = in;
         } else if (text[in + 1] < FirstTrailByte) {
             // No pair: two spaces for a lead byte, or the byte itself, and
             // then the next byte on its own. Taken together, so that the
             // table never has a byte waiting where a scan stops.
             in += 2;
             put += lead >= FirstCharacterByte ? 3 : 2;
+            cut = in;
+        } else if (in + 3 < size && FPhrases.MayChange(text + in)) {
+            const std::size_t from = LastCut(text, cut, in);
+            const Position past =
+                PutPhrases(text, size, {from, put - (in - from)}, limit, out, unmapped);
+            in = past.in;
+            put = past.out;
+            cut = in;
         } else {
-            // Every character of a phrase is a pair from 0xA1.
-            const TPhraseTable::Match match = lead >= FirstCharacterByte
-                                                  ? FPhrases.Find(text + in, text + size)
-                                                  : TPhraseTable::Match{};
-            const std::size_t length = match.length != 0 ? match.length : 2;
-            if (match.length != 0)
-                unmapped -= Put(match, out + put);
-            in += length;
-            put += length;
+            in += 2;
+            put += 2;
         }
     }
+    // The scan may have stepped into a phrase that goes on after it.
+    if (in != cut && in + 1 < size) {
+        const std::size_t from = LastCut(text, cut, in);
+        if (from != in)
+            return PutPhrases(text, size, {from, put - (in - from)}, limit, out, unmapped);
+    }
+    return {in, put};
+}
+
+// The last place at or before `in`, and not before `cut`, where no phrase
+// holds the characters on both sides. All from `cut` to `in` are pairs.
+std::size_t TPhraseConverter::LastCut(const unsigned char* text, std::size_t cut,
+                                      std::size_t in) const {
+    while (in > cut && FPhrases.MayBeInside(text + in - 2))
+        in -= 2;
+    return in;
+}
+
+// Puts the longest phrase from each character in its place, from `at`, a
+// place where a phrase may start, to the next place before which no phrase
+// can end later, at or after `limit`.
+TPhraseConverter::Position TPhraseConverter::PutPhrases(const unsigned char* text, std::size_t size,
+                                                        Position at, std::size_t limit, char* out,
+                                                        std::size_t& unmapped) const {
+    std::size_t in = at.in;
+    std::size_t put = at.out;
+    do {
+        const TPhraseTable::Match match = FPhrases.Find(text + in, text + size);
+        const std::size_t length = match.length != 0 ? match.length : 2;
+        if (match.length != 0)
+            unmapped -= Put(match, out + put);
+        in += length;
+        put += length;
+    } while (in < limit && in + 1 < size && PairRule::LeadsPair(text[in], text[in + 1]) &&
+             FPhrases.MayBeInside(text + in - 2));
     return {in, put};
 }
 
@@ -226,7 +274,8 @@ TPhraseConverter::Position TPhraseConverter::Scan(const unsigned char* text, std
 std::size_t TPhraseConverter::Put(const TPhraseTable::Match& match, char* at) {
     std::size_t putRight = 0;
     for (std::size_t i = 0; i < match.length; i += 2)
-        putRight += at[i] == ' ' && at[i + 1] == ' ';
+        putRight += at[i] == ' ' && at[i + 1] == ' ' &&
+                    (match.target[i] != ' ' || match.target[i + 1] != ' ');
     std::memcpy(at, match.target, match.length);
     return putRight;
 }

@@ -69,6 +69,9 @@ class TPhraseConverter {
                          std::size_t& unmapped) const;
     Position Scan(const unsigned char* text, std::size_t size, Position at, std::size_t stop,
                   bool lineEnds, char* out, std::size_t& unmapped) const;
+    std::size_t LastCut(const unsigned char* text, std::size_t cut, std::size_t in) const;
+    Position PutPhrases(const unsigned char* text, std::size_t size, Position at, std::size_t limit,
+                        char* out, std::size_t& unmapped) const;
     static std::size_t Put(const TPhraseTable::Match& match, char* at);
 
     const ModuleHandle FModule = 0;

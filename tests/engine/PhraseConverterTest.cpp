@@ -97,6 +97,44 @@ const PhraseCase PhraseCases[] = {
     {Direction::Big5ToGb, U"乾隆", U"乾隆"}, {Direction::Big5ToGb, U"名著", U"名著"},
 };
 
+// Where words meet, the longest word from the left wins, over the whole of
+// OpenCC's lists, so a shorter phrase across a word's end does not: each
+// expected as OpenCC's s2tw / tw2s gives it.
+const PhraseCase WordBoundaryCases[] = {
+    {Direction::GbToBig5, U"不断发展", U"不斷發展"},
+    {Direction::GbToBig5, U"体系结构", U"體系結構"},
+    {Direction::GbToBig5, U"这表明了", U"這表明了"},
+    {Direction::GbToBig5, U"二进制程序", U"二進制程序"},
+    {Direction::GbToBig5, U"修复上游", U"修復上游"},
+    {Direction::GbToBig5, U"电子表格", U"電子表格"},
+    {Direction::GbToBig5, U"这只是", U"這只是"},
+    {Direction::GbToBig5, U"里面包括", U"裡面包括"},
+    {Direction::GbToBig5, U"组合中", U"組合中"},
+    {Direction::GbToBig5, U"控制程序", U"控制程序"},
+    {Direction::GbToBig5, U"启动向导", U"啟動向導"},
+    {Direction::GbToBig5, U"无缓冲模式", U"無緩衝模式"},
+    {Direction::GbToBig5, U"此页面包含", U"此頁面包含"},
+    {Direction::GbToBig5, U"必须发送", U"必須發送"},
+    {Direction::GbToBig5, U"用于格式化", U"用於格式化"},
+    {Direction::GbToBig5, U"取回文件夹", U"取回文件夾"},
+    {Direction::GbToBig5, U"手机对准", U"手機對準"},
+    {Direction::GbToBig5, U"干部干净", U"幹部乾淨"},
+    {Direction::Big5ToGb, U"情有獨鍾重發", U"情有独钟重发"},
+    {Direction::Big5ToGb, U"李澤鉅富", U"李泽钜富"},
+    {Direction::Big5ToGb, U"甚鉅款", U"甚钜款"},
+    {Direction::Big5ToGb, U"康乾了", U"康乾了"},
+    {Direction::Big5ToGb, U"不斷發展", U"不断发展"},
+    {Direction::Big5ToGb, U"體系結構", U"体系结构"},
+    {Direction::Big5ToGb, U"這表明了", U"这表明了"},
+    {Direction::Big5ToGb, U"二進制程序", U"二进制程序"},
+    {Direction::Big5ToGb, U"修復上游", U"修复上游"},
+    {Direction::Big5ToGb, U"電子表格", U"电子表格"},
+    {Direction::Big5ToGb, U"裡面包括", U"里面包括"},
+    {Direction::Big5ToGb, U"啟動向導", U"启动向导"},
+    {Direction::Big5ToGb, U"乾淨的衣服", U"干净的衣服"},
+    {Direction::Big5ToGb, U"乾隆皇帝", U"乾隆皇帝"},
+};
+
 std::string Describe(const PhraseCase& c) {
     std::string text = c.direction == Direction::GbToBig5 ? "GB to Big5:" : "Big5 to GB:";
     for (const char32_t ch : c.source) {
@@ -107,24 +145,32 @@ std::string Describe(const PhraseCase& c) {
     return text;
 }
 
+// Alone, and inside a line after ASCII and before punctuation.
+void ExpectConverts(const PhraseCase& c) {
+    const std::string source = Encoded(c.source, SourceCharmap(c.direction));
+    const std::string expected = Encoded(c.expected, TargetCharmap(c.direction));
+    EXPECT_EQ(Phrases(c.direction).Convert(source), expected) << Describe(c);
+    std::u32string inLine = U"a ";
+    inLine += c.source;
+    inLine += U"!";
+    std::u32string expectedInLine = U"a ";
+    expectedInLine += c.expected;
+    expectedInLine += U"!";
+    EXPECT_EQ(Phrases(c.direction).Convert(Encoded(inLine, SourceCharmap(c.direction))),
+              Encoded(expectedInLine, TargetCharmap(c.direction)))
+        << Describe(c);
+}
+
 } // namespace
 
 TEST(PhraseConverter, PhrasesGiveTheirCharactersInBothDirections) {
-    for (const PhraseCase& c : PhraseCases) {
-        const std::string source = Encoded(c.source, SourceCharmap(c.direction));
-        const std::string expected = Encoded(c.expected, TargetCharmap(c.direction));
-        EXPECT_EQ(Phrases(c.direction).Convert(source), expected) << Describe(c);
-        // Inside a line, after ASCII and after another character.
-        std::u32string inLine = U"a ";
-        inLine += c.source;
-        inLine += U"!";
-        std::u32string expectedInLine = U"a ";
-        expectedInLine += c.expected;
-        expectedInLine += U"!";
-        EXPECT_EQ(Phrases(c.direction).Convert(Encoded(inLine, SourceCharmap(c.direction))),
-                  Encoded(expectedInLine, TargetCharmap(c.direction)))
-            << Describe(c);
-    }
+    for (const PhraseCase& c : PhraseCases)
+        ExpectConverts(c);
+}
+
+TEST(PhraseConverter, WordsMeetWhereOpenCCSeesThemMeet) {
+    for (const PhraseCase& c : WordBoundaryCases)
+        ExpectConverts(c);
 }
 
 TEST(PhraseConverter, LongestPhraseFromTheLeftWins) {
@@ -173,11 +219,13 @@ TEST(PhraseConverter, PhraseCutByALineEndIsTwoLines) {
 TEST(PhraseConverter, AnyCutsAndRunsOfLinesGiveTheWholeLineResult) {
     // Lines of phrases, other hanzi, ASCII and stray bytes, converted whole,
     // in random parts, and as runs of CR LF lines.
-    const std::u32string gbWords[] = {U"头发", U"以后", U"干净", U"几个",
-                                      U"发现", U"恢复", U"机",   U"中华人民共和国",
-                                      U"a",    U" ",    U"里"};
-    const std::u32string big5Words[] = {U"頭髮", U"以後",     U"乾淨", U"幾個", U"著名", U"名著",
-                                        U"乾隆", U"中華民國", U"a",    U" ",    U"後"};
+    const std::u32string gbWords[] = {
+        U"头发", U"以后", U"干净", U"几个", U"发现",     U"恢复", U"机",   U"中华人民共和国",
+        U"a",    U" ",    U"里",   U"体系", U"结构",     U"不断", U"发展", U"里面包括",
+        U"表明", U"了",   U"组合", U"中",   U"控制程序", U"系"};
+    const std::u32string big5Words[] = {
+        U"頭髮", U"以後", U"乾淨",     U"幾個", U"著名",   U"名著", U"乾隆", U"中華民國", U"a",
+        U" ",    U"後",   U"情有獨鍾", U"重發", U"李澤鉅", U"富",   U"康乾", U"了"};
     const std::string strays[] = {"\x80", "\xA0", "\xA1", "\xFF", "\xB0\x20", "\x81\x40"};
     std::mt19937 random(15);
     for (int round = 0; round < 300; ++round) {
@@ -234,16 +282,38 @@ TEST(PhraseConverter, APhraseGivesCharactersTheTableHasNoCounterpartFor) {
     EXPECT_EQ(inParts, 0U);
 }
 
+TEST(PhraseConverter, ACharacterNeitherTableNorPhraseCanGiveStaysCounted) {
+    // 发憷: the phrase gives 發, but Big5 has no 憷, so it stays two spaces,
+    // and is counted once, whole or in parts.
+    const std::string source = Encoded(U"发憷", Gb2312());
+    const std::string expected = Encoded(U"發", Big5()) + "  ";
+    std::size_t whole = 0;
+    EXPECT_EQ(Phrases(Direction::GbToBig5).Convert(source, whole), expected);
+    EXPECT_EQ(whole, 1U);
+    std::size_t inParts = 0;
+    EXPECT_EQ(ConvertInParts(Direction::GbToBig5, source, {1, 3}, inParts), expected);
+    EXPECT_EQ(inParts, 1U);
+}
+
 TEST(PhraseConverter, DamagedPhraseDataIsRefused) {
-    const std::vector<unsigned char> tooShort(100, 0);
+    const std::vector<unsigned char> tooShort(10, 0);
     EXPECT_THROW(TPhraseTable{tooShort}, Exception);
-    // A slot count that is no power of two.
-    std::vector<unsigned char> data(16 + 32768 + 8 * 4, 0);
-    data[0] = 3;
+    // Header, a filter of 2^8 entries, four slots.
+    std::vector<unsigned char> data(16 + 32 + 64 + 16 * 4, 0);
+    data[0] = 4;
     data[4] = 2;
+    data[12] = 8;
+    EXPECT_NO_THROW(TPhraseTable{data});
+    // A slot count that is no power of two.
+    data[0] = 3;
     EXPECT_THROW(TPhraseTable{data}, Exception);
     data[0] = 4;
-    EXPECT_NO_THROW(TPhraseTable{data});
+    // A filter larger than the data, or too small to be one.
+    data[12] = 9;
+    EXPECT_THROW(TPhraseTable{data}, Exception);
+    data[12] = 7;
+    EXPECT_THROW(TPhraseTable{data}, Exception);
+    data[12] = 8;
     // Phrases longer than a line's carry can hold.
     data[4] = 17;
     EXPECT_THROW(TPhraseTable{data}, Exception);
