@@ -20,6 +20,7 @@
 
 namespace {
 
+// "-" for standard input as a FILE, standard output as -o.
 constexpr std::string_view StandardInput = "-";
 constexpr std::string_view StandardInputName = "standard input";
 constexpr std::string_view StandardOutputName = "standard output";
@@ -98,8 +99,13 @@ void TCommandRunner::ConvertSingle(const Converters& converters) {
     const bool modifyCharset = fromStandardInput
                                    ? FCommandLine.HtmlCharset()
                                    : ShouldModifyCharset(source, FCommandLine.HtmlCharset());
-    const ShowMessage show = [&](const ByteString& message) { Show(sourceName, message); };
-    const auto& dest = FCommandLine.Output();
+    const ShowMessage show = [&](const ByteString& fileName, const ByteString& message) {
+        Show(fileName, message);
+    };
+    // "-o -" is standard output, as a missing -o.
+    const auto& output = FCommandLine.Output();
+    const std::optional<ByteString> dest =
+        output && *output != StandardInput ? output : std::optional<ByteString>();
     if (!dest)
         CheckNotOwnSource(sourceIdentity);
     TTextReader reader = OpenSource(source);
@@ -109,7 +115,9 @@ void TCommandRunner::ConvertSingle(const Converters& converters) {
         converted = ConvertInto(reader, sourceName, sourceIdentity, *dest, FCommandLine.Direction(),
                                 modifyCharset, converters, show);
     } else {
-        TTextWriter writer(Duplicate(STDOUT_FILENO, StandardOutputName));
+        TTextWriter writer(Duplicate(STDOUT_FILENO, StandardOutputName),
+                           TTextWriter::DefaultBufferSize, FileStart::Shared,
+                           ByteString(StandardOutputName));
         try {
             converted = ConvertStream(reader, writer, sourceName, FCommandLine.Direction(),
                                       modifyCharset, converters, show);

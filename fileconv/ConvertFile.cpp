@@ -232,16 +232,18 @@ bool ConvertAndClose(TTextReader& source, TTextWriter& dest, const StreamNames& 
         else
             ConvertLines(source, dest, rewriter, converters.GbToBig5);
         finished = true;
+    } catch (const EInOutError& e) {
+        showMessage(e.FileName().empty() ? names.source : e.FileName(), e.Message());
     } catch (const Exception& e) {
-        showMessage(e.Message());
+        showMessage(names.source, e.Message());
     } catch (const std::exception& e) {
-        showMessage(e.what());
+        showMessage(names.source, e.what());
     }
 
     CloseBoth(source, dest, names);
 
     if (const auto mark = source.MarkBeforeMoreBytes(); finished && mark)
-        showMessage(TrailingBytesMessage(names.source, *mark));
+        showMessage(names.source, TrailingBytesMessage(names.source, *mark));
     return finished;
 }
 
@@ -269,12 +271,12 @@ bool ConvertInto(TTextReader& source, const ByteString& sourceName,
     // Should this raise, the caller's source closes on the way out.
     TDestinationFile destination(destName, sourceIdentity);
     TTextWriter dest(destination.TakeFile(), options.writeBufferSize,
-                     destination.IsTemporary() ? FileStart::OurOwn : FileStart::Shared);
+                     destination.WritesFromStart() ? FileStart::OurOwn : FileStart::Shared,
+                     destName);
     const bool converted = ConvertAndClose(source, dest, {sourceName, destName}, direction,
                                            modifyCharset, converters, showMessage);
-    // A new destination keeps what was converted before a failure, as a file
-    // written in place would; an existing one stays as it was.
-    if (converted || !destination.Existed())
+    // A part of the text under the destination's name would look converted.
+    if (converted)
         destination.Keep();
     return converted;
 }

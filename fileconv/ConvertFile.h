@@ -20,8 +20,9 @@ struct Converters {
     bool byPhrase = false;
 };
 
-// Shows a message to the user; modal: returns when the user has answered.
-using ShowMessage = std::function<void(const ByteString& message)>;
+// Shows a message about the file `fileName` to the user; modal: returns when
+// the user has answered.
+using ShowMessage = std::function<void(const ByteString& fileName, const ByteString& message)>;
 
 // Sizes of the file buffers; a line of any length needs no more memory.
 struct ConvertOptions {
@@ -35,13 +36,14 @@ struct ConvertOptions {
 // destination's.
 //
 // A regular destination is replaced once the conversion is complete and
-// closed (TDestinationFile); until then it stays as it was. After a failure
-// inside the loop, an existing destination stays as it was and a new one
-// holds what was converted before the failure.
+// closed (TDestinationFile); until then it stays as it was. After any
+// failure an existing destination stays as it was and a new one is not
+// made.
 //
 // Raises EInOutError, naming the file, for failures while opening or
-// closing; failures inside the loop go to showMessage and it returns false.
-// Returns true when the whole source was converted.
+// closing; failures inside the loop go to showMessage, naming the source,
+// or the destination when writing it failed, and it returns false. Returns
+// true when the whole source was converted.
 bool ConvertFile(const ByteString& sourceName, const ByteString& destName,
                  ConversionDirection direction, bool modifyCharset, const Converters& converters,
                  const ShowMessage& showMessage);

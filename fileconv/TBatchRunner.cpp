@@ -81,9 +81,7 @@ bool TBatchRunner::Run(ConversionDirection direction, bool charsetBoxTicked,
         const BatchEntry& entry = FEntries[i];
         if (reporting.progress)
             reporting.progress(i + 1, FEntries.size(), entry.source);
-        const ShowMessage show = [&](const ByteString& message) {
-            reporting.showMessage(entry.source, message);
-        };
+        const ShowMessage show = reporting.showMessage;
         bool whole = false;
         try {
             whole =

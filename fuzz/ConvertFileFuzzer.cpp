@@ -74,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<ByteString> shown;
     ConvertFile(
         sourceName, destName, direction, modifyCharset, converters,
-        [&shown](const ByteString& message) { shown.push_back(message); }, options);
+        [&shown](const ByteString&, const ByteString& message) { shown.push_back(message); },
+        options);
 
     if (ReadBytes(destName) != ConvertWholeFile(source, direction, modifyCharset, converters))
         Fail("the destination differs from the whole-line conversion");

@@ -144,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.writeBufferSize = 1 + size % 89;
     ConvertFile(
         source, dest, direction, false, Converters{big5ToGb, gbToBig5, true},
-        [](const ByteString&) {}, options);
+        [](const ByteString&, const ByteString&) {}, options);
     ByteString expected;
     for (const ByteString& each : SplitIntoLines(text).lines)
         expected += converter.Convert(each) + "\r\n";

@@ -32,7 +32,7 @@ constexpr ErrnoCode Table[] = {
     {ETXTBSY, SharingViolation},  // ERROR_SHARING_VIOLATION: a running program's file
     {ENOLCK, LockViolation},      // ERROR_LOCK_VIOLATION: no lock could be taken
     {EPIPE, BrokenPipe},          // ERROR_BROKEN_PIPE
-    {ENOSPC, DiskFull},           // ERROR_DISK_FULL
+    {ENOSPC, DiskFull},           // "Disk full", not Windows' bare 112
     {EDQUOT, DiskFull},           //   a quota
     {EFBIG, FileTooLarge},        // ERROR_FILE_TOO_LARGE
     {EIO, IoDevice},              // ERROR_IO_DEVICE

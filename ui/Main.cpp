@@ -273,6 +273,7 @@ void TForm1::SaveButtonClick() {
         // Errors go to the application's default handler.
         TFileStream file(FileName(name));
         file.WriteBuffer(saved.bytes);
+        file.Close();
     }
     ui->StatusLb->setText(SavedText(name, EncodingName(saved.page), saved.replaced));
 }
@@ -340,10 +341,11 @@ std::vector<ByteString> TForm1::SourceFiles() const {
 
 void TForm1::ConvertFile(const ByteString& sourceName, const ByteString& destName,
                          ConversionDirection direction, bool modifyCharset) {
-    ::ConvertFile(
-        sourceName, destName, direction, modifyCharset,
-        Converters{*FBig5ToGb, *FGbToBig5, ui->PhraseCheckbox->isChecked()},
-        [&](const ByteString& message) { ShowMessageBox(FileMessage(message, sourceName)); });
+    ::ConvertFile(sourceName, destName, direction, modifyCharset,
+                  Converters{*FBig5ToGb, *FGbToBig5, ui->PhraseCheckbox->isChecked()},
+                  [](const ByteString& fileName, const ByteString& message) {
+                      ShowMessageBox(FileMessage(message, fileName));
+                  });
 }
 
 bool TForm1::ShouldModifyCharset(const ByteString& fileName) const {

@@ -324,7 +324,7 @@ TEST_F(CommandLineTest, FailureInsideAFileGoesOnWithTheNext) {
     std::filesystem::create_symlink("/dev/full", Path("out/a.txt"));
     const RunResult result = Run({"--gb-to-big5", "--output-dir", "out", "a.txt", "b.txt"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, Message("a.txt: I/O error 112"));
+    EXPECT_EQ(result.err, Message("out/a.txt: Disk full"));
     EXPECT_EQ(Read("out/b.txt"), Expected(GbText, GbToBig5, false));
 }
 
@@ -414,7 +414,7 @@ TEST_F(CommandLineTest, HelpAndVersionToAFullDeviceSayWhy) {
         SCOPED_TRACE(option);
         const RunResult result = Run({option}, RunStreams::AppendingTo("/dev/full"));
         EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.err, Message("standard output: I/O error 112"));
+        EXPECT_EQ(result.err, Message("standard output: Disk full"));
     }
 }
 

@@ -69,8 +69,9 @@ BatchOutcome FaultTest::RunBatch(const std::vector<ByteString>& sources, const B
                                  const BeforeEach& beforeEach) {
     BatchOutcome outcome;
     const TBatchRunner::Reporting reporting{
-        [&outcome](const ByteString&, const ByteString& message) {
+        [&outcome](const ByteString& fileName, const ByteString& message) {
             outcome.shown.push_back(message);
+            outcome.shownFor.push_back(fileName);
         },
         [&](std::size_t number, std::size_t, const ByteString&) {
             if (beforeEach)

@@ -92,7 +92,8 @@ TEST_F(SourceFaultTest, ReadsThatFailAreShownAndTheBatchGoesOn) {
     EXPECT_EQ(outcome.shown, std::vector<ByteString>{"I/O error 1117"});
     EXPECT_FALSE(outcome.raised);
     EXPECT_EQ(outcome.started, 3U);
-    EXPECT_EQ(ReadBytes(out + "/mem"), "");
+    // A failed conversion leaves no file under the destination's name.
+    EXPECT_FALSE(Exists(out + "/mem"));
     EXPECT_EQ(ReadBytes(out + "/first.txt"), Converted(ReadBytes(first)));
     EXPECT_EQ(ReadBytes(out + "/last.txt"), Converted(ReadBytes(last)));
 }

@@ -17,9 +17,10 @@ TFileHandle OpenAsStream(const ByteString& fileName, int flags) {
 class ConvertStreamTest : public FileConversionTest {
   protected:
     bool ConvertOpen(TTextReader& source, TTextWriter& dest) {
-        return ConvertStream(source, dest, "input", ConversionDirection::GbToBig5, false,
-                             Converters{FBig5ToGb, FGbToBig5},
-                             [this](const ByteString& message) { FMessages.push_back(message); });
+        return ConvertStream(
+            source, dest, "input", ConversionDirection::GbToBig5, false,
+            Converters{FBig5ToGb, FGbToBig5},
+            [this](const ByteString&, const ByteString& message) { FMessages.push_back(message); });
     }
 };
 
@@ -43,7 +44,7 @@ TEST_F(ConvertStreamTest, FailureInsideTheLoopIsShownAndReturnsFalse) {
     TTextReader source(OpenAsStream(Path("source"), O_RDONLY));
     TTextWriter dest(OpenAsStream("/dev/full", O_WRONLY));
     EXPECT_FALSE(ConvertOpen(source, dest));
-    EXPECT_EQ(FMessages, std::vector<ByteString>{"I/O error 112"});
+    EXPECT_EQ(FMessages, std::vector<ByteString>{"Disk full"});
 }
 
 TEST_F(ConvertStreamTest, AReadThatFailsInsideALineTakesBackTheHalfLine) {

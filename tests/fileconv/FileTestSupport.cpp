@@ -6,7 +6,8 @@ void FileConversionTest::Convert(const ByteString& sourceName, const ByteString&
     const Converters converters{FBig5ToGb, FGbToBig5};
     ConvertFile(
         sourceName, destName, direction, modifyCharset, converters,
-        [this](const ByteString& message) { FMessages.push_back(message); }, options);
+        [this](const ByteString&, const ByteString& message) { FMessages.push_back(message); },
+        options);
 }
 
 ByteString FileConversionTest::ConvertLine(ConversionDirection direction, const ByteString& line) {

@@ -64,7 +64,8 @@ class PhraseFile : public FileConversionTest {
         ConvertFile(
             Path("source.txt"), Path("dest.txt"), ConversionDirection::GbToBig5, modifyCharset,
             Converters{FBig5ToGb, FGbToBig5, byPhrase},
-            [this](const ByteString& message) { FMessages.push_back(message); }, options);
+            [this](const ByteString&, const ByteString& message) { FMessages.push_back(message); },
+            options);
         return ReadBytes(Path("dest.txt"));
     }
 };

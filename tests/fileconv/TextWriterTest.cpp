@@ -11,12 +11,12 @@ TEST_F(TextWriter, AFailedBlockLeavesOnlyTheBlocksBeforeIt) {
     ByteString text;
     while (text.size() < 200000)
         text += line;
-    WriteBytes(Path("big.txt"), text);
     {
         const TFileSizeLimit limit(100000);
-        Convert(Path("big.txt"), Path("out.txt"), ConversionDirection::Big5ToGb, false);
+        TTextWriter writer(Path("out.txt"));
+        EXPECT_EQ(RaisedMessage([&] { writer.Write(text); }), "I/O error 223");
+        writer.Close();
     }
-    EXPECT_EQ(FMessages, std::vector<ByteString>{"I/O error 223"});
     EXPECT_EQ(ReadBytes(Path("out.txt")), text.substr(0, TTextWriter::DefaultBufferSize));
 }
 
