@@ -357,6 +357,10 @@ TEST_F(CommandLineTest, ConversionOntoItsOwnSourceFailsSafely) {
          {"--gb-to-big5", "a.txt"},
          RunStreams::AppendingTo(Path("a.txt")),
          "standard output: I/O error 32"},
+        {"-o names standard output, which appends to the source",
+         {"--gb-to-big5", "a.txt", "-o", "/dev/stdout"},
+         RunStreams::AppendingTo(Path("a.txt")),
+         "/dev/stdout: I/O error 32"},
     };
     std::filesystem::create_directory_symlink(".", Path("here"));
     for (const Case& c : cases) {
@@ -408,6 +412,29 @@ TEST_F(CommandLineTest, EndOfFileMarkOnStandardInputIsReported) {
 } // namespace
 
 namespace {
+
+TEST_F(CommandLineTest, NamesOfOpenDescriptorsAreWrittenThroughThem) {
+    // As the shell's redirection writes them: an appending standard output
+    // keeps what it holds, and nothing is renamed over the file behind it.
+    const char* names[] = {"-",         "/dev/stdout",    "/proc/self/fd/1",
+                           "/dev/fd/1", "link-to-stdout", "link-to-fd"};
+    std::filesystem::create_symlink("/dev/stdout", Path("link-to-stdout"));
+    std::filesystem::create_symlink("/proc/self/fd/1", Path("link-to-fd"));
+    Write("a.txt", GbText);
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        Write("log.txt", "HEADER\n");
+        const RunResult result =
+            Run({"--gb-to-big5", "-o", name, "a.txt"}, RunStreams::AppendingTo(Path("log.txt")));
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(Read("log.txt"), "HEADER\n" + Expected(GbText, GbToBig5, false));
+        EXPECT_TRUE(std::filesystem::is_symlink(Path("link-to-stdout")));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Path("")),
+                                std::filesystem::directory_iterator()),
+                  4);
+    }
+}
 
 TEST_F(CommandLineTest, HelpAndVersionToAFullDeviceSayWhy) {
     for (const char* option : {"--help", "--version"}) {
