@@ -1,5 +1,7 @@
 #include "TPairTable.h"
 
+#include "PairRule.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -10,11 +12,9 @@
 
 namespace {
 
-constexpr unsigned char FirstLeadByte = 0x81;
-constexpr unsigned char FirstTrailByte = 0x40;
-// A lone byte from here on is taken for a character that lost its trail
-// byte; below it, for a byte of its own.
-constexpr unsigned char FirstCharacterByte = 0xA1;
+using PairRule::FirstCharacterByte;
+using PairRule::FirstLeadByte;
+using PairRule::FirstTrailByte;
 constexpr unsigned char SpacePair[2] = {' ', ' '};
 
 // Text is converted a block at a time, one bit of a mask per byte.

@@ -1,15 +1,15 @@
 #include "TPhraseConverter.h"
 
+#include "PairRule.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
-// The pair rule the code table follows: a byte from 0x81 leads a pair when
-// the next is 0x40 or above; one from 0xA1 that leads none gives two spaces.
-constexpr unsigned FirstLeadByte = 0x81;
-constexpr unsigned FirstTrailByte = 0x40;
-constexpr unsigned FirstCharacterByte = 0xA1;
+using PairRule::FirstCharacterByte;
+using PairRule::FirstLeadByte;
+using PairRule::FirstTrailByte;
 
 // The part's first bytes, copied behind the carry, are enough for any
 // phrase that starts in the carry.

@@ -179,9 +179,8 @@ void ConvertLines(TTextReader& source, TTextWriter& dest, TCharsetRewriter& rewr
     }
 }
 
-std::string TrailingBytesMessage(const ByteString& sourceName, std::uint64_t markOffset) {
-    return "The text of " + sourceName + " ends at the end-of-file mark (Ctrl+Z) at byte offset " +
-           std::to_string(markOffset) + "; the bytes after it were not converted.";
+TMessage TrailingBytesMessage(const ByteString& sourceName, std::uint64_t markOffset) {
+    return TMessage(MessageId::TextAfterEndMark, {sourceName, std::to_string(markOffset)});
 }
 
 // The names that errors while opening and closing carry; empty when not known.
@@ -217,75 +216,84 @@ void CloseBoth(TTextReader& source, TTextWriter& dest, const StreamNames& names)
         throw *firstFailure;
 }
 
-bool ConvertAndClose(TTextReader& source, TTextWriter& dest, const StreamNames& names,
-                     ConversionDirection direction, bool modifyCharset,
-                     const Converters& converters, const ShowMessage& showMessage) {
-    const Declarations declarations = DeclarationsFor(direction);
-    TCharsetRewriter rewriter(declarations.searched, declarations.replacement, modifyCharset);
-    bool finished = false;
+// The table of the direction, whose count of characters without counterpart
+// a conversion reads.
+TPairTable& PairsOf(ConversionDirection direction, const Converters& converters) {
+    return direction == ConversionDirection::Big5ToGb ? converters.Big5ToGb.Pairs()
+                                                      : converters.GbToBig5.Pairs();
+}
+
+void ConvertAll(TTextReader& source, TTextWriter& dest, TCharsetRewriter& rewriter,
+                const ConversionOptions& options, const Converters& converters) {
+    if (options.byPhrase) {
+        TPhraseConverter phrases(converters.Big5ToGb, converters.GbToBig5, options.direction);
+        ConvertLines(source, dest, rewriter, phrases);
+    } else if (options.direction == ConversionDirection::Big5ToGb)
+        ConvertLines(source, dest, rewriter, converters.Big5ToGb);
+    else
+        ConvertLines(source, dest, rewriter, converters.GbToBig5);
+}
+
+FileConversion ConvertAndClose(TTextReader& source, TTextWriter& dest, const StreamNames& names,
+                               const ConversionOptions& options, const Converters& converters,
+                               const ShowMessage& showMessage) {
+    const Declarations declarations = DeclarationsFor(options.direction);
+    TCharsetRewriter rewriter(declarations.searched, declarations.replacement,
+                              ShouldModifyCharset(names.source, options));
+    TPairTable& pairs = PairsOf(options.direction, converters);
+    const std::size_t unmappedBefore = pairs.Unmapped();
+    FileConversion result;
     try {
-        if (converters.byPhrase) {
-            TPhraseConverter phrases(converters.Big5ToGb, converters.GbToBig5, direction);
-            ConvertLines(source, dest, rewriter, phrases);
-        } else if (direction == ConversionDirection::Big5ToGb)
-            ConvertLines(source, dest, rewriter, converters.Big5ToGb);
-        else
-            ConvertLines(source, dest, rewriter, converters.GbToBig5);
-        finished = true;
+        ConvertAll(source, dest, rewriter, options, converters);
+        result.whole = true;
     } catch (const EInOutError& e) {
-        showMessage(e.FileName().empty() ? names.source : e.FileName(), e.Message());
+        showMessage(e.FileName().empty() ? names.source : e.FileName(), e.Value());
     } catch (const Exception& e) {
-        showMessage(names.source, e.Message());
+        showMessage(names.source, e.Value());
     } catch (const std::exception& e) {
-        showMessage(names.source, e.what());
+        showMessage(names.source, TMessage(MessageId::Verbatim, {e.what()}));
     }
+    result.unmapped = pairs.Unmapped() - unmappedBefore;
 
     CloseBoth(source, dest, names);
 
-    if (const auto mark = source.MarkBeforeMoreBytes(); finished && mark)
+    if (const auto mark = source.MarkBeforeMoreBytes(); result.whole && mark)
         showMessage(names.source, TrailingBytesMessage(names.source, *mark));
-    return finished;
+    return result;
 }
 
 } // namespace
 
-bool ConvertFile(const ByteString& sourceName, const ByteString& destName,
-                 ConversionDirection direction, bool modifyCharset, const Converters& converters,
-                 const ShowMessage& showMessage) {
-    return ConvertFile(sourceName, destName, direction, modifyCharset, converters, showMessage,
-                       ConvertOptions{});
+FileConversion ConvertFile(const ByteString& sourceName, const ByteString& destName,
+                           const ConversionOptions& options, const Converters& converters,
+                           const ShowMessage& showMessage, const BufferSizes& buffers) {
+    TTextReader source = OpenSource(sourceName, buffers.read);
+    return ConvertInto(source, sourceName, TFileIdentity::Of(sourceName), destName, options,
+                       converters, showMessage, buffers);
 }
 
-bool ConvertFile(const ByteString& sourceName, const ByteString& destName,
-                 ConversionDirection direction, bool modifyCharset, const Converters& converters,
-                 const ShowMessage& showMessage, const ConvertOptions& options) {
-    TTextReader source = OpenSource(sourceName, options.readBufferSize);
-    return ConvertInto(source, sourceName, TFileIdentity::Of(sourceName), destName, direction,
-                       modifyCharset, converters, showMessage, options);
-}
-
-bool ConvertInto(TTextReader& source, const ByteString& sourceName,
-                 const std::optional<TFileIdentity>& sourceIdentity, const ByteString& destName,
-                 ConversionDirection direction, bool modifyCharset, const Converters& converters,
-                 const ShowMessage& showMessage, const ConvertOptions& options) {
+FileConversion ConvertInto(TTextReader& source, const ByteString& sourceName,
+                           const std::optional<TFileIdentity>& sourceIdentity,
+                           const ByteString& destName, const ConversionOptions& options,
+                           const Converters& converters, const ShowMessage& showMessage,
+                           const BufferSizes& buffers) {
     // Should this raise, the caller's source closes on the way out.
     TDestinationFile destination(destName, sourceIdentity);
-    TTextWriter dest(destination.TakeFile(), options.writeBufferSize,
+    TTextWriter dest(destination.TakeFile(), buffers.write,
                      destination.WritesFromStart() ? FileStart::OurOwn : FileStart::Shared,
                      destName);
-    const bool converted = ConvertAndClose(source, dest, {sourceName, destName}, direction,
-                                           modifyCharset, converters, showMessage);
+    const FileConversion result =
+        ConvertAndClose(source, dest, {sourceName, destName}, options, converters, showMessage);
     // A part of the text under the destination's name would look converted.
-    if (converted)
+    if (result.whole)
         destination.Keep();
-    return converted;
+    return result;
 }
 
-bool ConvertStream(TTextReader& source, TTextWriter& dest, const ByteString& sourceName,
-                   ConversionDirection direction, bool modifyCharset, const Converters& converters,
-                   const ShowMessage& showMessage) {
-    return ConvertAndClose(source, dest, {sourceName, {}}, direction, modifyCharset, converters,
-                           showMessage);
+FileConversion ConvertStream(TTextReader& source, TTextWriter& dest, const ByteString& sourceName,
+                             const ConversionOptions& options, const Converters& converters,
+                             const ShowMessage& showMessage) {
+    return ConvertAndClose(source, dest, {sourceName, {}}, options, converters, showMessage);
 }
 
 bool ShouldModifyCharset(const ByteString& fileName, bool charsetBoxTicked) {
@@ -297,4 +305,16 @@ bool ShouldModifyCharset(const ByteString& fileName, bool charsetBoxTicked) {
             byte = static_cast<char>(byte - ('a' - 'A'));
     }
     return extension == ".HTML" || extension == ".HTM";
+}
+
+bool ShouldModifyCharset(const ByteString& fileName, const ConversionOptions& options) {
+    switch (options.charset) {
+    case CharsetRewrite::Always:
+        return true;
+    case CharsetRewrite::HtmlFiles:
+        return ShouldModifyCharset(fileName, true);
+    case CharsetRewrite::Never:
+        break;
+    }
+    return false;
 }

@@ -4,18 +4,20 @@
 #include "EBatchStopped.h"
 #include "EInOutError.h"
 #include "Exception.h"
+#include "FileLinks.h"
 #include "FileNames.h"
 #include "IoErrorCodes.h"
 #include "TFileIdentity.h"
 
+#include <algorithm>
+#include <climits>
 #include <map>
 #include <optional>
 #include <sys/stat.h>
 #include <tuple>
+#include <unistd.h>
 
 namespace {
-
-const ByteString NothingConverted = "; nothing was converted.";
 
 ByteString FolderOf(const ByteString& fileName) {
     const ByteString folder = ExtractFilePath(fileName);
@@ -23,20 +25,40 @@ ByteString FolderOf(const ByteString& fileName) {
 }
 
 // What two destinations that are the same file share: the file, or, for one
-// that does not exist yet, its folder and name. None for a device or pipe,
-// which any number of entries may write.
+// that does not exist yet, the folder and name its links end at. None for a
+// device or pipe, which any number of entries may write.
 using DestinationKey = std::tuple<std::optional<TFileIdentity>, ByteString>;
 
 std::optional<DestinationKey> KeyOf(const ByteString& dest) {
     if (const auto file = TFileIdentity::Of(dest))
         return DestinationKey{file, {}};
-    struct stat status {};
-    if (::stat(dest.c_str(), &status) == 0)
+    ByteString target;
+    if (FollowLinks(dest, target) != 0 || DescriptorNamed(target))
         return std::nullopt;
-    const ByteString folder = FolderOf(dest);
+    struct stat status {};
+    if (::stat(target.c_str(), &status) == 0)
+        return std::nullopt;
+    const ByteString folder = FolderOf(target);
     if (const auto identity = TFileIdentity::OfFolder(folder))
-        return DestinationKey{identity, ExtractFileName(dest)};
-    return DestinationKey{std::nullopt, dest};
+        return DestinationKey{identity, ExtractFileName(target)};
+    return DestinationKey{std::nullopt, target};
+}
+
+// Whether the file system can take the name: no part longer than its folder
+// allows, nor the whole longer than a path may be.
+bool NameFits(const ByteString& fileName) {
+    if (fileName.size() >= PATH_MAX)
+        return false;
+    const long pathconfMax = ::pathconf(FolderOf(fileName).c_str(), _PC_NAME_MAX);
+    const auto nameMax = static_cast<std::size_t>(pathconfMax > 0 ? pathconfMax : NAME_MAX);
+    std::size_t start = 0;
+    while (start <= fileName.size()) {
+        const std::size_t slash = std::min(fileName.find('/', start), fileName.size());
+        if (slash - start > nameMax)
+            return false;
+        start = slash + 1;
+    }
+    return true;
 }
 
 } // namespace
@@ -47,7 +69,7 @@ TBatchRunner TBatchRunner::SameFolder(const std::vector<ByteString>& sources,
     const ByteString suffix = BatchSuffix(typedSuffix, direction);
     // A "/" would put the destination into another folder.
     if (suffix.find('/') != ByteString::npos)
-        throw Exception("The suffix should not contain \"/\".");
+        throw Exception(TMessage(MessageId::SuffixHoldsSlash));
     std::vector<BatchEntry> entries;
     for (const ByteString& source : sources)
         entries.push_back({source, SameFolderDestination(source, suffix)});
@@ -63,42 +85,56 @@ TBatchRunner TBatchRunner::OtherFolder(const std::vector<ByteString>& sources,
         const auto identity = TFileIdentity::OfFolder(folder);
         if (::SameFolder(folder, sourceFolder) ||
             (identity && identity == TFileIdentity::OfFolder(FolderOf(sources.front()))))
-            throw Exception("The destination folder should not be the source folder.");
+            throw Exception(TMessage(MessageId::DestinationIsSourceFolder));
     }
-    if (!EnsureFolder(folder))
-        throw Exception("Cannot create " + folder);
+    if (!FolderExistsOrCanBeMade(folder))
+        throw Exception(TMessage(MessageId::CannotCreateFolder, {folder}));
     std::vector<BatchEntry> entries;
     for (const ByteString& source : sources)
         entries.push_back({source, OtherFolderDestination(folder, source)});
-    return TBatchRunner(std::move(entries));
+    return TBatchRunner(std::move(entries), folder);
 }
 
-bool TBatchRunner::Run(ConversionDirection direction, bool charsetBoxTicked,
-                       const Converters& converters, const Reporting& reporting) const {
+bool TBatchRunner::Run(const ConversionOptions& options, const Converters& converters,
+                       const Reporting& reporting) const {
     Check();
+    CreateFolder();
     bool everyFileConverted = true;
     for (std::size_t i = 0; i < FEntries.size(); ++i) {
         const BatchEntry& entry = FEntries[i];
         if (reporting.progress)
             reporting.progress(i + 1, FEntries.size(), entry.source);
         const ShowMessage show = reporting.showMessage;
-        bool whole = false;
+        FileConversion result;
         try {
-            whole =
-                ConvertFile(entry.source, entry.dest, direction,
-                            ShouldModifyCharset(entry.source, charsetBoxTicked), converters, show);
+            result = ConvertFile(entry.source, entry.dest, options, converters, show);
         } catch (const EInOutError& e) {
-            throw EBatchStopped(e.Message(), e.FileName().empty() ? entry.source : e.FileName(),
+            throw EBatchStopped(e.Value(), e.FileName().empty() ? entry.source : e.FileName(),
                                 SourcesFrom(i));
         }
-        everyFileConverted &= whole;
-        if (whole && reporting.converted)
-            reporting.converted(entry.source);
+        everyFileConverted &= result.whole;
+        if (reporting.finished)
+            reporting.finished(entry.source, result);
     }
     return everyFileConverted;
 }
 
+void TBatchRunner::CreateFolder() const {
+    if (!FFolder.empty() && !EnsureFolder(FFolder))
+        throw Exception(TMessage(MessageId::CannotCreateFolder, {FFolder}));
+}
+
+void TBatchRunner::CheckNameLengths() const {
+    for (const BatchEntry& entry : FEntries) {
+        for (const ByteString* name : {&entry.source, &entry.dest}) {
+            if (!NameFits(*name))
+                throw EBatchStopped(TMessage(MessageId::FileNameTooLong), *name, SourcesFrom(0));
+        }
+    }
+}
+
 void TBatchRunner::Check() const {
+    CheckNameLengths();
     std::map<TFileIdentity, std::size_t> sources;
     for (std::size_t i = 0; i < FEntries.size(); ++i) {
         if (const auto identity = TFileIdentity::Of(FEntries[i].source))
@@ -110,19 +146,18 @@ void TBatchRunner::Check() const {
         if (const auto identity = TFileIdentity::Of(entry.dest)) {
             // Its own source under another name: refused as opening it would be.
             if (identity == TFileIdentity::Of(entry.source))
-                throw EBatchStopped(EInOutError(IoErrorCodes::SharingViolation).Message(),
-                                    entry.dest, SourcesFrom(0));
+                throw EBatchStopped(EInOutError(IoErrorCodes::SharingViolation).Value(), entry.dest,
+                                    SourcesFrom(0));
             if (const auto found = sources.find(*identity); found != sources.end())
-                throw Exception("The destination of " + entry.source + " is " +
-                                FEntries[found->second].source + ", one of the files to convert" +
-                                NothingConverted);
+                throw Exception(TMessage(MessageId::DestinationIsListedSource,
+                                         {entry.source, FEntries[found->second].source}));
         }
         const auto key = KeyOf(entry.dest);
         if (!key)
             continue;
         if (const auto [found, added] = destinations.emplace(*key, i); !added)
-            throw Exception(FEntries[found->second].source + " and " + entry.source +
-                            " have the same destination " + entry.dest + NothingConverted);
+            throw Exception(TMessage(MessageId::SharedDestination,
+                                     {FEntries[found->second].source, entry.source, entry.dest}));
     }
 }
 

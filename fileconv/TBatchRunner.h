@@ -22,17 +22,17 @@ class TBatchRunner {
   public:
     // A message shown from inside one file's conversion, and that file.
     using ShowFileMessage =
-        std::function<void(const ByteString& fileName, const ByteString& message)>;
+        std::function<void(const ByteString& fileName, const TMessage& message)>;
     // Called before each file, numbered from 1.
     using Progress =
         std::function<void(std::size_t number, std::size_t count, const ByteString& source)>;
-    // Called after each file that converted whole.
-    using Converted = std::function<void(const ByteString& source)>;
+    // Called after each file that was converted, whole or not.
+    using Finished = std::function<void(const ByteString& source, const FileConversion& result)>;
 
     struct Reporting {
         ShowFileMessage showMessage;
         Progress progress;
-        Converted converted;
+        Finished finished;
     };
 
     // "In the same folder": each destination beside its source, named with
@@ -42,28 +42,35 @@ class TBatchRunner {
 
     // "In the other folder": the folder named by `fieldText`, under each
     // source's own name. Raises Exception when the folder is the first
-    // source's folder, by name or reached through a link, and when it is
-    // missing and cannot be created; only its last level is created.
+    // source's folder, by its exact name or as the same folder, and when
+    // more than its last level is missing. Run creates it, once the batch
+    // has passed its checks.
     static TBatchRunner OtherFolder(const std::vector<ByteString>& sources,
                                     const ByteString& fieldText);
 
     const std::vector<BatchEntry>& Entries() const { return FEntries; }
 
     // Checks the whole batch first: a destination that is a listed source,
-    // or that two entries share, refuses it (Exception naming the files;
-    // EBatchStopped with "I/O error 32" for a source that would be its own
-    // destination) and nothing is converted. Then converts the entries in
+    // or that two entries share, links followed, refuses it (Exception
+    // naming the files; EBatchStopped with "I/O error 32" for a source that
+    // would be its own destination, "File name too long" for a name the file
+    // system cannot take) and nothing is created. Then converts the entries in
     // order: an error while opening or closing a file ends the batch with
     // EBatchStopped; one inside a file's conversion is shown and the next
     // file follows. Returns true when every file converted whole.
-    bool Run(ConversionDirection direction, bool charsetBoxTicked, const Converters& converters,
+    bool Run(const ConversionOptions& options, const Converters& converters,
              const Reporting& reporting) const;
 
   private:
-    explicit TBatchRunner(std::vector<BatchEntry> entries) : FEntries(std::move(entries)) {}
+    explicit TBatchRunner(std::vector<BatchEntry> entries, ByteString folder = {})
+        : FEntries(std::move(entries)), FFolder(std::move(folder)) {}
 
     void Check() const;
+    void CheckNameLengths() const;
+    void CreateFolder() const;
     std::vector<ByteString> SourcesFrom(std::size_t index) const;
 
     std::vector<BatchEntry> FEntries;
+    // The folder "In the other folder", created by Run; empty for none.
+    ByteString FFolder;
 };

@@ -5,6 +5,7 @@
 #include "BIG2GB.h"
 #include "ByteString.h"
 #include "GB2BIG.h"
+#include "PairRule.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,10 +13,6 @@
 #include <cstdlib>
 
 namespace {
-
-constexpr unsigned char FirstLeadByte = 0x81;
-constexpr unsigned char FirstTrailByte = 0x40;
-constexpr unsigned char FirstCharacterByte = 0xA1;
 
 [[noreturn]] void Fail(const char* what, std::size_t offset) {
     std::fprintf(stderr, "%s at input offset %zu\n", what, offset);
@@ -27,9 +24,10 @@ void CheckShape(const ByteString& source, const ByteString& converted) {
     std::size_t out = 0;
     while (in < source.size()) {
         const auto byte = static_cast<unsigned char>(source[in]);
-        const bool pair = byte >= FirstLeadByte && in + 1 < source.size() &&
-                          static_cast<unsigned char>(source[in + 1]) >= FirstTrailByte;
-        const ByteString expected = byte >= FirstCharacterByte ? "  " : ByteString(1, source[in]);
+        const bool pair = in + 1 < source.size() &&
+                          PairRule::LeadsPair(byte, static_cast<unsigned char>(source[in + 1]));
+        const ByteString expected =
+            PairRule::LoneGivesSpaces(byte) ? "  " : ByteString(1, source[in]);
         if (!pair && converted.compare(out, expected.size(), expected) != 0)
             Fail("a byte that leads no pair did not give itself or two spaces", in);
         in += pair ? 2 : 1;

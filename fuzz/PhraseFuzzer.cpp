@@ -8,6 +8,7 @@
 #include "ConvertFile.h"
 #include "FileBytes.h"
 #include "GB2BIG.h"
+#include "PairRule.h"
 #include "TPhraseConverter.h"
 #include "WholeLines.h"
 
@@ -39,12 +40,12 @@ void CheckOnlyPairsChange(std::string_view source, const ByteString& byTable,
     std::size_t out = 0;
     while (in < source.size()) {
         const auto lead = static_cast<unsigned char>(source[in]);
-        const bool pair = lead >= 0xA1 && in + 1 < source.size() &&
-                          static_cast<unsigned char>(source[in + 1]) >= 0x40;
-        const bool leads = lead >= 0x81 && in + 1 < source.size() &&
-                           static_cast<unsigned char>(source[in + 1]) >= 0x40;
+        const bool leads = in + 1 < source.size() &&
+                           PairRule::LeadsPair(lead, static_cast<unsigned char>(source[in + 1]));
+        // Every character of a phrase is a pair from FirstCharacterByte.
+        const bool pair = leads && lead >= PairRule::FirstCharacterByte;
         const std::size_t taken = leads ? 2 : 1;
-        const std::size_t given = leads ? 2 : (lead >= 0xA1 ? 2 : 1);
+        const std::size_t given = leads || PairRule::LoneGivesSpaces(lead) ? 2 : 1;
         if (!pair && byTable.compare(out, given, byPhrase, out, given) != 0)
             Fail("a phrase changed what is not a pair");
         in += taken;
@@ -139,12 +140,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string source = folder.path + "/source.txt";
     const std::string dest = folder.path + "/dest.txt";
     WriteBytes(source, text);
-    ConvertOptions options;
-    options.readBufferSize = 1 + size % 97;
-    options.writeBufferSize = 1 + size % 89;
+    BufferSizes buffers;
+    buffers.read = 1 + size % 97;
+    buffers.write = 1 + size % 89;
+    ConversionOptions options;
+    options.direction = direction;
+    options.byPhrase = true;
     ConvertFile(
-        source, dest, direction, false, Converters{big5ToGb, gbToBig5, true},
-        [](const ByteString&, const ByteString&) {}, options);
+        source, dest, options, Converters{big5ToGb, gbToBig5},
+        [](const ByteString&, const TMessage&) {}, buffers);
     ByteString expected;
     for (const ByteString& each : SplitIntoLines(text).lines)
         expected += converter.Convert(each) + "\r\n";

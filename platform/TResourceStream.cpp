@@ -14,5 +14,5 @@ TResourceStream::TResourceStream(ModuleHandle module, std::string_view name, Res
             }
         }
     }
-    throw EResNotFound("Resource " + std::string(name) + " not found");
+    throw EResNotFound(TMessage(MessageId::ResourceNotFound, {std::string(name)}));
 }

@@ -8,14 +8,14 @@ TFileStream::TFileStream(const ByteString& fileName) try
       FWriter(FDestination.TakeFile(), TTextWriter::DefaultBufferSize,
               FDestination.WritesFromStart() ? FileStart::OurOwn : FileStart::Shared, fileName) {
 } catch (const EInOutError&) {
-    throw Exception("Cannot create file " + fileName);
+    throw Exception(TMessage(MessageId::CannotCreateFile, {fileName}));
 }
 
 void TFileStream::WriteBuffer(std::string_view bytes) {
     try {
         FWriter.Write(bytes);
     } catch (const EInOutError&) {
-        throw Exception("Stream write error");
+        throw Exception(TMessage(MessageId::StreamWriteError));
     }
 }
 
@@ -24,6 +24,6 @@ void TFileStream::Close() {
         FWriter.Close();
         FDestination.Keep();
     } catch (const EInOutError&) {
-        throw Exception("Stream write error");
+        throw Exception(TMessage(MessageId::StreamWriteError));
     }
 }

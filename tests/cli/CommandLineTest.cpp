@@ -286,7 +286,7 @@ TEST_F(CommandLineTest, OtherFolderChecks) {
         ByteString message;
     };
     const Case cases[] = {
-        {"Texts", "The destination folder should not be the source folder."},
+        {"./texts", "The destination folder should not be the source folder."},
         {"missing/out", "Cannot create missing/out/"},
     };
     Write("texts/a.txt", GbText);

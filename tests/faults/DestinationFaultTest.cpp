@@ -113,6 +113,14 @@ TEST_F(DestinationFaultTest, SourceFolderTypedWithATrailingDelimiter) {
     EXPECT_EQ(outcome.started, 0U);
 }
 
+TEST_F(DestinationFaultTest, AFolderNamedInOtherCapitalsIsAnotherFolder) {
+    MakeFolder("srcx");
+    const std::vector<ByteString> sources = {MakeSource("srcx/a.txt", Text(300))};
+    const BatchOutcome outcome = RunBatch(sources, OtherFolder(Path("SRCX")));
+    EXPECT_FALSE(outcome.raised) << *outcome.raised;
+    EXPECT_EQ(ReadBytes(Path("SRCX/a.txt")), Converted(ReadBytes(sources[0])));
+}
+
 // Lowers the limit of open descriptors to what is open now plus `extra`.
 class TDescriptorLimit {
   public:

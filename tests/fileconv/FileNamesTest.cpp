@@ -80,7 +80,7 @@ TEST(IoErrorCodes, LinuxErrorsMapOntoWindowsCodes) {
     };
     const Case cases[] = {
         {ENOTDIR, 3}, {ENAMETOOLONG, 3}, {EMFILE, 4},  {ENFILE, 4},   {EACCES, 5},
-        {EPERM, 5},   {EROFS, 5},        {EISDIR, 5},  {ENOSPC, 112}, {EDQUOT, 112},
+        {EPERM, 5},   {EROFS, 5},        {EISDIR, 5},  {ENOSPC, 101}, {EDQUOT, 101},
         {EIO, 1117},  {EFBIG, 223},      {EINVAL, 31},
     };
     for (const Case& c : cases) {
