@@ -39,7 +39,7 @@ TFileHandle Duplicate(int descriptor, std::string_view name) {
 void CheckNotOwnSource(const std::optional<TFileIdentity>& source) {
     const auto out = TFileIdentity::Of(STDOUT_FILENO);
     if (source && out && *source == *out)
-        throw EInOutError(IoErrorCodes::SharingViolation, ByteString(StandardOutputName));
+        throw EInOutError::SameFile(ByteString(StandardOutputName));
 }
 
 TTextReader OpenSource(const ByteString& source) {

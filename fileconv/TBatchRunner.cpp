@@ -146,7 +146,7 @@ void TBatchRunner::Check() const {
         if (const auto identity = TFileIdentity::Of(entry.dest)) {
             // Its own source under another name: refused as opening it would be.
             if (identity == TFileIdentity::Of(entry.source))
-                throw EBatchStopped(EInOutError(IoErrorCodes::SharingViolation).Value(), entry.dest,
+                throw EBatchStopped(EInOutError::SameFile(entry.dest).Value(), entry.dest,
                                     SourcesFrom(0));
             if (const auto found = sources.find(*identity); found != sources.end())
                 throw Exception(TMessage(MessageId::DestinationIsListedSource,

@@ -118,7 +118,7 @@ TDestinationFile::TDestinationFile(const ByteString& fileName,
     if (S_ISDIR(status.st_mode))
         Fail(IoErrorCodes::AccessDenied);
     if (source && TFileIdentity(status.st_dev, status.st_ino) == *source)
-        Fail(IoErrorCodes::SharingViolation);
+        throw EInOutError::SameFile(FName);
     if (S_ISREG(status.st_mode))
         OpenExisting(status);
     else
@@ -175,7 +175,7 @@ void TDestinationFile::OpenDescriptor(int descriptor, const std::optional<TFileI
     if (S_ISDIR(status.st_mode) || (flags & O_ACCMODE) == O_RDONLY)
         Fail(IoErrorCodes::AccessDenied);
     if (source && TFileIdentity::Of(descriptor) == source)
-        Fail(IoErrorCodes::SharingViolation);
+        throw EInOutError::SameFile(FName);
     const int copy = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
     if (copy < 0)
         Fail(IoErrorCodes::FromErrno(errno));

@@ -21,6 +21,15 @@ enum class MessageId {
     DiskFull,
     InvalidNumericInput,
     IoError,
+    // Codes told with their reason.
+    ClosedFile,
+    FileInUse,
+    SameFile,
+    LockFailed,
+    BrokenPipe,
+    FileTooLarge,
+    DeviceError,
+    LinkLoop,
     // The other platform services'.
     ResourceNotFound,
     CodePageNotAvailable,

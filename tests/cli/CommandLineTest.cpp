@@ -339,7 +339,7 @@ TEST_F(CommandLineTest, ConversionOntoItsOwnSourceFailsSafely) {
         {"-o names the source",
          {"--gb-to-big5", "a.txt", "-o", "./a.txt"},
          {},
-         "./a.txt: I/O error 32"},
+         "./a.txt: I/O error 32: the source and the destination are the same file"},
         // The folder is the source's: refused before any file is opened.
         {"output folder of the source",
          {"--gb-to-big5", "--output-dir", ".", "a.txt"},
@@ -352,15 +352,15 @@ TEST_F(CommandLineTest, ConversionOntoItsOwnSourceFailsSafely) {
         {"standard input is the output",
          {"--gb-to-big5", "-o", "a.txt"},
          RunStreams::FromFile(Path("a.txt")),
-         "a.txt: I/O error 32"},
+         "a.txt: I/O error 32: the source and the destination are the same file"},
         {"standard output appends to the source",
          {"--gb-to-big5", "a.txt"},
          RunStreams::AppendingTo(Path("a.txt")),
-         "standard output: I/O error 32"},
+         "standard output: I/O error 32: the source and the destination are the same file"},
         {"-o names standard output, which appends to the source",
          {"--gb-to-big5", "a.txt", "-o", "/dev/stdout"},
          RunStreams::AppendingTo(Path("a.txt")),
-         "/dev/stdout: I/O error 32"},
+         "/dev/stdout: I/O error 32: the source and the destination are the same file"},
     };
     std::filesystem::create_directory_symlink(".", Path("here"));
     for (const Case& c : cases) {
@@ -433,6 +433,40 @@ TEST_F(CommandLineTest, NamesOfOpenDescriptorsAreWrittenThroughThem) {
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Path("")),
                                 std::filesystem::directory_iterator()),
                   4);
+    }
+}
+
+TEST_F(CommandLineTest, MessagesSayWhyAndStayOnTheirLine) {
+    Write("a.txt", GbText);
+    Write("line\nbreak.txt", GbText);
+    std::filesystem::create_symlink("loop", Path("loop"));
+    struct Case {
+        const char* name;
+        std::vector<ByteString> arguments;
+        bool outputClosed;
+        ByteString err;
+    };
+    const Case cases[] = {
+        {"closed standard output",
+         {"--gb-to-big5", "a.txt"},
+         true,
+         Message("standard output: I/O error 6: the file is closed")},
+        {"a loop of symbolic links",
+         {"--gb-to-big5", "-o", "loop", "a.txt"},
+         false,
+         Message("loop: I/O error 1921: the symbolic links form a loop")},
+        {"a line break in a name",
+         {"--gb-to-big5", "--suffix", "_x", "line\nbreak.txt", "gone\n.txt"},
+         false,
+         Message("gone\\n.txt: File not found") + Message("gone\\n.txt: not converted")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunStreams streams;
+        streams.outputClosed = c.outputClosed;
+        const RunResult result = Run(c.arguments, streams);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, c.err);
     }
 }
 

@@ -146,7 +146,7 @@ const RefusedCase RefusedCases[] = {
      {"a.txt", "b.txt"},
      "",
      "out",
-     "I/O error 32",
+     "I/O error 32: the source and the destination are the same file",
      "out/b.txt"},
     {"SuffixHoldingASlash",
      Nothing,

@@ -109,9 +109,9 @@ const ListedCase ListedCases[] = {
          ::symlink(source.c_str(), source.c_str());
          return source;
      },
-     "Invalid filename", false},
+     "I/O error 1921: the symbolic links form a loop", false},
     {"ReadsFail", [](FaultTest&, const ByteString&) { return ByteString("/proc/self/mem"); },
-     "I/O error 1117", true},
+     "I/O error 1117: the device reported an input/output error", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, ListedSourceTest, ::testing::ValuesIn(ListedCases),

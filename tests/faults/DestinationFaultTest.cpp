@@ -87,16 +87,16 @@ const ExistingCase ExistingCases[] = {
      "File access denied", 1},
     {"SymbolicLinkLoop",
      [](const ByteString&, const ByteString& dest) { ::symlink(dest.c_str(), dest.c_str()); },
-     "Invalid filename", 1},
+     "I/O error 1921: the symbolic links form a loop", 1},
     // The source under another name: refused before anything is written.
     {"SymbolicLinkToTheSource",
      [](const ByteString& source, const ByteString& dest) {
          ::symlink(source.c_str(), dest.c_str());
      },
-     "I/O error 32", 0},
+     "I/O error 32: the source and the destination are the same file", 0},
     {"HardLinkToTheSource",
      [](const ByteString& source, const ByteString& dest) { ::link(source.c_str(), dest.c_str()); },
-     "I/O error 32", 0},
+     "I/O error 32: the source and the destination are the same file", 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, ExistingDestinationTest, ::testing::ValuesIn(ExistingCases),

@@ -195,6 +195,6 @@ TEST_F(ConvertFailure, WriteFailureWhileClosingIsRaised) {
 TEST_F(ConvertFailure, ReadFailureLeavesNoDestination) {
     // Reading the process's own memory at address 0 fails with EIO.
     Convert("/proc/self/mem", Path("out.txt"), ConversionDirection::Big5ToGb, false);
-    EXPECT_EQ(FMessages, std::vector<ByteString>{"I/O error 1117"});
+    EXPECT_EQ(FMessages, std::vector<ByteString>{"I/O error 1117: the device reported an input/output error"});
     EXPECT_FALSE(Exists(Path("out.txt")));
 }

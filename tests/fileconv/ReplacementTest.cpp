@@ -77,11 +77,11 @@ TEST_F(Replacement, AnExistingDestinationIsReplacedOnlyByAWholeConversion) {
          "source.txt",
          3 * TTextWriter::DefaultBufferSize,
          100000,
-         {"I/O error 223"},
+         {"I/O error 223: the file would exceed the size limit"},
          ""},
-        {"the write at the close fails", "source.txt", 100, 10, {}, "I/O error 223"},
+        {"the write at the close fails", "source.txt", 100, 10, {}, "I/O error 223: the file would exceed the size limit"},
         // Reading this process's memory at offset 0 fails after the open.
-        {"a read fails inside the loop", "/proc/self/mem", 0, 0, {"I/O error 1117"}, ""},
+        {"a read fails inside the loop", "/proc/self/mem", 0, 0, {"I/O error 1117: the device reported an input/output error"}, ""},
     };
     const ByteString dest = Path("dest.txt");
     for (const ExistingCase& c : cases) {
@@ -312,7 +312,7 @@ TEST_P(MetadataKept, WhetherTheConversionCompletesOrFails) {
         FMessages.clear();
         ConvertOnto(dest, fail);
         EXPECT_EQ(FMessages,
-                  fail ? std::vector<ByteString>{"I/O error 223"} : std::vector<ByteString>{});
+                  fail ? std::vector<ByteString>{"I/O error 223: the file would exceed the size limit"} : std::vector<ByteString>{});
         EXPECT_EQ(ReadBytes(dest), fail ? OldText : Whole(text));
         EXPECT_EQ(MetadataOf(dest), before);
         if (Exists(Path("sub/link.txt"))) {

@@ -14,7 +14,7 @@ TEST_F(TextWriter, AFailedBlockLeavesOnlyTheBlocksBeforeIt) {
     {
         const TFileSizeLimit limit(100000);
         TTextWriter writer(Path("out.txt"));
-        EXPECT_EQ(RaisedMessage([&] { writer.Write(text); }), "I/O error 223");
+        EXPECT_EQ(RaisedMessage([&] { writer.Write(text); }), "I/O error 223: the file would exceed the size limit");
         writer.Close();
     }
     EXPECT_EQ(ReadBytes(Path("out.txt")), text.substr(0, TTextWriter::DefaultBufferSize));
@@ -43,7 +43,7 @@ TEST_F(TextWriter, AFileBeingWrittenIsNotTruncatedByASecondWriter) {
     {
         TTextWriter first(name, 1);
         first.Write("new");
-        EXPECT_EQ(RaisedMessage([&] { TTextWriter second(name); }), "I/O error 32");
+        EXPECT_EQ(RaisedMessage([&] { TTextWriter second(name); }), "I/O error 32: another program has the file open");
         first.Write("er");
         first.Close();
     }

@@ -66,6 +66,8 @@ bool Limit(const RunStreams& streams) {
         !Attach(setup.errorName, O_WRONLY | O_CREAT | O_TRUNC, STDERR_FILENO) ||
         ::chdir(setup.workFolder) != 0 || !Limit(*setup.streams))
         ::_exit(126);
+    if (setup.streams->outputClosed)
+        ::close(STDOUT_FILENO);
     // As a user's shell would start it, whatever the test runner ignores.
     for (const int signalNumber :
          {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU})

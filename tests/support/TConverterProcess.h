@@ -35,6 +35,7 @@ struct RunStreams {
     bool unprivileged = false;     // run as the user nobody, when run as root
     int descriptors = 0;           // the limit of open descriptors, when not 0
     bool noUnnamedFiles = false;   // as on a file system without O_TMPFILE
+    bool outputClosed = false;     // standard output closed, as by ">&-"
 };
 
 struct RunResult {

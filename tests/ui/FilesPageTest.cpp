@@ -215,7 +215,7 @@ TEST_F(FilesPageTest, ErrorInsideOneFileShowsProgressAndTheBatchGoesOn) {
     Click("GBBig5Bn");
     EXPECT_TRUE(error.shown);
     // The message, then the file whose conversion it stopped.
-    EXPECT_EQ(error.text, "I/O error 1117\n/proc/self/mem");
+    EXPECT_EQ(error.text, "I/O error 1117: the device reported an input/output error\n/proc/self/mem");
     EXPECT_EQ(statusMeanwhile, "Converting file 2 of 3: mem");
     EXPECT_EQ(ReadFile(Path("out/a.txt")), Big5Line);
     EXPECT_EQ(ReadFile(Path("out/c.txt")), Big5Line);
