@@ -4,6 +4,7 @@
 #include "EBatchStopped.h"
 #include "EInOutError.h"
 #include "ExitStatus.h"
+#include "FileNames.h"
 #include "GB2BIG.h"
 #include "IoErrorCodes.h"
 #include "TBatchRunner.h"
@@ -22,6 +23,7 @@
 
 namespace {
 
+// "-" for standard input as a FILE, standard output as -o.
 constexpr std::string_view StandardInput = "-";
 constexpr std::string_view StandardInputName = "standard input";
 constexpr std::string_view StandardOutputName = "standard output";
@@ -39,7 +41,7 @@ TFileHandle Duplicate(int descriptor, std::string_view name) {
 void CheckNotOwnSource(const std::optional<TFileIdentity>& source) {
     const auto out = TFileIdentity::Of(STDOUT_FILENO);
     if (source && out && *source == *out)
-        throw EInOutError(IoErrorCodes::SharingViolation, ByteString(StandardOutputName));
+        throw EInOutError::SameFile(ByteString(StandardOutputName));
 }
 
 TTextReader OpenSource(const ByteString& source) {
@@ -100,8 +102,13 @@ void TCommandRunner::ConvertSingle(const Converters& converters) {
     // Standard input has no extension to go by.
     if (fromStandardInput && options.charset == CharsetRewrite::HtmlFiles)
         options.charset = CharsetRewrite::Always;
-    const ShowMessage show = [&](const TMessage& message) { Show(sourceName, message); };
-    const auto& dest = FCommandLine.Output();
+    const ShowMessage show = [&](const ByteString& fileName, const TMessage& message) {
+        Show(fileName, message);
+    };
+    // "-o -" is standard output, as a missing -o.
+    const auto& output = FCommandLine.Output();
+    const std::optional<ByteString> dest =
+        output && *output != StandardInput ? output : std::optional<ByteString>();
     if (!dest)
         CheckNotOwnSource(sourceIdentity);
     TTextReader reader = OpenSource(source);
@@ -109,7 +116,9 @@ void TCommandRunner::ConvertSingle(const Converters& converters) {
     if (dest) {
         result = ConvertInto(reader, sourceName, sourceIdentity, *dest, options, converters, show);
     } else {
-        TTextWriter writer(Duplicate(STDOUT_FILENO, StandardOutputName));
+        TTextWriter writer(Duplicate(STDOUT_FILENO, StandardOutputName),
+                           TTextWriter::DefaultBufferSize, FileStart::Shared,
+                           ByteString(StandardOutputName));
         try {
             result = ConvertStream(reader, writer, sourceName, options, converters, show);
         } catch (const EInOutError& e) {
@@ -168,10 +177,11 @@ std::vector<BatchSource> TCommandRunner::BatchSources() const {
 }
 
 void TCommandRunner::Show(const ByteString& fileName, const TMessage& message) {
+    // Names may hold line ends: each message stays on its own line.
     FErrors << ProgramName << ": ";
     if (!fileName.empty())
-        FErrors << fileName << ": ";
-    FErrors << message.Text() << '\n' << std::flush;
+        FErrors << ShownName(fileName) << ": ";
+    FErrors << ShownName(message.Text()) << '\n' << std::flush;
 }
 
 // Said after each file that converted and had any; the exit status stays as

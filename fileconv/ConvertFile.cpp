@@ -243,16 +243,18 @@ FileConversion ConvertAndClose(TTextReader& source, TTextWriter& dest, const Str
     try {
         ConvertAll(source, dest, rewriter, options, converters, result.unmapped);
         result.whole = true;
+    } catch (const EInOutError& e) {
+        showMessage(e.FileName().empty() ? names.source : e.FileName(), e.Value());
     } catch (const Exception& e) {
-        showMessage(e.Value());
+        showMessage(names.source, e.Value());
     } catch (const std::exception& e) {
-        showMessage(TMessage(MessageId::Verbatim, {e.what()}));
+        showMessage(names.source, TMessage(MessageId::Verbatim, {e.what()}));
     }
 
     CloseBoth(source, dest, names);
 
     if (const auto mark = source.MarkBeforeMoreBytes(); result.whole && mark)
-        showMessage(TrailingBytesMessage(names.source, *mark));
+        showMessage(names.source, TrailingBytesMessage(names.source, *mark));
     return result;
 }
 
@@ -274,12 +276,12 @@ FileConversion ConvertInto(TTextReader& source, const ByteString& sourceName,
     // Should this raise, the caller's source closes on the way out.
     TDestinationFile destination(destName, sourceIdentity);
     TTextWriter dest(destination.TakeFile(), buffers.write,
-                     destination.IsTemporary() ? FileStart::OurOwn : FileStart::Shared);
+                     destination.WritesFromStart() ? FileStart::OurOwn : FileStart::Shared,
+                     destName);
     const FileConversion result =
         ConvertAndClose(source, dest, {sourceName, destName}, options, converters, showMessage);
-    // A new destination keeps what was converted before a failure, as a file
-    // written in place would; an existing one stays as it was.
-    if (result.whole || !destination.Existed())
+    // A part of the text under the destination's name would look converted.
+    if (result.whole)
         destination.Keep();
     return result;
 }

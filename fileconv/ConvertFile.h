@@ -20,8 +20,9 @@ struct Converters {
     const TGB2BIG& GbToBig5;
 };
 
-// Shows a message to the user; modal: returns when the user has answered.
-using ShowMessage = std::function<void(const TMessage& message)>;
+// Shows a message about the file `fileName` to the user; modal: returns when
+// the user has answered.
+using ShowMessage = std::function<void(const ByteString& fileName, const TMessage& message)>;
 
 // Sizes of the file buffers; a line of any length needs no more memory.
 struct BufferSizes {
@@ -43,13 +44,13 @@ struct FileConversion {
 // to the destination's.
 //
 // A regular destination is replaced once the conversion is complete and
-// closed (TDestinationFile); until then it stays as it was. After a failure
-// inside the loop, an existing destination stays as it was and a new one
-// holds what was converted before the failure.
+// closed (TDestinationFile); until then it stays as it was. After any
+// failure an existing destination stays as it was and a new one is not
+// made.
 //
 // Raises EInOutError, naming the file, for failures while opening or
-// closing; failures inside the loop go to showMessage and the result is not
-// whole.
+// closing; failures inside the loop go to showMessage, naming the source,
+// or the destination when writing it failed, and the result is not whole.
 FileConversion ConvertFile(const ByteString& sourceName, const ByteString& destName,
                            const ConversionOptions& options, const Converters& converters,
                            const ShowMessage& showMessage, const BufferSizes& buffers = {});

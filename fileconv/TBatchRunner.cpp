@@ -4,17 +4,21 @@
 #include "EBatchStopped.h"
 #include "EInOutError.h"
 #include "Exception.h"
+#include "FileLinks.h"
 #include "FileNames.h"
 #include "IoErrorCodes.h"
 #include "TFileIdentity.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <map>
 #include <optional>
 #include <set>
 #include <sys/stat.h>
 #include <tuple>
+#include <unistd.h>
 
 namespace {
 
@@ -24,20 +28,40 @@ ByteString FolderOf(const ByteString& fileName) {
 }
 
 // What two destinations that are the same file share: the file, or, for one
-// that does not exist yet, its folder and name. None for a device or pipe,
-// which any number of entries may write.
+// that does not exist yet, the folder and name its links end at. None for a
+// device or pipe, which any number of entries may write.
 using DestinationKey = std::tuple<std::optional<TFileIdentity>, ByteString>;
 
 std::optional<DestinationKey> KeyOf(const ByteString& dest) {
     if (const auto file = TFileIdentity::Of(dest))
         return DestinationKey{file, {}};
-    struct stat status {};
-    if (::stat(dest.c_str(), &status) == 0)
+    ByteString target;
+    if (FollowLinks(dest, target) != 0 || DescriptorNamed(target))
         return std::nullopt;
-    const ByteString folder = FolderOf(dest);
+    struct stat status {};
+    if (::stat(target.c_str(), &status) == 0)
+        return std::nullopt;
+    const ByteString folder = FolderOf(target);
     if (const auto identity = TFileIdentity::OfFolder(folder))
-        return DestinationKey{identity, ExtractFileName(dest)};
-    return DestinationKey{std::nullopt, dest};
+        return DestinationKey{identity, ExtractFileName(target)};
+    return DestinationKey{std::nullopt, target};
+}
+
+// Whether the file system can take the name: no part longer than its folder
+// allows, nor the whole longer than a path may be.
+bool NameFits(const ByteString& fileName) {
+    if (fileName.size() >= PATH_MAX)
+        return false;
+    const long pathconfMax = ::pathconf(FolderOf(fileName).c_str(), _PC_NAME_MAX);
+    const auto nameMax = static_cast<std::size_t>(pathconfMax > 0 ? pathconfMax : NAME_MAX);
+    std::size_t start = 0;
+    while (start <= fileName.size()) {
+        const std::size_t slash = std::min(fileName.find('/', start), fileName.size());
+        if (slash - start > nameMax)
+            return false;
+        start = slash + 1;
+    }
+    return true;
 }
 
 std::vector<BatchSource> Listed(const std::vector<ByteString>& names) {
@@ -161,7 +185,7 @@ TBatchRunner TBatchRunner::OtherFolder(const std::vector<BatchSource>& sources,
             throw Exception(TMessage(MessageId::DestinationIsSourceFolder));
     }
     CheckNoOverlap(folder, sources);
-    if (!EnsureFolder(folder))
+    if (!FolderExistsOrCanBeMade(folder))
         throw Exception(TMessage(MessageId::CannotCreateFolder, {folder}));
     std::vector<BatchEntry> entries;
     entries.reserve(sources.size());
@@ -179,6 +203,7 @@ TBatchRunner TBatchRunner::OtherFolder(const std::vector<ByteString>& sources,
 BatchSummary TBatchRunner::Run(const ConversionOptions& options, const Converters& converters,
                                const Reporting& reporting) const {
     Check();
+    CreateFolder();
     BatchSummary summary;
     ByteString made = FFolder;
     for (std::size_t i = 0; i < FEntries.size(); ++i) {
@@ -193,10 +218,10 @@ BatchSummary TBatchRunner::Run(const ConversionOptions& options, const Converter
                 continue;
             }
         }
-        const ShowMessage show = [&](const TMessage& message) {
+        const ShowMessage show = [&](const ByteString& fileName, const TMessage& message) {
             summary.failed.push_back({entry.source, message});
             if (reporting.showMessage)
-                reporting.showMessage(entry.source, message);
+                reporting.showMessage(fileName, message);
         };
         FileConversion result;
         try {
@@ -226,7 +251,22 @@ void TBatchRunner::MakeFolderOf(const BatchEntry& entry, ByteString& made) const
     made = folder;
 }
 
+void TBatchRunner::CreateFolder() const {
+    if (!FFolder.empty() && !EnsureFolder(FFolder))
+        throw Exception(TMessage(MessageId::CannotCreateFolder, {FFolder}));
+}
+
+void TBatchRunner::CheckNameLengths() const {
+    for (const BatchEntry& entry : FEntries) {
+        for (const ByteString* name : {&entry.source, &entry.dest}) {
+            if (!NameFits(*name))
+                throw EBatchStopped(TMessage(MessageId::FileNameTooLong), *name, SourcesFrom(0));
+        }
+    }
+}
+
 void TBatchRunner::Check() const {
+    CheckNameLengths();
     std::map<TFileIdentity, std::size_t> sources;
     for (std::size_t i = 0; i < FEntries.size(); ++i) {
         if (const auto identity = TFileIdentity::Of(FEntries[i].source))
@@ -238,7 +278,7 @@ void TBatchRunner::Check() const {
         if (const auto identity = TFileIdentity::Of(entry.dest)) {
             // Its own source under another name: refused as opening it would be.
             if (identity == TFileIdentity::Of(entry.source))
-                throw EBatchStopped(EInOutError(IoErrorCodes::SharingViolation).Value(), entry.dest,
+                throw EBatchStopped(EInOutError::SameFile(entry.dest).Value(), entry.dest,
                                     SourcesFrom(0));
             if (const auto found = sources.find(*identity); found != sources.end())
                 throw Exception(TMessage(MessageId::DestinationIsListedSource,

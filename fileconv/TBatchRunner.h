@@ -91,12 +91,11 @@ class TBatchRunner {
                                    const ByteString& typedSuffix, ConversionDirection direction);
 
     // "In the other folder": the folder named by `fieldText`, each source at
-    // its path below the folder it was listed or found in; the folders of
-    // that path are made as the batch reaches them. Raises Exception when the
-    // folder is the first source's folder, by name or reached through a link,
-    // when it is inside a folder the sources were found in or holds one, and
-    // when it is missing and cannot be created; only its last level is
-    // created.
+    // its path below the folder it was listed or found in. Raises Exception
+    // when the folder is the first source's folder, by its exact name or as
+    // the same folder, when it is inside a folder the sources were found in
+    // or holds one, and when more than its last level is missing. Run creates
+    // it and the folders of each path, once the batch has passed its checks.
     static TBatchRunner OtherFolder(const std::vector<BatchSource>& sources,
                                     const ByteString& fieldText);
     static TBatchRunner OtherFolder(const std::vector<ByteString>& sources,
@@ -107,9 +106,10 @@ class TBatchRunner {
     const std::vector<BatchEntry>& Entries() const { return FEntries; }
 
     // Checks the whole batch first: a destination that is a listed source,
-    // or that two entries share, refuses it (Exception naming the files;
-    // EBatchStopped with "I/O error 32" for a source that would be its own
-    // destination) and nothing is converted. Then converts the entries in
+    // or that two entries share, links followed, refuses it (Exception
+    // naming the files; EBatchStopped with "I/O error 32" for a source that
+    // would be its own destination, "File name too long" for a name the file
+    // system cannot take) and nothing is created. Then converts the entries in
     // order: an error while opening or closing a file ends the batch with
     // EBatchStopped; one inside a file's conversion is shown and the next
     // file follows, as it does after a file the input check left out.
@@ -121,12 +121,14 @@ class TBatchRunner {
         : FEntries(std::move(entries)), FFolder(std::move(folder)) {}
 
     void Check() const;
+    void CheckNameLengths() const;
+    void CreateFolder() const;
     void MakeFolderOf(const BatchEntry& entry, ByteString& made) const;
     std::vector<ByteString> SourcesFrom(std::size_t index) const;
 
     std::vector<BatchEntry> FEntries;
     // The destination folder "In the other folder", ending in "/"; empty "In
-    // the same folder".
+    // the same folder". Run creates it.
     ByteString FFolder;
     InputCheck FInputCheck;
 };

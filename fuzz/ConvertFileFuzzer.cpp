@@ -77,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.charset = modifyCharset ? CharsetRewrite::Always : CharsetRewrite::Never;
     ConvertFile(
         sourceName, destName, options, converters,
-        [&shown](const TMessage& message) { shown.push_back(message.Text()); }, buffers);
+        [&shown](const ByteString&, const TMessage& message) { shown.push_back(message.Text()); },
+        buffers);
 
     if (ReadBytes(destName) != ConvertWholeFile(source, direction, modifyCharset))
         Fail("the destination differs from the whole-line conversion");

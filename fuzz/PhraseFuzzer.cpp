@@ -147,7 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.direction = direction;
     options.byPhrase = true;
     ConvertFile(
-        source, dest, options, Converters{big5ToGb, gbToBig5}, [](const TMessage&) {}, buffers);
+        source, dest, options, Converters{big5ToGb, gbToBig5},
+        [](const ByteString&, const TMessage&) {}, buffers);
     ByteString expected;
     for (const ByteString& each : SplitIntoLines(text).lines)
         expected += converter.Convert(each) + "\r\n";

@@ -76,8 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.direction = direction;
     options.charset = modifyCharset ? CharsetRewrite::Always : CharsetRewrite::Never;
     std::vector<ByteString> shown;
-    ConvertStream(reader, writer, "input", options, Converters{big5ToGb, gbToBig5},
-                  [&shown](const TMessage& message) { shown.push_back(message.Text()); });
+    ConvertStream(
+        reader, writer, "input", options, Converters{big5ToGb, gbToBig5},
+        [&shown](const ByteString&, const TMessage& message) { shown.push_back(message.Text()); });
 
     if (Content(dest) != ConvertWholeFile(text, direction, modifyCharset))
         Fail("the file loop's output differs from the whole-line conversion");

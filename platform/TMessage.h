@@ -21,6 +21,15 @@ enum class MessageId {
     DiskFull,
     InvalidNumericInput,
     IoError,
+    // Codes told with their reason.
+    ClosedFile,
+    FileInUse,
+    SameFile,
+    LockFailed,
+    BrokenPipe,
+    FileTooLarge,
+    DeviceError,
+    LinkLoop,
     // The other platform services'.
     ResourceNotFound,
     CodePageNotAvailable,
@@ -30,6 +39,7 @@ enum class MessageId {
     // Conversion and batches.
     TextAfterEndMark,
     CannotCreateFolder,
+    FileNameTooLong,
     SuffixHoldsSlash,
     ChooseDestinationFolder,
     DestinationIsSourceFolder,

@@ -54,7 +54,7 @@ QString ShownFileName(const ByteString& name) {
 // The message, and the file it concerns on the next line.
 QString FileMessage(const TMessage& message, const ByteString& fileName) {
     const QString text = MessageText(message);
-    return fileName.empty() ? text : text + "\n" + ScreenText(fileName);
+    return fileName.empty() ? text : text + "\n" + ScreenText(ShownName(fileName));
 }
 
 TMessage NotConvertedMessage(const std::vector<ByteString>& sources) {
@@ -337,6 +337,7 @@ void TForm1::SaveButtonClick() {
         // Errors go to the application's default handler.
         TFileStream file(FileName(name));
         file.WriteBuffer(saved.bytes);
+        file.Close();
     }
     ui->StatusLb->setText(SavedText(name, EncodingName(saved.page), saved.replaced));
 }
@@ -462,9 +463,11 @@ void TForm1::ConvertFile(const ByteString& sourceName, const ByteString& destNam
                          ConversionDirection direction, bool modifyCharset) {
     ConversionOptions options = Options(direction);
     options.charset = modifyCharset ? CharsetRewrite::Always : CharsetRewrite::Never;
-    const FileConversion result = ::ConvertFile(
-        sourceName, destName, options, Converters{*FBig5ToGb, *FGbToBig5},
-        [&](const TMessage& message) { ShowMessageBox(FileMessage(message, sourceName)); });
+    const FileConversion result =
+        ::ConvertFile(sourceName, destName, options, Converters{*FBig5ToGb, *FGbToBig5},
+                      [](const ByteString& fileName, const TMessage& message) {
+                          ShowMessageBox(FileMessage(message, fileName));
+                      });
     FRunUnmapped += result.unmapped;
 }
 

@@ -303,7 +303,7 @@ TEST_F(CommandLineTest, OtherFolderChecks) {
         ByteString message;
     };
     const Case cases[] = {
-        {"Texts", "The destination folder should not be the source folder."},
+        {"./texts", "The destination folder should not be the source folder."},
         {"missing/out", "Cannot create missing/out/"},
     };
     Write("texts/a.txt", GbText);
@@ -342,7 +342,7 @@ TEST_F(CommandLineTest, FailureInsideAFileGoesOnWithTheNext) {
     const RunResult result = Run({"--gb-to-big5", "--output-dir", "out", "a.txt", "b.txt"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err,
-              Message("a.txt: I/O error 112") + Message("1 converted, 0 left out, 1 failed"));
+              Message("out/a.txt: Disk full") + Message("1 converted, 0 left out, 1 failed"));
     EXPECT_EQ(Read("out/b.txt"), SampleOutput(GbToBig5, false));
 }
 
@@ -357,7 +357,7 @@ TEST_F(CommandLineTest, ConversionOntoItsOwnSourceFailsSafely) {
         {"-o names the source",
          {"--gb-to-big5", "a.txt", "-o", "./a.txt"},
          {},
-         "./a.txt: I/O error 32"},
+         "./a.txt: I/O error 32: the source and the destination are the same file"},
         // The folder is the source's: refused before any file is opened.
         {"output folder of the source",
          {"--gb-to-big5", "--output-dir", ".", "a.txt"},
@@ -370,11 +370,15 @@ TEST_F(CommandLineTest, ConversionOntoItsOwnSourceFailsSafely) {
         {"standard input is the output",
          {"--gb-to-big5", "-o", "a.txt"},
          RunStreams::FromFile(Path("a.txt")),
-         "a.txt: I/O error 32"},
+         "a.txt: I/O error 32: the source and the destination are the same file"},
         {"standard output appends to the source",
          {"--gb-to-big5", "a.txt"},
          RunStreams::AppendingTo(Path("a.txt")),
-         "standard output: I/O error 32"},
+         "standard output: I/O error 32: the source and the destination are the same file"},
+        {"-o names standard output, which appends to the source",
+         {"--gb-to-big5", "a.txt", "-o", "/dev/stdout"},
+         RunStreams::AppendingTo(Path("a.txt")),
+         "/dev/stdout: I/O error 32: the source and the destination are the same file"},
     };
     std::filesystem::create_directory_symlink(".", Path("here"));
     for (const Case& c : cases) {
@@ -426,12 +430,69 @@ TEST_F(CommandLineTest, EndOfFileMarkOnStandardInputIsReported) {
 
 namespace {
 
+TEST_F(CommandLineTest, NamesOfOpenDescriptorsAreWrittenThroughThem) {
+    // As the shell's redirection writes them: an appending standard output
+    // keeps what it holds, and nothing is renamed over the file behind it.
+    const char* names[] = {"-",         "/dev/stdout",    "/proc/self/fd/1",
+                           "/dev/fd/1", "link-to-stdout", "link-to-fd"};
+    std::filesystem::create_symlink("/dev/stdout", Path("link-to-stdout"));
+    std::filesystem::create_symlink("/proc/self/fd/1", Path("link-to-fd"));
+    Write("a.txt", GbText);
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        Write("log.txt", "HEADER\n");
+        const RunResult result =
+            Run({"--gb-to-big5", "-o", name, "a.txt"}, RunStreams::AppendingTo(Path("log.txt")));
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(Read("log.txt"), "HEADER\n" + SampleOutput(GbToBig5, false));
+        EXPECT_TRUE(std::filesystem::is_symlink(Path("link-to-stdout")));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Path("")),
+                                std::filesystem::directory_iterator()),
+                  4);
+    }
+}
+
+TEST_F(CommandLineTest, MessagesSayWhyAndStayOnTheirLine) {
+    Write("a.txt", GbText);
+    Write("line\nbreak.txt", GbText);
+    std::filesystem::create_symlink("loop", Path("loop"));
+    struct Case {
+        const char* name;
+        std::vector<ByteString> arguments;
+        bool outputClosed;
+        ByteString err;
+    };
+    const Case cases[] = {
+        {"closed standard output",
+         {"--gb-to-big5", "a.txt"},
+         true,
+         Message("standard output: I/O error 6: the file is closed")},
+        {"a loop of symbolic links",
+         {"--gb-to-big5", "-o", "loop", "a.txt"},
+         false,
+         Message("loop: I/O error 1921: the symbolic links form a loop")},
+        {"a line break in a name",
+         {"--gb-to-big5", "--suffix", "_x", "line\nbreak.txt", "gone\n.txt"},
+         false,
+         Message("gone\\n.txt: File not found") + Message("gone\\n.txt: not converted")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunStreams streams;
+        streams.outputClosed = c.outputClosed;
+        const RunResult result = Run(c.arguments, streams);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, c.err);
+    }
+}
+
 TEST_F(CommandLineTest, HelpAndVersionToAFullDeviceSayWhy) {
     for (const char* option : {"--help", "--version"}) {
         SCOPED_TRACE(option);
         const RunResult result = Run({option}, RunStreams::AppendingTo("/dev/full"));
         EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.err, Message("standard output: I/O error 112"));
+        EXPECT_EQ(result.err, Message("standard output: Disk full"));
     }
 }
 

@@ -112,9 +112,9 @@ const ListedCase ListedCases[] = {
          ::symlink(source.c_str(), source.c_str());
          return source;
      },
-     "Invalid filename", false},
+     "I/O error 1921: the symbolic links form a loop", false},
     {"ReadsFail", [](FaultTest&, const ByteString&) { return ByteString("/proc/self/mem"); },
-     "I/O error 1117", true},
+     "I/O error 1117: the device reported an input/output error", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, ListedSourceTest, ::testing::ValuesIn(ListedCases),
@@ -128,11 +128,10 @@ TEST_F(CommandLineBatchTest, DeviceThatIsAlwaysFull) {
         MakeSource("small/full", Text(100)), MakeSource("after/full", Text(100))};
     const Result result = Run({"--output-dir", "/dev", sources[0], sources[1], sources[2]});
     EXPECT_EQ(result.status, Failed);
-    // Inside the loop the file being converted is named; at the close, the
-    // file that failed.
+    // The file that is full is named, inside the loop and at the close.
     EXPECT_EQ(
         result.messages,
-        (std::vector<ByteString>{sources[0] + ": I/O error 112", "/dev/full: I/O error 112",
+        (std::vector<ByteString>{"/dev/full: Disk full", "/dev/full: Disk full",
                                  sources[1] + ": not converted", sources[2] + ": not converted"}));
 }
 

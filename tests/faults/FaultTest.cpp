@@ -71,8 +71,9 @@ BatchOutcome FaultTest::RunBatch(const std::vector<ByteString>& sources, const B
                                  const BeforeEach& beforeEach) {
     BatchOutcome outcome;
     const TBatchRunner::Reporting reporting{
-        [&outcome](const ByteString&, const TMessage& message) {
+        [&outcome](const ByteString& fileName, const TMessage& message) {
             outcome.shown.push_back(message.Text());
+            outcome.shownFor.push_back(fileName);
         },
         [&](std::size_t number, std::size_t, const BatchEntry&) {
             if (beforeEach)

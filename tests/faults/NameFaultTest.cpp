@@ -69,8 +69,9 @@ TEST_F(NameFaultTest, SourceNameLongerThanTheSystemAllows) {
     const ByteString tooLong = Path(ByteString(MaxName - 3, '\xA4') + ".txt");
     const BatchOutcome outcome =
         RunBatch({tooLong, MakeSource("b.txt", Text(300))}, SameFolder("_big5"));
-    EXPECT_EQ(outcome.raised, "Invalid filename");
-    EXPECT_EQ(outcome.started, 1U);
+    // Refused before anything is written.
+    EXPECT_EQ(outcome.raised, "File name too long");
+    EXPECT_EQ(outcome.started, 0U);
     EXPECT_FALSE(Exists(Path("b_big5.txt")));
 }
 
@@ -79,8 +80,9 @@ TEST_F(NameFaultTest, DestinationNameMadeTooLongByTheSuffix) {
     const ByteString source = MakeSource(base + ".txt", Text(1000));
     const BatchOutcome outcome =
         RunBatch({source, MakeSource("b.txt", Text(300))}, SameFolder("_big5"));
-    EXPECT_EQ(outcome.raised, "Invalid filename");
-    EXPECT_EQ(outcome.started, 1U);
+    // Refused before anything is written.
+    EXPECT_EQ(outcome.raised, "File name too long");
+    EXPECT_EQ(outcome.started, 0U);
     EXPECT_FALSE(Exists(Path("b_big5.txt")));
 }
 
@@ -90,8 +92,9 @@ TEST_F(NameFaultTest, PathLongerThanTheSystemAllows) {
         deep += "folder/";
     const BatchOutcome outcome =
         RunBatch({Path(deep + "a.txt"), MakeSource("b.txt", Text(300))}, SameFolder("_big5"));
-    EXPECT_EQ(outcome.raised, "Invalid filename");
-    EXPECT_EQ(outcome.started, 1U);
+    // Refused before anything is written.
+    EXPECT_EQ(outcome.raised, "File name too long");
+    EXPECT_EQ(outcome.started, 0U);
 }
 
 } // namespace

@@ -73,7 +73,8 @@ const VanishingCase VanishingCases[] = {
     {"MovedAway", MovedAway, "File not found"},
     {"MadeUnreadable", MadeUnreadable, "File access denied"},
     {"ReplacedByAFolder", ReplacedByAFolder, "File access denied"},
-    {"ReplacedByASymbolicLinkLoop", ReplacedByALinkLoop, "Invalid filename"},
+    {"ReplacedByASymbolicLinkLoop", ReplacedByALinkLoop,
+     "I/O error 1921: the symbolic links form a loop"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, SourceVanishesTest, ::testing::ValuesIn(VanishingCases),
@@ -89,10 +90,12 @@ TEST_F(SourceFaultTest, ReadsThatFailAreShownAndTheBatchGoesOn) {
     const ByteString last = MakeSource("last.txt", Text(300, 2));
     const BatchOutcome outcome = RunBatch({first, "/proc/self/mem", last}, OtherFolder(out));
 
-    EXPECT_EQ(outcome.shown, std::vector<ByteString>{"I/O error 1117"});
+    EXPECT_EQ(outcome.shown,
+              std::vector<ByteString>{"I/O error 1117: the device reported an input/output error"});
     EXPECT_FALSE(outcome.raised);
     EXPECT_EQ(outcome.started, 3U);
-    EXPECT_EQ(ReadBytes(out + "/mem"), "");
+    // A failed conversion leaves no file under the destination's name.
+    EXPECT_FALSE(Exists(out + "/mem"));
     EXPECT_TRUE(SameBytes(ReadBytes(out + "/first.txt"), Converted(ReadBytes(first))));
     EXPECT_TRUE(SameBytes(ReadBytes(out + "/last.txt"), Converted(ReadBytes(last))));
 }

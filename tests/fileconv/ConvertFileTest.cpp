@@ -180,7 +180,7 @@ TEST_F(ConvertFailure, WriteFailureInsideTheLoopIsShown) {
     // More than one output block, so that a write fails inside the loop.
     WriteBytes(Path("big.txt"), Repeat("0123456789abcdef0123456789abcdef\r\n", 8000));
     Convert(Path("big.txt"), "/dev/full", ConversionDirection::GbToBig5, false);
-    EXPECT_EQ(FMessages, std::vector<ByteString>{"I/O error 112"});
+    EXPECT_EQ(FMessages, std::vector<ByteString>{"Disk full"});
 }
 
 TEST_F(ConvertFailure, WriteFailureWhileClosingIsRaised) {
@@ -188,13 +188,13 @@ TEST_F(ConvertFailure, WriteFailureWhileClosingIsRaised) {
     EXPECT_EQ(RaisedMessage([&] {
                   Convert(Path("small.txt"), "/dev/full", ConversionDirection::GbToBig5, false);
               }),
-              "I/O error 112");
+              "Disk full");
     EXPECT_TRUE(FMessages.empty());
 }
 
-TEST_F(ConvertFailure, ReadFailureKeepsTheDestination) {
+TEST_F(ConvertFailure, ReadFailureLeavesNoDestination) {
     // Reading the process's own memory at address 0 fails with EIO.
     Convert("/proc/self/mem", Path("out.txt"), ConversionDirection::Big5ToGb, false);
-    EXPECT_EQ(FMessages, std::vector<ByteString>{"I/O error 1117"});
-    EXPECT_EQ(ReadBytes(Path("out.txt")), "");
+    EXPECT_EQ(FMessages, std::vector<ByteString>{"I/O error 1117: the device reported an input/output error"});
+    EXPECT_FALSE(Exists(Path("out.txt")));
 }

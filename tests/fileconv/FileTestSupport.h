@@ -50,7 +50,9 @@ class FileConversionTest : public ::testing::Test {
                                      bool byPhrase = false);
     // Collects a message shown, in English.
     ShowMessage Collect() {
-        return [this](const TMessage& message) { FMessages.push_back(message.Text()); };
+        return [this](const ByteString&, const TMessage& message) {
+            FMessages.push_back(message.Text());
+        };
     }
 
     TBIG2GB FBig5ToGb;

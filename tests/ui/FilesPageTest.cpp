@@ -133,18 +133,14 @@ TEST_F(FilesPageTest, OtherFolderThatCannotBeCreatedStopsBeforeTheRun) {
     EXPECT_EQ(Status(), "before");
 }
 
-TEST_F(FilesPageTest, SourceFolderInOtherLetterCaseStopsBeforeTheRun) {
+TEST_F(FilesPageTest, SourceFolderInOtherLetterCaseIsAnotherFolder) {
+    // This system tells TEXTS from texts: a new folder, made by the run.
     ListSources({"a.txt", "b.txt"});
-    UseOtherFolder(Path("texts").toUpper());
-    SetStatus("before");
-    ShownBox message;
-    AnswerNextBox(message);
+    UseOtherFolder(Path("TEXTS"));
     Click("GBBig5Bn");
-    EXPECT_EQ(message.text, "The destination folder should not be the source folder.");
-    EXPECT_FALSE(message.waitCursor);
-    EXPECT_EQ(Status(), "before");
+    EXPECT_EQ(ReadFile(Path("TEXTS/a.txt")), Big5Line);
     EXPECT_EQ(ReadFile(Text("a.txt")), GbLine);
-    EXPECT_EQ(QDir(Path("texts")).entryList(QDir::Files).size(), 2);
+    EXPECT_TRUE(Status().startsWith("Accomplished in"));
 }
 
 TEST_F(FilesPageTest, TrailingSlashIsStillTheSourceFolder) {
@@ -220,8 +216,9 @@ TEST_F(FilesPageTest, ErrorInsideOneFileIsToldAtTheEndAndTheBatchGoesOn) {
     Click("GBBig5Bn");
     EXPECT_TRUE(summary.shown);
     // The counts, then each kind: how many, the first file, the message.
-    EXPECT_EQ(summary.text, "Converted: 2, left out: 0, failed: 1.\n\n1 file failed:\n"
-                            "/proc/self/mem\nI/O error 1117");
+    EXPECT_EQ(summary.text,
+              "Converted: 2, left out: 0, failed: 1.\n\n1 file failed:\n"
+              "/proc/self/mem\nI/O error 1117: the device reported an input/output error");
     EXPECT_EQ(statusMeanwhile, "Converting file 3 of 3: c.txt");
     EXPECT_EQ(ReadFile(Path("out/a.txt")), Big5Line);
     EXPECT_EQ(ReadFile(Path("out/c.txt")), Big5Line);
