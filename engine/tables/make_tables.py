@@ -105,38 +105,42 @@ def load_charmap(name):
     return table
 
 
-def read_unihan(fields):
-    """{field: {code point: [code points]}} from the Unihan extract."""
+def read_unihan(fields, keys):
+    """{field: {code point: [code points]}} from the Unihan extract, for the
+    code points of `keys`."""
     result = {field: {} for field in fields}
     with open(os.path.join(SOURCES, "Unihan_Variants.txt"), encoding="utf-8") as f:
         for line in f:
             cp, field, value = line.rstrip("\n").split("\t")
-            if field in result:
+            if field in result and int(cp[2:], 16) in keys:
                 # Values may carry a source tag: U+81FA<kLau.
                 result[field][int(cp[2:], 16)] = [int(v.split("<")[0][2:], 16)
                                                   for v in value.split()]
     return result
 
 
-def read_folds():
+def read_folds(keys):
     """Code point -> the symbol it is a width, vertical or small form of."""
     folds = {}
     with open(os.path.join(SOURCES, "UnicodeData.txt"), encoding="ascii") as f:
         for line in f:
             fields = line.split(";")
             decomposition = fields[5].split()
-            if len(decomposition) == 2 and decomposition[0] in FOLD_TAGS:
+            if len(decomposition) == 2 and decomposition[0] in FOLD_TAGS \
+                    and int(fields[0], 16) in keys:
                 folds[int(fields[0], 16)] = int(decomposition[1], 16)
     return folds
 
 
-def read_opencc(name):
-    """An OpenCC character list: character -> candidates in order."""
+def read_opencc(name, keys):
+    """An OpenCC character list: character -> candidates in order, for the
+    characters of `keys`."""
     result = {}
     with open(os.path.join(SOURCES, name + ".txt"), encoding="utf-8") as f:
         for line in f:
             key, values = line.rstrip("\n").split("\t")
-            result[ord(key)] = [ord(v) for v in values.split() if len(v) == 1]
+            if ord(key) in keys:
+                result[ord(key)] = [ord(v) for v in values.split() if len(v) == 1]
     return result
 
 
@@ -157,14 +161,16 @@ class Sources:
         self.big5_of = {}
         for c in sorted(self.big5):
             self.big5_of.setdefault(self.big5[c], c)
-        variants = read_unihan(["kTraditionalVariant", "kSimplifiedVariant"])
+        # The strict tables read the lines about characters of either charmap.
+        keys = set(load_charmap("GB2312").values()) | set(load_charmap("BIG5").values())
+        variants = read_unihan(["kTraditionalVariant", "kSimplifiedVariant"], keys)
         self.trad_unihan = variants["kTraditionalVariant"]
         self.simp_unihan = variants["kSimplifiedVariant"]
-        self.st = read_opencc("STCharacters")
-        self.tw = read_opencc("TWVariants")
-        self.tw_rev = read_opencc("TWVariantsRev")
-        self.ts = read_opencc("TSCharacters")
-        self.folds = read_folds()
+        self.st = read_opencc("STCharacters", keys)
+        self.tw = read_opencc("TWVariants", keys)
+        self.tw_rev = read_opencc("TWVariantsRev", keys)
+        self.ts = read_opencc("TSCharacters", keys)
+        self.folds = read_folds(keys)
         # Big5 codes by the symbol they are a form of: the plain symbol
         # first, then its other forms in code order.
         self.big5_by_fold = {}
