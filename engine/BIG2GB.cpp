@@ -1,11 +1,24 @@
 #include "BIG2GB.h"
 
-TBIG2GB::TBIG2GB()
-    : FTable(std::make_unique<TResourceStream>(FModule, "BIG2GB", ResourceType::RawData)),
-      FTableByPair(
-          std::make_unique<TResourceStream>(FModule, "BIG2GBPAIRS", ResourceType::RawData)),
-      FPairs({FTable->Memory(), FTable->Size()}, Base,
-             {FTableByPair->Memory(), FTableByPair->Size()}) {}
+namespace {
+
+std::unique_ptr<TResourceStream> Open(ModuleHandle module, const char* name) {
+    return std::make_unique<TResourceStream>(module, name, ResourceType::RawData);
+}
+
+std::span<const unsigned char> Bytes(const std::unique_ptr<TResourceStream>& stream) {
+    if (stream == nullptr)
+        return {};
+    return {stream->Memory(), stream->Size()};
+}
+
+} // namespace
+
+TBIG2GB::TBIG2GB(CodeTables tables)
+    : FTable(Open(FModule, tables == CodeTables::Strict ? "BIG2GB" : "BIG2GBFULL")),
+      FExtra(tables == CodeTables::Strict ? Open(FModule, "BIG2GBPAIRS") : nullptr),
+      FPairs(tables == CodeTables::Strict ? TPairTable(Bytes(FTable), Base, Bytes(FExtra))
+                                          : TPairTable(Bytes(FTable), Bytes(FExtra))) {}
 
 ByteString TBIG2GB::Convert(const ByteString& source) {
     return FPairs.Convert(source);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ByteString.h"
+#include "CodeTables.h"
 #include "TPairTable.h"
 #include "TResourceStream.h"
 
@@ -10,13 +11,14 @@
 #include <string>
 #include <string_view>
 
-// Converts Big5 text to GB2312 through the code table BIG2GB.
+// Converts Big5 text (CP950 and HKSCS included) to GBK through the code
+// table BIG2GBFULL, or Big5 to GB2312 alone through BIG2GB.
 class TBIG2GB {
   public:
     static constexpr std::uint16_t Base = 0xA140;
 
-    // Opens the table; raises EResNotFound when the program does not carry it.
-    TBIG2GB();
+    // Opens the tables; raises EResNotFound when the program does not carry them.
+    explicit TBIG2GB(CodeTables tables = CodeTables::Full);
 
     // Returns `source` converted; the source is one line or any other text.
     ByteString Convert(const ByteString& source);
@@ -53,7 +55,8 @@ class TBIG2GB {
   private:
     const ModuleHandle FModule = 0;
     std::unique_ptr<TResourceStream> FTable;
-    // The same entries by every pair of bytes, for the block loop.
-    std::unique_ptr<TResourceStream> FTableByPair;
+    // Strict: the same entries by every pair of bytes, for the block loop.
+    // Full: the table is by pair already; this holds the four-byte codes, if any.
+    std::unique_ptr<TResourceStream> FExtra;
     TPairTable FPairs;
 };

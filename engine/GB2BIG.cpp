@@ -1,11 +1,25 @@
 #include "GB2BIG.h"
 
-TGB2BIG::TGB2BIG()
-    : FTable(std::make_unique<TResourceStream>(FModule, "GB2BIG", ResourceType::RawData)),
-      FTableByPair(
-          std::make_unique<TResourceStream>(FModule, "GB2BIGPAIRS", ResourceType::RawData)),
-      FPairs({FTable->Memory(), FTable->Size()}, Base,
-             {FTableByPair->Memory(), FTableByPair->Size()}) {}
+namespace {
+
+std::unique_ptr<TResourceStream> Open(ModuleHandle module, const char* name) {
+    return std::make_unique<TResourceStream>(module, name, ResourceType::RawData);
+}
+
+std::span<const unsigned char> Bytes(const std::unique_ptr<TResourceStream>& stream) {
+    if (stream == nullptr)
+        return {};
+    return {stream->Memory(), stream->Size()};
+}
+
+} // namespace
+
+TGB2BIG::TGB2BIG(CodeTables tables)
+    : FTable(Open(FModule, tables == CodeTables::Strict ? "GB2BIG" : "GB2BIGFULL")),
+      FExtra(tables == CodeTables::Strict ? Open(FModule, "GB2BIGPAIRS")
+                                          : Open(FModule, "GB2BIGFOUR")),
+      FPairs(tables == CodeTables::Strict ? TPairTable(Bytes(FTable), Base, Bytes(FExtra))
+                                          : TPairTable(Bytes(FTable), Bytes(FExtra))) {}
 
 ByteString TGB2BIG::Convert(const ByteString& source) {
     return FPairs.Convert(source);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ByteString.h"
+#include "CodeTables.h"
 #include "TPairTable.h"
 #include "TResourceStream.h"
 
@@ -10,13 +11,14 @@
 #include <string>
 #include <string_view>
 
-// Converts GB2312 text to Big5 through the code table GB2BIG.
+// Converts GBK text (GB18030's four-byte codes included) to Big5 through the
+// code tables GB2BIGFULL and GB2BIGFOUR, or GB2312 to Big5 alone through GB2BIG.
 class TGB2BIG {
   public:
     static constexpr std::uint16_t Base = 0xA1A1;
 
-    // Opens the table; raises EResNotFound when the program does not carry it.
-    TGB2BIG();
+    // Opens the tables; raises EResNotFound when the program does not carry them.
+    explicit TGB2BIG(CodeTables tables = CodeTables::Full);
 
     // Returns `source` converted; the source is one line or any other text.
     ByteString Convert(const ByteString& source);
@@ -53,7 +55,8 @@ class TGB2BIG {
   private:
     const ModuleHandle FModule = 0;
     std::unique_ptr<TResourceStream> FTable;
-    // The same entries by every pair of bytes, for the block loop.
-    std::unique_ptr<TResourceStream> FTableByPair;
+    // Strict: the same entries by every pair of bytes, for the block loop.
+    // Full: the table is by pair already; this holds the four-byte codes, if any.
+    std::unique_ptr<TResourceStream> FExtra;
     TPairTable FPairs;
 };

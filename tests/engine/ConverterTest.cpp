@@ -39,8 +39,8 @@ class Converters : public testing::Test {
         return out;
     }
 
-    TBIG2GB FBig2Gb;
-    TGB2BIG FGb2Big;
+    TBIG2GB FBig2Gb{CodeTables::Strict};
+    TGB2BIG FGb2Big{CodeTables::Strict};
 };
 
 std::string Bytes(unsigned first, unsigned last) {
