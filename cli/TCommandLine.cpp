@@ -14,6 +14,7 @@ enum class OptionId {
     Big5ToGb,
     HtmlCharset,
     Phrases,
+    Strict,
     Output,
     Suffix,
     OutputDir,
@@ -32,6 +33,7 @@ constexpr Option Options[] = {
     {"--big5-to-gb", OptionId::Big5ToGb, false},
     {"--html-charset", OptionId::HtmlCharset, false},
     {"--phrases", OptionId::Phrases, false},
+    {"--strict", OptionId::Strict, false},
     {"-o", OptionId::Output, true},
     {"--output", OptionId::Output, true},
     {"--suffix", OptionId::Suffix, true},
@@ -109,6 +111,9 @@ void TCommandLine::ParseOption(const ByteString& argument, const std::vector<Byt
     case OptionId::Phrases:
         FPhrases = true;
         break;
+    case OptionId::Strict:
+        FStrict = true;
+        break;
     case OptionId::Output:
         // "-" is standard output, as a FILE "-" is standard input.
         FOutput = *value == "-" ? std::nullopt : std::optional<ByteString>(*value);
@@ -162,11 +167,12 @@ void TCommandLine::Check() const {
 
 ByteString TCommandLine::HelpText() {
     return R"(Usage: quendrel-convert (--gb-to-big5 | --big5-to-gb) [--html-charset] [--phrases]
-                        [-o OUTPUT] [FILE]
+                        [--strict] [-o OUTPUT] [FILE]
   or:  quendrel-convert (--gb-to-big5 | --big5-to-gb) [--html-charset] [--phrases]
-                        (--suffix S | --output-dir DIR) FILE...
+                        [--strict] (--suffix S | --output-dir DIR) FILE...
 Convert Chinese text between GB2312 and Big5, line by line; every line is
-written followed by CR LF.
+written followed by CR LF. GBK, CP950 and HKSCS text is read as well, and
+every character that GBK or Big5 holds is kept.
 
 With no FILE, or when FILE is -, read standard input.
 
@@ -176,6 +182,8 @@ With no FILE, or when FILE is -, read standard input.
                         of .htm and .html files (always on standard input)
   --phrases             convert by phrase: where a character has several
                         counterparts, the word around it chooses one
+  --strict              read and write GB2312 and Big5 alone: a character
+                        beyond them becomes two spaces
   -o, --output=OUTPUT   write to OUTPUT instead of standard output (-)
   --suffix=S            write each FILE beside itself, with S after its base
                         name; a blank S means _gb for --gb-to-big5 and

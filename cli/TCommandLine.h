@@ -15,7 +15,7 @@ enum class BatchKind { None, SameFolder, OtherFolder };
 
 // The arguments of quendrel-convert, parsed and checked:
 //
-//   quendrel-convert (--gb-to-big5 | --big5-to-gb) [--html-charset] [--phrases]
+//   quendrel-convert (--gb-to-big5 | --big5-to-gb) [--html-charset] [--phrases] [--strict]
 //                    [-o OUTPUT | --suffix S | --output-dir DIR] [FILE...]
 //
 // Options and file names may come in any order; "--" ends the options, and
@@ -31,6 +31,8 @@ class TCommandLine {
     bool HtmlCharset() const { return FHtmlCharset; }
     // Convert by phrase, not only character by character.
     bool Phrases() const { return FPhrases; }
+    // GB2312 and Big5 alone, through the strict code tables.
+    bool Strict() const { return FStrict; }
 
     // The destination of a single conversion; none for standard output
     // (no -o, or -o -).
@@ -60,6 +62,7 @@ class TCommandLine {
     ConversionDirection FDirection = ConversionDirection::GbToBig5;
     bool FHtmlCharset = false;
     bool FPhrases = false;
+    bool FStrict = false;
     std::optional<ByteString> FOutput;
     std::vector<ByteString> FFiles;
     BatchKind FBatch = BatchKind::None;
