@@ -274,7 +274,7 @@ void TForm1::SaveButtonClick() {
         TFileStream file(FileName(name));
         file.WriteBuffer(saved.bytes);
     }
-    ui->StatusLb->setText(SavedText(name, EncodingName(saved.page), saved.replaced));
+    ui->StatusLb->setText(SavedText(name, QString::fromStdString(saved.name), saved.replaced));
 }
 
 bool TForm1::ConfirmReplacedCharacters(const TMemoText::Encoding& saved) {
@@ -400,7 +400,10 @@ QString TForm1::ConvertMemo(ConversionDirection direction) {
     ReplaceMemoText(QString::fromStdString(conversion.text));
     FMemoText.Converted(before, ui->Memo1->toPlainText().toStdString(), to,
                         std::move(conversion.bytes));
-    return ReplacedNote(conversion.replaced, toBig5 ? "GB2312" : "Big5");
+    // A character without counterpart stayed as it was: nothing became two spaces.
+    FBig5ToGb->ResetUnmapped();
+    FGbToBig5->ResetUnmapped();
+    return QString();
 }
 
 void TForm1::ReplaceMemoText(const QString& text) {
