@@ -84,8 +84,9 @@ def extract_cp950(outdir):
 
 
 def extract_gb18030(wanted, outdir):
-    """The header's comments and the four-byte lines (single codes and
-    ranges) that hold a character of `wanted`."""
+    """The header's comments and the four-byte lines of the Basic
+    Multilingual Plane that hold a character of `wanted` (beyond it the
+    codes follow the code points in order, from 90 30 81 30 on)."""
     with gzip.open(os.path.join(CHARMAPS, "GB18030.gz"), "rt", encoding="ascii") as f, \
             open(os.path.join(outdir, "GB18030.charmap"), "w", encoding="ascii") as out:
         in_header = True
@@ -98,7 +99,7 @@ def extract_gb18030(wanted, outdir):
             if m:
                 first = int(m.group(1), 16)
                 last = int(m.group(2), 16) if m.group(2) else first
-                if any(cp in wanted for cp in range(first, last + 1)):
+                if last <= 0xFFFF and any(cp in wanted for cp in range(first, last + 1)):
                     out.write(line)
 
 
@@ -119,12 +120,12 @@ def folded_code_points():
         return {int(l.split(";")[0], 16) for l in f if l.split(";")[5].startswith(FOLD_TAGS)}
 
 
-def extract_unicode_data(code_points, outdir):
+def extract_unicode_data(outdir):
+    """Every width, vertical or small form: GB18030 reaches them all."""
     with open(os.path.join(UNICODE, "UnicodeData.txt"), encoding="ascii") as f, \
             open(os.path.join(outdir, "UnicodeData.txt"), "w", encoding="ascii") as out:
         for line in f:
-            fields = line.split(";")
-            if int(fields[0], 16) in code_points and fields[5].startswith(FOLD_TAGS):
+            if line.split(";")[5].startswith(FOLD_TAGS):
                 out.write(line)
 
 
@@ -168,7 +169,7 @@ def main():
     extract_gb18030(four_byte, outdir)
     code_points |= simplified | with_traditional
     extract_unihan(unihan, code_points, outdir)
-    extract_unicode_data(code_points, outdir)
+    extract_unicode_data(outdir)
     for name in OPENCC_CHARACTERS:
         write_lines(outdir, name, [l for l in lists[name] if len(l.split("\t")[0]) == 1
                                    and ord(l.split("\t")[0]) in code_points])

@@ -318,9 +318,15 @@ def build_big2gb(src, gb2big, alternatives):
     return big2gb
 
 
-def load_four_byte():
-    """GB18030 four-byte codes of the extract: number of the code -> code point."""
-    table = {}
+# The number of the four-byte code 90 30 81 30, U+10000; beyond the Basic
+# Multilingual Plane the codes follow the code points in order.
+SUPPLEMENTARY_START = 189000
+
+
+def load_four_byte(supplementary):
+    """GB18030 four-byte codes: number of the code -> code point, for the
+    extract's codes and the characters of `supplementary`."""
+    table = {SUPPLEMENTARY_START + cp - 0x10000: cp for cp in supplementary if cp > 0xFFFF}
     line_re = re.compile(r"^<U([0-9A-F]{4,8})>(?:\.\.<U([0-9A-F]{4,8})>)?\s+"
                          r"/x([0-9a-f]{2})/x([0-9a-f]{2})/x([0-9a-f]{2})/x([0-9a-f]{2})\s")
     with open(os.path.join(SOURCES, "GB18030.charmap"), encoding="ascii") as f:
@@ -373,7 +379,8 @@ def build_full_gb2big(full, strict_gb2big):
 def build_four_byte(full):
     """Number of a GB18030 four-byte code -> Big5 code, by the same rule."""
     table = {}
-    for number, u in load_four_byte().items():
+    wanted = set(full.st) | set(full.trad_unihan) | set(full.big5_of) | set(full.folds)
+    for number, u in load_four_byte(wanted).items():
         codes = counterpart_candidates(full, u)
         if codes:
             table[number] = codes[0]
