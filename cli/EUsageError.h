@@ -2,8 +2,12 @@
 
 #include "Exception.h"
 
-// A command line that cannot be run as it stands; the message says why.
+#include <string>
+
+// A command line that cannot be run as it stands; the message says why. The
+// command line's own texts are English only.
 class EUsageError : public Exception {
   public:
-    using Exception::Exception;
+    explicit EUsageError(const std::string& text)
+        : Exception(TMessage(MessageId::Verbatim, {text})) {}
 };

@@ -106,13 +106,13 @@ void TCommandLine::ParseOption(const ByteString& argument, const std::vector<Byt
         SetDirection(ConversionDirection::Big5ToGb);
         break;
     case OptionId::HtmlCharset:
-        FHtmlCharset = true;
+        FOptions.charset = CharsetRewrite::HtmlFiles;
         break;
     case OptionId::Phrases:
-        FPhrases = true;
+        FOptions.byPhrase = true;
         break;
     case OptionId::Strict:
-        FStrict = true;
+        FOptions.strict = true;
         break;
     case OptionId::Output:
         // "-" is standard output, as a FILE "-" is standard input.
@@ -136,10 +136,10 @@ void TCommandLine::ParseOption(const ByteString& argument, const std::vector<Byt
 }
 
 void TCommandLine::SetDirection(ConversionDirection direction) {
-    if (FDirectionGiven && direction != FDirection)
+    if (FDirectionGiven && direction != FOptions.direction)
         throw EUsageError("--gb-to-big5 and --big5-to-gb cannot be combined");
     FDirectionGiven = true;
-    FDirection = direction;
+    FOptions.direction = direction;
 }
 
 void TCommandLine::SetBatch(BatchKind batch) {

@@ -2,6 +2,7 @@
 
 #include "ByteString.h"
 #include "ConversionDirection.h"
+#include "ConversionOptions.h"
 
 #include <optional>
 #include <vector>
@@ -27,12 +28,8 @@ class TCommandLine {
     explicit TCommandLine(const std::vector<ByteString>& arguments);
 
     CommandAction Action() const { return FAction; }
-    ConversionDirection Direction() const { return FDirection; }
-    bool HtmlCharset() const { return FHtmlCharset; }
-    // Convert by phrase, not only character by character.
-    bool Phrases() const { return FPhrases; }
-    // GB2312 and Big5 alone, through the strict code tables.
-    bool Strict() const { return FStrict; }
+    // The conversion asked for; --html-charset rewrites .htm and .html files.
+    const ConversionOptions& Options() const { return FOptions; }
 
     // The destination of a single conversion; none for standard output
     // (no -o, or -o -).
@@ -59,10 +56,7 @@ class TCommandLine {
 
     CommandAction FAction = CommandAction::Convert;
     bool FDirectionGiven = false;
-    ConversionDirection FDirection = ConversionDirection::GbToBig5;
-    bool FHtmlCharset = false;
-    bool FPhrases = false;
-    bool FStrict = false;
+    ConversionOptions FOptions;
     std::optional<ByteString> FOutput;
     std::vector<ByteString> FFiles;
     BatchKind FBatch = BatchKind::None;

@@ -63,26 +63,27 @@ TCommandRunner::TCommandRunner(const TCommandLine& commandLine, std::ostream& er
 
 int TCommandRunner::Run() {
     try {
-        const CodeTables tables = FCommandLine.Strict() ? CodeTables::Strict : CodeTables::Full;
+        const CodeTables tables =
+            FCommandLine.Options().strict ? CodeTables::Strict : CodeTables::Full;
         TBIG2GB big5ToGb(tables);
         TGB2BIG gbToBig5(tables);
-        const Converters converters{big5ToGb, gbToBig5, FCommandLine.Phrases()};
+        const Converters converters{big5ToGb, gbToBig5};
         if (FCommandLine.Batch() == BatchKind::None)
             ConvertSingle(converters);
         else
             ConvertBatch(converters);
     } catch (const EBatchStopped& e) {
-        Show(e.FileName(), e.Message());
+        Show(e.FileName(), e.Value());
         ShowNotConverted(e.NotConverted());
         FFailed = true;
     } catch (const EInOutError& e) {
-        Show(e.FileName(), e.Message());
+        Show(e.FileName(), e.Value());
         FFailed = true;
     } catch (const Exception& e) {
-        Show(e.Message());
+        Show({}, e.Value());
         FFailed = true;
     } catch (const std::exception& e) {
-        Show(e.what());
+        Show({}, TMessage(MessageId::Verbatim, {e.what()}));
         FFailed = true;
     }
     return FFailed ? ExitStatus::Failed : ExitStatus::Converted;
@@ -95,76 +96,66 @@ void TCommandRunner::ConvertSingle(const Converters& converters) {
     const ByteString sourceName = fromStandardInput ? ByteString(StandardInputName) : source;
     const auto sourceIdentity =
         fromStandardInput ? TFileIdentity::Of(STDIN_FILENO) : TFileIdentity::Of(source);
+    ConversionOptions options = FCommandLine.Options();
     // Standard input has no extension to go by.
-    const bool modifyCharset = fromStandardInput
-                                   ? FCommandLine.HtmlCharset()
-                                   : ShouldModifyCharset(source, FCommandLine.HtmlCharset());
-    const ShowMessage show = [&](const ByteString& message) { Show(sourceName, message); };
+    if (fromStandardInput && options.charset == CharsetRewrite::HtmlFiles)
+        options.charset = CharsetRewrite::Always;
+    const ShowMessage show = [&](const TMessage& message) { Show(sourceName, message); };
     const auto& dest = FCommandLine.Output();
     if (!dest)
         CheckNotOwnSource(sourceIdentity);
     TTextReader reader = OpenSource(source);
-    ResetUnmapped(converters);
-    bool converted = false;
+    FileConversion result;
     if (dest) {
-        converted = ConvertInto(reader, sourceName, sourceIdentity, *dest, FCommandLine.Direction(),
-                                modifyCharset, converters, show);
+        result = ConvertInto(reader, sourceName, sourceIdentity, *dest, options, converters, show);
     } else {
         TTextWriter writer(Duplicate(STDOUT_FILENO, StandardOutputName));
         try {
-            converted = ConvertStream(reader, writer, sourceName, FCommandLine.Direction(),
-                                      modifyCharset, converters, show);
+            result = ConvertStream(reader, writer, sourceName, options, converters, show);
         } catch (const EInOutError& e) {
             throw Named(e, StandardOutputName);
         }
     }
-    FFailed |= !converted;
-    if (converted)
-        ShowUnmapped(sourceName, converters);
+    FFailed |= !result.whole;
+    if (result.whole)
+        ShowUnmapped(sourceName, result.unmapped);
 }
 
 void TCommandRunner::ConvertBatch(const Converters& converters) {
     const auto& files = FCommandLine.Files();
+    const ConversionOptions& options = FCommandLine.Options();
     const TBatchRunner batch =
         FCommandLine.Batch() == BatchKind::SameFolder
-            ? TBatchRunner::SameFolder(files, FCommandLine.Suffix(), FCommandLine.Direction())
+            ? TBatchRunner::SameFolder(files, FCommandLine.Suffix(), options.direction)
             : TBatchRunner::OtherFolder(files, FCommandLine.OutputFolder());
     const TBatchRunner::Reporting reporting{
-        [this](const ByteString& fileName, const ByteString& message) { Show(fileName, message); },
-        [&](std::size_t, std::size_t, const ByteString&) { ResetUnmapped(converters); },
-        [&](const ByteString& source) { ShowUnmapped(source, converters); }};
-    FFailed |=
-        !batch.Run(FCommandLine.Direction(), FCommandLine.HtmlCharset(), converters, reporting);
+        [this](const ByteString& fileName, const TMessage& message) { Show(fileName, message); },
+        {},
+        [this](const ByteString& source, const FileConversion& result) {
+            if (result.whole)
+                ShowUnmapped(source, result.unmapped);
+        }};
+    FFailed |= !batch.Run(options, converters, reporting);
 }
 
-void TCommandRunner::Show(const ByteString& message) {
-    FErrors << ProgramName << ": " << message << '\n' << std::flush;
-}
-
-void TCommandRunner::Show(const ByteString& fileName, const ByteString& message) {
-    if (fileName.empty())
-        Show(message);
-    else
-        Show(fileName + ": " + message);
-}
-
-void TCommandRunner::ResetUnmapped(const Converters& converters) {
-    converters.Big5ToGb.ResetUnmapped();
-    converters.GbToBig5.ResetUnmapped();
+void TCommandRunner::Show(const ByteString& fileName, const TMessage& message) {
+    FErrors << ProgramName << ": ";
+    if (!fileName.empty())
+        FErrors << fileName << ": ";
+    FErrors << message.Text() << '\n' << std::flush;
 }
 
 // Said after each file that converted and had any; the exit status stays as
 // it is.
-void TCommandRunner::ShowUnmapped(const ByteString& fileName, const Converters& converters) {
-    const std::size_t unmapped = converters.Big5ToGb.Unmapped() + converters.GbToBig5.Unmapped();
+void TCommandRunner::ShowUnmapped(const ByteString& fileName, std::size_t unmapped) {
     if (unmapped == 0)
         return;
-    Show(fileName, std::to_string(unmapped) + (unmapped == 1 ? " character" : " characters") +
-                       " without counterpart became two spaces");
+    Show(fileName, unmapped == 1 ? TMessage(MessageId::OneUnmapped)
+                                 : TMessage(MessageId::Unmapped, {std::to_string(unmapped)}));
 }
 
 void TCommandRunner::ShowNotConverted(const std::vector<ByteString>& sources) {
     // A line each: names may hold blanks.
     for (const ByteString& source : sources)
-        Show(source, "not converted");
+        Show(source, TMessage(MessageId::NotConverted));
 }

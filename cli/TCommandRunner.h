@@ -25,10 +25,9 @@ class TCommandRunner {
     void ConvertSingle(const Converters& converters);
     void ConvertBatch(const Converters& converters);
 
-    static void ResetUnmapped(const Converters& converters);
-    void ShowUnmapped(const ByteString& fileName, const Converters& converters);
-    void Show(const ByteString& message);
-    void Show(const ByteString& fileName, const ByteString& message);
+    void ShowUnmapped(const ByteString& fileName, std::size_t unmapped);
+    // "quendrel-convert: FILE: message", without FILE when it is empty.
+    void Show(const ByteString& fileName, const TMessage& message);
     void ShowNotConverted(const std::vector<ByteString>& sources);
 
     const TCommandLine& FCommandLine;

@@ -1,54 +1,15 @@
 #include "GB2BIG.h"
 
-namespace {
+#include "TResourceStream.h"
 
-std::unique_ptr<TResourceStream> Open(ModuleHandle module, const char* name) {
-    return std::make_unique<TResourceStream>(module, name, ResourceType::RawData);
-}
+TGB2BIG::TGB2BIG(CodeTables tables) : TPairTable(Open(tables)) {}
 
-std::span<const unsigned char> Bytes(const std::unique_ptr<TResourceStream>& stream) {
-    if (stream == nullptr)
-        return {};
-    return {stream->Memory(), stream->Size()};
-}
-
-} // namespace
-
-TGB2BIG::TGB2BIG(CodeTables tables)
-    : FTable(Open(FModule, tables == CodeTables::Strict ? "GB2BIG" : "GB2BIGFULL")),
-      FExtra(tables == CodeTables::Strict ? Open(FModule, "GB2BIGPAIRS")
-                                          : Open(FModule, "GB2BIGFOUR")),
-      FPairs(tables == CodeTables::Strict ? TPairTable(Bytes(FTable), Base, Bytes(FExtra))
-                                          : TPairTable(Bytes(FTable), Bytes(FExtra))) {}
-
-ByteString TGB2BIG::Convert(const ByteString& source) {
-    return FPairs.Convert(source);
-}
-
-void TGB2BIG::ConvertPart(std::string_view part, std::string& out, PendingLead& pending) {
-    FPairs.ConvertPart(part, out, pending);
-}
-
-void TGB2BIG::FinishLine(std::string& out, PendingLead& pending) {
-    FPairs.FinishLine(out, pending);
-}
-
-char* TGB2BIG::ConvertPart(std::string_view part, char* out, PendingLead& pending) {
-    return FPairs.ConvertPart(part, out, pending);
-}
-
-char* TGB2BIG::ConvertPart(PaddedPart part, char* out, PendingLead& pending) {
-    return FPairs.ConvertPart(part, out, pending);
-}
-
-char* TGB2BIG::FinishLine(char* out, PendingLead& pending) {
-    return FPairs.FinishLine(out, pending);
-}
-
-std::size_t TGB2BIG::ConvertLines(PaddedPart lines, char* out) {
-    return FPairs.ConvertLines(lines, out);
-}
-
-TextStep TGB2BIG::ConvertText(PaddedPart text, char* out, std::size_t room, PendingLead& pending) {
-    return FPairs.ConvertText(text, out, room, pending);
+TPairTable TGB2BIG::Open(CodeTables tables) {
+    // The first table is opened first, so that a program without tables names it.
+    if (tables == CodeTables::Strict) {
+        const std::span<const unsigned char> entries = ProgramResourceBytes("GB2BIG");
+        return TPairTable(entries, Base, ProgramResourceBytes("GB2BIGPAIRS"));
+    }
+    const std::span<const unsigned char> byPair = ProgramResourceBytes("GB2BIGFULL");
+    return TPairTable(byPair, ProgramResourceBytes("GB2BIGFOUR"));
 }

@@ -1,5 +1,7 @@
 #include "TPairTable.h"
 
+#include "PairRule.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -10,11 +12,9 @@
 
 namespace {
 
-constexpr unsigned char FirstLeadByte = 0x81;
-constexpr unsigned char FirstTrailByte = 0x40;
-// A lone byte from here on is taken for a character that lost its trail
-// byte; below it, for a byte of its own.
-constexpr unsigned char FirstCharacterByte = 0xA1;
+using PairRule::FirstCharacterByte;
+using PairRule::FirstLeadByte;
+using PairRule::FirstTrailByte;
 constexpr unsigned char SpacePair[2] = {' ', ' '};
 
 // Text is converted a block at a time, one bit of a mask per byte.
@@ -430,12 +430,17 @@ TPairTable::TPairTable(std::span<const unsigned char> byPair,
       FCount(0), FBase(0), FBlockwise(FByPair != nullptr && HasCodesOrSpacesOnly(byPair)),
       FFour(fourBytes.data()), FFourCount(fourBytes.size() / FourByteRecord) {}
 
-ByteString TPairTable::Convert(std::string_view source) {
+ByteString TPairTable::Convert(std::string_view source) const {
+    std::size_t unmapped = 0;
+    return Convert(source, unmapped);
+}
+
+ByteString TPairTable::Convert(std::string_view source, std::size_t& unmapped) const {
     ByteString result;
     PendingLead pending;
     if (!FBlockwise) {
-        ConvertPart(source, result, pending);
-        FinishLine(result, pending);
+        ConvertPart(source, result, pending, unmapped);
+        FinishLine(result, pending, unmapped);
         return result;
     }
     // Converted where it stands: each pair's entry takes the pair's place.
@@ -447,49 +452,49 @@ ByteString TPairTable::Convert(std::string_view source) {
     auto* const text = reinterpret_cast<unsigned char*>(result.data());
     const BlockStep done =
         ConvertPadded(WholeEntries{FData, FByPair, FCount, FBase, FFour, FFourCount}, text,
-                      text + source.size(), result.data(), pending, false, FUnmapped);
+                      text + source.size(), result.data(), pending, false, unmapped);
     result.resize(done.written);
     // A lone lead byte inside the text gives two bytes for one: from there
     // on the text no longer fits in its own place.
     if (done.stopped)
-        ConvertPart(source.substr(done.taken), result, pending);
-    FinishLine(result, pending);
+        ConvertPart(source.substr(done.taken), result, pending, unmapped);
+    FinishLine(result, pending, unmapped);
     return result;
 }
 
-char* TPairTable::Put(unsigned lead, unsigned trail, char* out) {
+char* TPairTable::Put(unsigned lead, unsigned trail, char* out, std::size_t& unmapped) const {
     const auto index = static_cast<std::uint16_t>(lead * 256 + trail - FBase);
     const unsigned char* const entry = FByPair != nullptr
                                            ? FByPair + 2 * (std::size_t{trail} << 8 | lead)
                                        : index < FCount ? FData + 2 * std::size_t{index}
                                                         : SpacePair;
-    FUnmapped += IsSpaces(entry);
+    unmapped += IsSpaces(entry);
     for (std::size_t n = 0; n < 2 && entry[n] != 0; ++n)
         *out++ = static_cast<char>(entry[n]);
     return out;
 }
 
-char* TPairTable::PutFour(const unsigned char* sequence, char* out) {
+char* TPairTable::PutFour(const unsigned char* sequence, char* out, std::size_t& unmapped) const {
     const unsigned char* const entry = FourByteEntry(FFour, FFourCount, sequence);
-    FUnmapped += IsSpaces(entry);
+    unmapped += IsSpaces(entry);
     *out++ = static_cast<char>(entry[0]);
     *out++ = static_cast<char>(entry[1]);
     return out;
 }
 
-char* TPairTable::PutLone(unsigned char byte, char* out) {
+char* TPairTable::PutLone(unsigned char byte, char* out, std::size_t& unmapped) const {
     if (byte < FirstCharacterByte) {
         *out++ = static_cast<char>(byte);
         return out;
     }
-    ++FUnmapped;
+    ++unmapped;
     return std::copy(SpacePair, SpacePair + 2, out);
 }
 
 // The waiting bytes and the first bytes after them, read as one text until
 // the waiting ones are used up.
 char* TPairTable::TakePending(const unsigned char*& in, const unsigned char* end, char* out,
-                              PendingLead& pending) {
+                              PendingLead& pending, std::size_t& unmapped) const {
     if (pending.count == 0)
         return out;
     const std::size_t waiting = pending.count;
@@ -501,24 +506,24 @@ char* TPairTable::TakePending(const unsigned char*& in, const unsigned char* end
     const unsigned char* at = joined;
     const unsigned char* const joinedEnd = joined + waiting + following;
     while (at < joined + waiting && pending.count == 0)
-        out = ConvertByte(at, joinedEnd, out, pending);
+        out = ConvertByte(at, joinedEnd, out, pending, unmapped);
     if (at > joined + waiting)
         in += at - (joined + waiting);
     return out;
 }
 
-char* TPairTable::ConvertPart(std::string_view part, char* out, PendingLead& pending) {
+char* TPairTable::ConvertPart(std::string_view part, char* out, PendingLead& pending,
+                              std::size_t& unmapped) const {
     const auto* in = reinterpret_cast<const unsigned char*>(part.data());
     const auto* const end = in + part.size();
     if (in == end)
         return out;
-    out = TakePending(in, end, out, pending);
+    out = TakePending(in, end, out, pending, unmapped);
     if (!FBlockwise)
-        return ConvertBytes(in, end, out, pending);
+        return ConvertBytes(in, end, out, pending, unmapped);
     // Blocks that lie inside the part are read where they are; the rest is
     // read from a copy with zeros after it.
     const WholeEntries table = WholeEntries{FData, FByPair, FCount, FBase, FFour, FFourCount};
-    std::size_t unmapped = 0;
     while (static_cast<std::size_t>(end - in) > Overread) {
         const BlockStep step = ConvertBlock(table, Load(in), in, BlockSize, out, true, unmapped);
         in += step.taken;
@@ -528,59 +533,59 @@ char* TPairTable::ConvertPart(std::string_view part, char* out, PendingLead& pen
     unsigned char rest[BlockSize + Overread] = {};
     std::memcpy(rest, in, static_cast<std::size_t>(end - in));
     out += ConvertPadded(table, rest, rest + (end - in), out, pending, true, unmapped).written;
-    FUnmapped += unmapped;
     return out;
 }
 
-char* TPairTable::ConvertPart(PaddedPart part, char* out, PendingLead& pending) {
+char* TPairTable::ConvertPart(PaddedPart part, char* out, PendingLead& pending,
+                              std::size_t& unmapped) const {
     const auto* in = reinterpret_cast<const unsigned char*>(part.bytes.data());
     const auto* const end = in + part.bytes.size();
     if (in == end)
         return out;
-    out = TakePending(in, end, out, pending);
+    out = TakePending(in, end, out, pending, unmapped);
     if (!FBlockwise)
-        return ConvertBytes(in, end, out, pending);
+        return ConvertBytes(in, end, out, pending, unmapped);
     return out + ConvertPadded(WholeEntries{FData, FByPair, FCount, FBase, FFour, FFourCount}, in,
-                               end, out, pending, true, FUnmapped)
+                               end, out, pending, true, unmapped)
                      .written;
 }
 
-void TPairTable::ConvertPart(std::string_view part, std::string& out, PendingLead& pending) {
+void TPairTable::ConvertPart(std::string_view part, std::string& out, PendingLead& pending,
+                             std::size_t& unmapped) const {
     const std::size_t start = out.size();
     out.resize(start + Room(part.size()));
-    const char* const end = ConvertPart(part, out.data() + start, pending);
+    const char* const end = ConvertPart(part, out.data() + start, pending, unmapped);
     out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
-char* TPairTable::FinishLine(char* out, PendingLead& pending) {
+char* TPairTable::FinishLine(char* out, PendingLead& pending, std::size_t& unmapped) const {
     // The first byte leads nothing; the others are read again, and a lead
     // byte left at their end leads nothing either.
     while (pending.count != 0) {
         const PendingLead waiting = pending;
         pending.count = 0;
-        out = PutLone(waiting.bytes[0], out);
+        out = PutLone(waiting.bytes[0], out, unmapped);
         const unsigned char* at = waiting.bytes + 1;
         const unsigned char* const end = waiting.bytes + waiting.count;
         while (at != end)
-            out = ConvertByte(at, end, out, pending);
+            out = ConvertByte(at, end, out, pending, unmapped);
     }
     return out;
 }
 
-void TPairTable::FinishLine(std::string& out, PendingLead& pending) {
+void TPairTable::FinishLine(std::string& out, PendingLead& pending, std::size_t& unmapped) const {
     char entry[6];
-    const char* const end = FinishLine(entry, pending);
+    const char* const end = FinishLine(entry, pending, unmapped);
     out.append(entry, static_cast<std::size_t>(end - entry));
 }
 
-std::size_t TPairTable::ConvertLines(PaddedPart lines, char* out) {
+std::size_t TPairTable::ConvertLines(PaddedPart lines, char* out, std::size_t& unmapped) const {
     if (!FBlockwise)
         return 0;
     const auto* const start = reinterpret_cast<const unsigned char*>(lines.bytes.data());
     const auto* const end = start + lines.bytes.size();
     const auto* in = start;
     const WholeEntries table = WholeEntries{FData, FByPair, FCount, FBase, FFour, FFourCount};
-    std::size_t unmapped = 0;
     while (in != end) {
         const std::size_t length = std::min(BlockSize, static_cast<std::size_t>(end - in));
         // Each line would end at its CR, and a CR without LF would get one.
@@ -599,12 +604,11 @@ std::size_t TPairTable::ConvertLines(PaddedPart lines, char* out) {
         if (step.stopped || step.taken == 0)
             break;
     }
-    FUnmapped += unmapped;
     return static_cast<std::size_t>(in - start);
 }
 
 TextStep TPairTable::ConvertText(PaddedPart text, char* out, std::size_t room,
-                                 PendingLead& pending) {
+                                 PendingLead& pending) const {
     const auto* const start = reinterpret_cast<const unsigned char*>(text.bytes.data());
     const auto* const end = start + text.bytes.size();
     if (start == end || room < TextRoom)
@@ -614,10 +618,10 @@ TextStep TPairTable::ConvertText(PaddedPart text, char* out, std::size_t room,
     const auto* in = start;
     char* const outStart = out;
     char* const outEnd = out + room;
-    out = TakePending(in, end, out, pending);
     TextStep step;
+    out = TakePending(in, end, out, pending, step.unmapped);
     while (in != end && static_cast<std::size_t>(outEnd - out) >= TextRoom) {
-        const TextBlock block = ConvertTextBlock(in, end, out, pending);
+        const TextBlock block = ConvertTextBlock(in, end, out, pending, step.unmapped);
         if (block.lineEndTaken != 0) {
             step.linesTaken = static_cast<std::size_t>(in - start) + block.lineEndTaken;
             step.linesWritten = static_cast<std::size_t>(out - outStart) + block.lineEndWritten;
@@ -637,7 +641,7 @@ TextStep TPairTable::ConvertText(PaddedPart text, char* out, std::size_t room,
 // the text ends there. Writes at most TextRoom bytes at `out`.
 [[gnu::always_inline]] inline TPairTable::TextBlock
 TPairTable::ConvertTextBlock(const unsigned char* in, const unsigned char* end, char* out,
-                             PendingLead& pending, std::size_t limit) {
+                             PendingLead& pending, std::size_t& unmapped, std::size_t limit) const {
     std::size_t length = std::min(limit, static_cast<std::size_t>(end - in));
     const bool goesOn = in + length != end;
     const Block block = Load(in);
@@ -675,13 +679,13 @@ TPairTable::ConvertTextBlock(const unsigned char* in, const unsigned char* end, 
             if (FourBytePrefix(in + at, static_cast<std::size_t>(end - in) - at) == 0)
                 continue;
             if (at == 0)
-                return ConvertFourBytes(in, end, out, pending);
-            return ConvertTextBlockUpTo(in, end, out, pending, at);
+                return ConvertFourBytes(in, end, out, pending, unmapped);
+            return ConvertTextBlockUpTo(in, end, out, pending, unmapped, at);
         }
         if (lone != 0) {
             leads &= ~lone;
             wideLone = lone & BytesFrom(block, FirstCharacterByte);
-            FUnmapped += CountBits(wideLone);
+            unmapped += CountBits(wideLone);
         }
     }
     // No CR is a trail byte, and a lead byte before one leads no pair, as
@@ -693,8 +697,8 @@ TPairTable::ConvertTextBlock(const unsigned char* in, const unsigned char* end, 
     const std::size_t taken = converted + (waits ? 1 : 0);
     if (wide == 0) {
         Store(block, out);
-        FUnmapped += PutEntries(WholeEntries{FData, FByPair, FCount, FBase, FFour, FFourCount}, in,
-                                leads, out);
+        unmapped += PutEntries(WholeEntries{FData, FByPair, FCount, FBase, FFour, FFourCount}, in,
+                               leads, out);
         if (crs == 0)
             return {taken, converted, 0, 0};
         const std::size_t lastCr = LastBit(crs);
@@ -704,8 +708,8 @@ TPairTable::ConvertTextBlock(const unsigned char* in, const unsigned char* end, 
     alignas(16) char staged[2 * BlockSize];
     Store(block, staged);
     Store(Block{}, staged + BlockSize);
-    FUnmapped += PutEntries(WholeEntries{FData, FByPair, FCount, FBase, FFour, FFourCount}, in,
-                            leads, staged);
+    unmapped += PutEntries(WholeEntries{FData, FByPair, FCount, FBase, FFour, FFourCount}, in,
+                           leads, staged);
     for (std::uint64_t at = wideLone; at != 0; at &= at - 1)
         staged[std::countr_zero(at)] = ' ';
     Widen(staged, converted, wide, out);
@@ -724,33 +728,35 @@ TPairTable::ConvertTextBlock(const unsigned char* in, const unsigned char* end, 
 
 TPairTable::TextBlock TPairTable::ConvertTextBlockUpTo(const unsigned char* in,
                                                        const unsigned char* end, char* out,
-                                                       PendingLead& pending, std::size_t limit) {
-    return ConvertTextBlock(in, end, out, pending, limit);
+                                                       PendingLead& pending, std::size_t& unmapped,
+                                                       std::size_t limit) const {
+    return ConvertTextBlock(in, end, out, pending, unmapped, limit);
 }
 
 // A four-byte character at `in`, or the first bytes of one that ends the
 // text, which wait.
 TPairTable::TextBlock TPairTable::ConvertFourBytes(const unsigned char* in,
                                                    const unsigned char* end, char* out,
-                                                   PendingLead& pending) {
+                                                   PendingLead& pending,
+                                                   std::size_t& unmapped) const {
     const auto left = static_cast<std::size_t>(end - in);
     if (left < 4) {
         pending.count = static_cast<std::uint8_t>(left);
         std::memcpy(pending.bytes, in, left);
         return {left, 0, 0, 0};
     }
-    PutFour(in, out);
+    PutFour(in, out, unmapped);
     return {4, 2, 0, 0};
 }
 
 // ConvertText one byte at a time, for a table the block loop cannot take.
 TextStep TPairTable::ConvertTextBytes(const unsigned char* in, const unsigned char* end, char* out,
-                                      std::size_t room, PendingLead& pending) {
+                                      std::size_t room, PendingLead& pending) const {
     const unsigned char* const start = in;
     char* const outStart = out;
     char* const outEnd = out + room;
-    out = TakePending(in, end, out, pending);
     TextStep step;
+    out = TakePending(in, end, out, pending, step.unmapped);
     while (in != end && static_cast<std::size_t>(outEnd - out) >= TextRoom) {
         if (*in == '\r') {
             if (in + 1 == end)
@@ -762,7 +768,7 @@ TextStep TPairTable::ConvertTextBytes(const unsigned char* in, const unsigned ch
             step.linesWritten = static_cast<std::size_t>(out - outStart);
             continue;
         }
-        out = ConvertByte(in, end, out, pending);
+        out = ConvertByte(in, end, out, pending, step.unmapped);
     }
     step.taken = static_cast<std::size_t>(in - start);
     step.written = static_cast<std::size_t>(out - outStart);
@@ -772,7 +778,7 @@ TextStep TPairTable::ConvertTextBytes(const unsigned char* in, const unsigned ch
 // One step of the plain loop: the byte at `in`, with its trail byte when it
 // leads a pair; a byte that ends the text and may lead one waits in `pending`.
 char* TPairTable::ConvertByte(const unsigned char*& in, const unsigned char* end, char* out,
-                              PendingLead& pending) {
+                              PendingLead& pending, std::size_t& unmapped) const {
     const unsigned char b = *in++;
     if (b < FirstLeadByte) {
         *out++ = static_cast<char>(b);
@@ -783,12 +789,12 @@ char* TPairTable::ConvertByte(const unsigned char*& in, const unsigned char* end
         return out;
     }
     if (*in >= FirstTrailByte)
-        return Put(b, *in++, out);
+        return Put(b, *in++, out, unmapped);
     if (FFour != nullptr) {
         const auto left = static_cast<std::size_t>(end - in) + 1;
         const std::size_t prefix = FourBytePrefix(in - 1, left);
         if (prefix == 4) {
-            out = PutFour(in - 1, out);
+            out = PutFour(in - 1, out, unmapped);
             in += 3;
             return out;
         }
@@ -799,13 +805,13 @@ char* TPairTable::ConvertByte(const unsigned char*& in, const unsigned char* end
             return out;
         }
     }
-    return PutLone(b, out);
+    return PutLone(b, out, unmapped);
 }
 
 // The loop one pair at a time, for a table the block loop cannot take.
 char* TPairTable::ConvertBytes(const unsigned char* in, const unsigned char* end, char* out,
-                               PendingLead& pending) {
+                               PendingLead& pending, std::size_t& unmapped) const {
     while (in != end)
-        out = ConvertByte(in, end, out, pending);
+        out = ConvertByte(in, end, out, pending, unmapped);
     return out;
 }

@@ -24,6 +24,8 @@ struct TextStep {
     // last line end; both 0 when there was none.
     std::size_t linesTaken = 0;
     std::size_t linesWritten = 0;
+    // Characters that became two spaces, having no counterpart.
+    std::size_t unmapped = 0;
 };
 
 // A part of a line in a buffer that may be read for TPairTable::Overread
@@ -44,6 +46,9 @@ struct PaddedPart {
 // spaces; every other byte passes unchanged. So a character of an extension
 // the table lacks becomes two spaces and never takes an ASCII byte or a line
 // end with it. An entry ends at a zero byte.
+//
+// The table keeps nothing between calls: each call adds the characters that
+// became two spaces, having no counterpart, to the caller's `unmapped`.
 class TPairTable {
   public:
     static constexpr std::size_t BlockSize = 64;
@@ -73,15 +78,19 @@ class TPairTable {
     TPairTable(std::span<const unsigned char> byPair, std::span<const unsigned char> fourBytes);
 
     // Returns `source` converted, as one line.
-    ByteString Convert(std::string_view source);
+    ByteString Convert(std::string_view source) const;
+    ByteString Convert(std::string_view source, std::size_t& unmapped) const;
 
     // Converts one part of a line, writing at `out`, which has room for
     // Room(part.size()) bytes; returns the end of the converted text. A byte
     // that ends the part and may lead a pair waits in `pending`.
-    char* ConvertPart(std::string_view part, char* out, PendingLead& pending);
-    char* ConvertPart(PaddedPart part, char* out, PendingLead& pending);
+    char* ConvertPart(std::string_view part, char* out, PendingLead& pending,
+                      std::size_t& unmapped) const;
+    char* ConvertPart(PaddedPart part, char* out, PendingLead& pending,
+                      std::size_t& unmapped) const;
     // The same, appending to `out`.
-    void ConvertPart(std::string_view part, std::string& out, PendingLead& pending);
+    void ConvertPart(std::string_view part, std::string& out, PendingLead& pending,
+                     std::size_t& unmapped) const;
 
     // Converts text made of lines that each end in CR LF, writing at `out`,
     // which has room for lines.size() + ExtraRoom bytes, exactly as
@@ -91,7 +100,7 @@ class TPairTable {
     // (up to the start of the block that holds that CR) or where a lone lead
     // byte would give two bytes for one (up to that byte). Converts nothing
     // with a table the block loop cannot take.
-    std::size_t ConvertLines(PaddedPart lines, char* out);
+    std::size_t ConvertLines(PaddedPart lines, char* out, std::size_t& unmapped) const;
 
     // Converts text as file conversion reads it, writing at `out`, which
     // has room for `room` bytes: each CR ends a line, together with an LF
@@ -100,30 +109,23 @@ class TPairTable {
     // A byte waiting in `pending` is taken first, and a lead byte that ends
     // the text waits there. Stops where fewer than TextRoom bytes of room
     // are left, and before a CR that ends the text, whose LF may come next.
-    TextStep ConvertText(PaddedPart text, char* out, std::size_t room, PendingLead& pending);
+    TextStep ConvertText(PaddedPart text, char* out, std::size_t room, PendingLead& pending) const;
 
     // Ends a line: bytes still waiting begin no character. Writes at most 6
     // bytes at `out` and returns the end.
-    char* FinishLine(char* out, PendingLead& pending);
-    void FinishLine(std::string& out, PendingLead& pending);
-
-    // Characters that became two spaces, having no counterpart in the table,
-    // since the table was made or last reset.
-    std::size_t Unmapped() const { return FUnmapped; }
-    void ResetUnmapped() { FUnmapped = 0; }
-    // Takes back characters counted that another conversion put right.
-    void ForgetUnmapped(std::size_t count) { FUnmapped -= count; }
+    char* FinishLine(char* out, PendingLead& pending, std::size_t& unmapped) const;
+    void FinishLine(std::string& out, PendingLead& pending, std::size_t& unmapped) const;
 
   private:
-    char* Put(unsigned lead, unsigned trail, char* out);
-    char* PutFour(const unsigned char* sequence, char* out);
-    char* PutLone(unsigned char byte, char* out);
+    char* Put(unsigned lead, unsigned trail, char* out, std::size_t& unmapped) const;
+    char* PutFour(const unsigned char* sequence, char* out, std::size_t& unmapped) const;
+    char* PutLone(unsigned char byte, char* out, std::size_t& unmapped) const;
     char* TakePending(const unsigned char*& in, const unsigned char* end, char* out,
-                      PendingLead& pending);
+                      PendingLead& pending, std::size_t& unmapped) const;
     char* ConvertByte(const unsigned char*& in, const unsigned char* end, char* out,
-                      PendingLead& pending);
+                      PendingLead& pending, std::size_t& unmapped) const;
     char* ConvertBytes(const unsigned char* in, const unsigned char* end, char* out,
-                       PendingLead& pending);
+                       PendingLead& pending, std::size_t& unmapped) const;
     struct TextBlock {
         std::size_t taken;
         std::size_t written;
@@ -132,13 +134,15 @@ class TPairTable {
         std::size_t lineEndWritten;
     };
     TextBlock ConvertTextBlock(const unsigned char* in, const unsigned char* end, char* out,
-                               PendingLead& pending, std::size_t limit = BlockSize);
+                               PendingLead& pending, std::size_t& unmapped,
+                               std::size_t limit = BlockSize) const;
     TextBlock ConvertTextBlockUpTo(const unsigned char* in, const unsigned char* end, char* out,
-                                   PendingLead& pending, std::size_t limit);
+                                   PendingLead& pending, std::size_t& unmapped,
+                                   std::size_t limit) const;
     TextBlock ConvertFourBytes(const unsigned char* in, const unsigned char* end, char* out,
-                               PendingLead& pending);
+                               PendingLead& pending, std::size_t& unmapped) const;
     TextStep ConvertTextBytes(const unsigned char* in, const unsigned char* end, char* out,
-                              std::size_t room, PendingLead& pending);
+                              std::size_t room, PendingLead& pending) const;
 
     const unsigned char* FData;
     const unsigned char* FByPair;
@@ -152,5 +156,4 @@ class TPairTable {
     // GB18030's four-byte codes, when the table reads them.
     const unsigned char* FFour = nullptr;
     std::size_t FFourCount = 0;
-    std::size_t FUnmapped = 0;
 };

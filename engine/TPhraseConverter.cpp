@@ -1,15 +1,15 @@
 #include "TPhraseConverter.h"
 
+#include "PairRule.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
-// The pair rule the code table follows: a byte from 0x81 leads a pair when
-// the next is 0x40 or above; one from 0xA1 that leads none gives two spaces.
-constexpr unsigned FirstLeadByte = 0x81;
-constexpr unsigned FirstTrailByte = 0x40;
-constexpr unsigned FirstCharacterByte = 0xA1;
+using PairRule::FirstCharacterByte;
+using PairRule::FirstLeadByte;
+using PairRule::FirstTrailByte;
 
 // The part's first bytes, copied behind the carry, are enough for any
 // phrase that starts in the carry.
@@ -19,8 +19,11 @@ const char* PhraseTableName(ConversionDirection direction) {
     return direction == ConversionDirection::GbToBig5 ? "GB2BIGPHRASES" : "BIG2GBPHRASES";
 }
 
-TPairTable& PairsOf(TBIG2GB& big5ToGb, TGB2BIG& gbToBig5, ConversionDirection direction) {
-    return direction == ConversionDirection::GbToBig5 ? gbToBig5.Pairs() : big5ToGb.Pairs();
+const TPairTable& PairsOf(const TBIG2GB& big5ToGb, const TGB2BIG& gbToBig5,
+                          ConversionDirection direction) {
+    if (direction == ConversionDirection::GbToBig5)
+        return gbToBig5;
+    return big5ToGb;
 }
 
 const unsigned char* Bytes(std::string_view text) {
@@ -74,24 +77,31 @@ std::size_t WholeLines(std::string_view text) {
 
 } // namespace
 
-TPhraseConverter::TPhraseConverter(TBIG2GB& big5ToGb, TGB2BIG& gbToBig5,
+TPhraseConverter::TPhraseConverter(const TBIG2GB& big5ToGb, const TGB2BIG& gbToBig5,
                                    ConversionDirection direction)
     : FPairs(PairsOf(big5ToGb, gbToBig5, direction)),
       FPhraseData(FModule, PhraseTableName(direction), ResourceType::RawData),
       FPhrases({FPhraseData.Memory(), FPhraseData.Size()}) {}
 
-ByteString TPhraseConverter::Convert(std::string_view source) {
-    ByteString result = FPairs.Convert(source);
-    Scan(Bytes(source), source.size(), {}, source.size(), true, result.data());
+ByteString TPhraseConverter::Convert(std::string_view source) const {
+    std::size_t unmapped = 0;
+    return Convert(source, unmapped);
+}
+
+ByteString TPhraseConverter::Convert(std::string_view source, std::size_t& unmapped) const {
+    ByteString result = FPairs.Convert(source, unmapped);
+    Scan(Bytes(source), source.size(), {}, source.size(), true, result.data(), unmapped);
     return result;
 }
 
-char* TPhraseConverter::ConvertPart(std::string_view part, char* out, PhraseCarry& carry) {
-    return ConvertCarried(part, out, carry);
+char* TPhraseConverter::ConvertPart(std::string_view part, char* out, PhraseCarry& carry,
+                                    std::size_t& unmapped) const {
+    return ConvertCarried(part, out, carry, unmapped);
 }
 
-char* TPhraseConverter::ConvertPart(PaddedPart part, char* out, PhraseCarry& carry) {
-    return ConvertCarried(part, out, carry);
+char* TPhraseConverter::ConvertPart(PaddedPart part, char* out, PhraseCarry& carry,
+                                    std::size_t& unmapped) const {
+    return ConvertCarried(part, out, carry, unmapped);
 }
 
 // The text is the carry followed by the part. The table converts all of it,
@@ -99,11 +109,13 @@ char* TPhraseConverter::ConvertPart(PaddedPart part, char* out, PhraseCarry& car
 // becomes the carry, to be converted again with the next part: what the
 // table counted in it is taken back.
 template <typename Part>
-char* TPhraseConverter::ConvertCarried(Part part, char* out, PhraseCarry& carry) {
+char* TPhraseConverter::ConvertCarried(Part part, char* out, PhraseCarry& carry,
+                                       std::size_t& unmapped) const {
     PendingLead pending;
-    FPairs.ConvertPart(part, FPairs.ConvertPart(View(carry, carry.size), out, pending), pending);
+    FPairs.ConvertPart(part, FPairs.ConvertPart(View(carry, carry.size), out, pending, unmapped),
+                       pending, unmapped);
     const std::string_view text = Text(part);
-    const Position settled = ScanCarried(carry, text, out);
+    const Position settled = ScanCarried(carry, text, out, unmapped);
 
     PhraseCarry rest;
     rest.size = carry.size + text.size() - settled.in;
@@ -114,39 +126,43 @@ char* TPhraseConverter::ConvertCarried(Part part, char* out, PhraseCarry& carry)
     } else {
         std::copy_n(text.data() + (settled.in - carry.size), rest.size, rest.bytes);
     }
-    FPairs.ForgetUnmapped(CountedUnmapped(rest.bytes, rest.size, out + settled.out));
+    unmapped -= CountedUnmapped(rest.bytes, rest.size, out + settled.out);
     carry = rest;
     return out + settled.out;
 }
 
-char* TPhraseConverter::FinishLine(char* out, PhraseCarry& carry) {
+char* TPhraseConverter::FinishLine(char* out, PhraseCarry& carry, std::size_t& unmapped) const {
     PendingLead pending;
-    char* const end =
-        FPairs.FinishLine(FPairs.ConvertPart(View(carry, carry.size), out, pending), pending);
-    Scan(carry.bytes, carry.size, {}, carry.size, true, out);
+    char* const end = FPairs.FinishLine(
+        FPairs.ConvertPart(View(carry, carry.size), out, pending, unmapped), pending, unmapped);
+    Scan(carry.bytes, carry.size, {}, carry.size, true, out, unmapped);
     carry.size = 0;
     return end;
 }
 
-std::size_t TPhraseConverter::ConvertLines(PaddedPart lines, char* out) {
-    const std::size_t converted = FPairs.ConvertLines(lines, out);
+std::size_t TPhraseConverter::ConvertLines(PaddedPart lines, char* out,
+                                           std::size_t& unmapped) const {
+    std::size_t counted = 0;
+    const std::size_t converted = FPairs.ConvertLines(lines, out, counted);
     if (converted == lines.bytes.size()) {
-        Scan(Bytes(lines.bytes), converted, {}, converted, true, out);
+        Scan(Bytes(lines.bytes), converted, {}, converted, true, out, counted);
+        unmapped += counted;
         return converted;
     }
     // A line the table stopped in goes part by part, phrases and all, and is
     // counted then.
     const std::size_t whole = WholeLines(lines.bytes.substr(0, converted));
-    Scan(Bytes(lines.bytes), converted, {}, whole, true, out);
-    FPairs.ForgetUnmapped(
-        CountedUnmapped(Bytes(lines.bytes) + whole, converted - whole, out + whole));
+    Scan(Bytes(lines.bytes), converted, {}, whole, true, out, counted);
+    unmapped +=
+        counted - CountedUnmapped(Bytes(lines.bytes) + whole, converted - whole, out + whole);
     return whole;
 }
 
 // Scans the carry followed by `part` as far as the text settles its phrases,
 // and puts them in their place at `out`. The position is in that text.
 TPhraseConverter::Position TPhraseConverter::ScanCarried(const PhraseCarry& carry,
-                                                         std::string_view part, char* out) {
+                                                         std::string_view part, char* out,
+                                                         std::size_t& unmapped) const {
     // A phrase that starts in the carry is searched in a copy of the carry
     // with the part's first bytes behind it; the rest in the part itself.
     unsigned char head[TPhraseTable::MaxPhraseBytes + HeadBytes];
@@ -156,10 +172,10 @@ TPhraseConverter::Position TPhraseConverter::ScanCarried(const PhraseCarry& carr
     std::copy_n(part.data(), inHead, head + carry.size);
     const std::size_t headSize = carry.size + inHead;
     if (inHead == part.size())
-        return Scan(head, headSize, {}, headSize, false, out);
-    const Position inCarry = Scan(head, headSize, {}, carry.size, false, out);
+        return Scan(head, headSize, {}, headSize, false, out, unmapped);
+    const Position inCarry = Scan(head, headSize, {}, carry.size, false, out, unmapped);
     const Position inPart = Scan(Bytes(part), part.size(), {inCarry.in - carry.size, inCarry.out},
-                                 part.size(), false, out);
+                                 part.size(), false, out, unmapped);
     return {carry.size + inPart.in, inPart.out};
 }
 
@@ -169,7 +185,7 @@ TPhraseConverter::Position TPhraseConverter::ScanCarried(const PhraseCarry& carr
 // character whose phrase the next bytes could still make longer.
 TPhraseConverter::Position TPhraseConverter::Scan(const unsigned char* text, std::size_t size,
                                                   Position at, std::size_t stop, bool lineEnds,
-                                                  char* out) {
+                                                  char* out, std::size_t& unmapped) const {
     const std::size_t longest = FPhrases.LongestBytes();
     const std::size_t limit =
         lineEnds ? stop : std::min(stop, size >= longest ? size - longest + 1 : 0);
@@ -197,7 +213,7 @@ TPhraseConverter::Position TPhraseConverter::Scan(const unsigned char* text, std
                                                   : TPhraseTable::Match{};
             const std::size_t length = match.length != 0 ? match.length : 2;
             if (match.length != 0)
-                Put(match, out + put);
+                unmapped -= Put(match, out + put);
             in += length;
             put += length;
         }
@@ -205,12 +221,12 @@ TPhraseConverter::Position TPhraseConverter::Scan(const unsigned char* text, std
     return {in, put};
 }
 
-// Writes a phrase's characters over what the table gave, taking back the
-// characters the table had no counterpart for.
-void TPhraseConverter::Put(const TPhraseTable::Match& match, char* at) {
+// Writes a phrase's characters over what the table gave; returns how many
+// of them the table had no counterpart for.
+std::size_t TPhraseConverter::Put(const TPhraseTable::Match& match, char* at) {
     std::size_t putRight = 0;
     for (std::size_t i = 0; i < match.length; i += 2)
         putRight += at[i] == ' ' && at[i + 1] == ' ';
-    FPairs.ForgetUnmapped(putRight);
     std::memcpy(at, match.target, match.length);
+    return putRight;
 }

@@ -25,7 +25,7 @@ bool SameBytes(const unsigned char* a, const unsigned char* b, std::size_t count
 }
 
 [[noreturn]] void NoPhraseTable() {
-    throw Exception("The phrase table is damaged");
+    throw Exception(TMessage(MessageId::PhraseTableDamaged));
 }
 
 } // namespace

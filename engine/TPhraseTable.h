@@ -25,7 +25,6 @@ class TPhraseTable {
     explicit TPhraseTable(std::span<const unsigned char> data);
 
     std::size_t LongestBytes() const { return FLongestBytes; }
-    std::size_t Count() const { return FCount; }
 
     // The longest phrase whose source starts at `at`, where a pair starts,
     // and ends by `end`. Most places start none, as a bitmap of the first

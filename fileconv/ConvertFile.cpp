@@ -78,7 +78,8 @@ template <typename Converter> struct OpenLine {
 // a lead byte that ends a part waits for its trail byte in the next.
 template <typename Converter>
 void ConvertLinePart(TTextReader& source, TTextWriter& dest, TCharsetRewriter& rewriter,
-                     Converter& converter, PartBuffers& buffers, OpenLine<Converter>& line) {
+                     const Converter& converter, PartBuffers& buffers, OpenLine<Converter>& line,
+                     std::size_t& unmapped) {
     const LinePart part = source.ReadLinePart();
     const bool rewrite = rewriter.Searching();
     if (rewrite) {
@@ -96,10 +97,10 @@ void ConvertLinePart(TTextReader& source, TTextWriter& dest, TCharsetRewriter& r
     char* const direct = space.size() >= size ? space.data() : nullptr;
     char* const room = direct != nullptr ? direct : buffers.Room(size);
     // The reader's buffer may be read past the part; the rewritten text may not.
-    char* end = rewrite ? converter.ConvertPart(text, room, line.pending)
-                        : converter.ConvertPart(PaddedPart{text}, room, line.pending);
+    char* end = rewrite ? converter.ConvertPart(text, room, line.pending, unmapped)
+                        : converter.ConvertPart(PaddedPart{text}, room, line.pending, unmapped);
     if (part.endsLine) {
-        end = converter.FinishLine(end, line.pending);
+        end = converter.FinishLine(end, line.pending, unmapped);
         end = std::copy(LineEnd.begin(), LineEnd.end(), end);
     }
     const auto written = static_cast<std::size_t>(end - room);
@@ -115,8 +116,8 @@ void ConvertLinePart(TTextReader& source, TTextWriter& dest, TCharsetRewriter& r
 // scratch room to fill it up. Returns false when it took nothing: at the end
 // of the input, or at a CR that ends what the buffer holds.
 template <typename Converter>
-bool ConvertBuffered(TTextReader& source, TTextWriter& dest, Converter& converter,
-                     PartBuffers& buffers, OpenLine<Converter>& line) {
+bool ConvertBuffered(TTextReader& source, TTextWriter& dest, const Converter& converter,
+                     PartBuffers& buffers, OpenLine<Converter>& line, std::size_t& unmapped) {
     constexpr std::size_t ScratchRoom = 4096;
     const std::string_view text = source.PeekText();
     const std::span<char> space = dest.Space();
@@ -126,6 +127,7 @@ bool ConvertBuffered(TTextReader& source, TTextWriter& dest, Converter& converte
     const TextStep step = converter.ConvertText(PaddedPart{text}, room, roomSize, line.pending);
     if (step.taken == 0 && step.written == 0)
         return false;
+    unmapped += step.unmapped;
     const std::uint64_t position = dest.Position();
     source.Skip(step.taken);
     if (direct)
@@ -145,8 +147,8 @@ bool ConvertBuffered(TTextReader& source, TTextWriter& dest, Converter& converte
 // reader's buffer straight into the writer's, as far as the converter can
 // take them as they stand; it stops where a line starts. Returns false when
 // it took nothing: then the next line goes part by part.
-bool ConvertBuffered(TTextReader& source, TTextWriter& dest, TPhraseConverter& converter,
-                     PartBuffers&, OpenLine<TPhraseConverter>& line) {
+bool ConvertBuffered(TTextReader& source, TTextWriter& dest, const TPhraseConverter& converter,
+                     PartBuffers&, OpenLine<TPhraseConverter>& line, std::size_t& unmapped) {
     if (line.open)
         return false;
     const std::span<char> space = dest.Space();
@@ -155,7 +157,7 @@ bool ConvertBuffered(TTextReader& source, TTextWriter& dest, TPhraseConverter& c
     const std::string_view lines = source.PeekLines(space.size() - TPairTable::ExtraRoom);
     if (lines.empty())
         return false;
-    const std::size_t converted = converter.ConvertLines(PaddedPart{lines}, space.data());
+    const std::size_t converted = converter.ConvertLines(PaddedPart{lines}, space.data(), unmapped);
     if (converted == 0)
         return false;
     dest.Commit(converted);
@@ -163,9 +165,11 @@ bool ConvertBuffered(TTextReader& source, TTextWriter& dest, TPhraseConverter& c
     return true;
 }
 
+// Converts the whole source; adds the characters without counterpart to
+// `unmapped`.
 template <typename Converter>
 void ConvertLines(TTextReader& source, TTextWriter& dest, TCharsetRewriter& rewriter,
-                  Converter& converter) {
+                  const Converter& converter, std::size_t& unmapped) {
     PartBuffers buffers;
     OpenLine<Converter> line;
     for (;;) {
@@ -175,8 +179,9 @@ void ConvertLines(TTextReader& source, TTextWriter& dest, TCharsetRewriter& rewr
             if (!line.open && source.Eof())
                 return;
             // The declaration is searched for a line at a time.
-            if (rewriter.Searching() || !ConvertBuffered(source, dest, converter, buffers, line))
-                ConvertLinePart(source, dest, rewriter, converter, buffers, line);
+            if (rewriter.Searching() ||
+                !ConvertBuffered(source, dest, converter, buffers, line, unmapped))
+                ConvertLinePart(source, dest, rewriter, converter, buffers, line, unmapped);
         } catch (...) {
             // A read that fails inside a line leaves no half line behind.
             dest.Rewind(line.start);
@@ -185,9 +190,8 @@ void ConvertLines(TTextReader& source, TTextWriter& dest, TCharsetRewriter& rewr
     }
 }
 
-std::string TrailingBytesMessage(const ByteString& sourceName, std::uint64_t markOffset) {
-    return "The text of " + sourceName + " ends at the end-of-file mark (Ctrl+Z) at byte offset " +
-           std::to_string(markOffset) + "; the bytes after it were not converted.";
+TMessage TrailingBytesMessage(const ByteString& sourceName, std::uint64_t markOffset) {
+    return TMessage(MessageId::TextAfterEndMark, {sourceName, std::to_string(markOffset)});
 }
 
 // The names that errors while opening and closing carry; empty when not known.
@@ -223,73 +227,73 @@ void CloseBoth(TTextReader& source, TTextWriter& dest, const StreamNames& names)
         throw *firstFailure;
 }
 
-bool ConvertAndClose(TTextReader& source, TTextWriter& dest, const StreamNames& names,
-                     ConversionDirection direction, bool modifyCharset,
-                     const Converters& converters, const ShowMessage& showMessage) {
-    const Declarations declarations = DeclarationsFor(direction);
-    TCharsetRewriter rewriter(declarations.labels, declarations.target, modifyCharset);
-    bool finished = false;
+void ConvertAll(TTextReader& source, TTextWriter& dest, TCharsetRewriter& rewriter,
+                const ConversionOptions& options, const Converters& converters,
+                std::size_t& unmapped) {
+    if (options.byPhrase) {
+        const TPhraseConverter phrases(converters.Big5ToGb, converters.GbToBig5, options.direction);
+        ConvertLines(source, dest, rewriter, phrases, unmapped);
+    } else if (options.direction == ConversionDirection::Big5ToGb)
+        ConvertLines(source, dest, rewriter, converters.Big5ToGb, unmapped);
+    else
+        ConvertLines(source, dest, rewriter, converters.GbToBig5, unmapped);
+}
+
+FileConversion ConvertAndClose(TTextReader& source, TTextWriter& dest, const StreamNames& names,
+                               const ConversionOptions& options, const Converters& converters,
+                               const ShowMessage& showMessage) {
+    const Declarations declarations = DeclarationsFor(options.direction);
+    TCharsetRewriter rewriter(declarations.labels, declarations.target,
+                              ShouldModifyCharset(names.source, options));
+    FileConversion result;
     try {
-        if (converters.byPhrase) {
-            TPhraseConverter phrases(converters.Big5ToGb, converters.GbToBig5, direction);
-            ConvertLines(source, dest, rewriter, phrases);
-        } else if (direction == ConversionDirection::Big5ToGb)
-            ConvertLines(source, dest, rewriter, converters.Big5ToGb);
-        else
-            ConvertLines(source, dest, rewriter, converters.GbToBig5);
-        finished = true;
+        ConvertAll(source, dest, rewriter, options, converters, result.unmapped);
+        result.whole = true;
     } catch (const Exception& e) {
-        showMessage(e.Message());
+        showMessage(e.Value());
     } catch (const std::exception& e) {
-        showMessage(e.what());
+        showMessage(TMessage(MessageId::Verbatim, {e.what()}));
     }
 
     CloseBoth(source, dest, names);
 
-    if (const auto mark = source.MarkBeforeMoreBytes(); finished && mark)
+    if (const auto mark = source.MarkBeforeMoreBytes(); result.whole && mark)
         showMessage(TrailingBytesMessage(names.source, *mark));
-    return finished;
+    return result;
 }
 
 } // namespace
 
-bool ConvertFile(const ByteString& sourceName, const ByteString& destName,
-                 ConversionDirection direction, bool modifyCharset, const Converters& converters,
-                 const ShowMessage& showMessage) {
-    return ConvertFile(sourceName, destName, direction, modifyCharset, converters, showMessage,
-                       ConvertOptions{});
+FileConversion ConvertFile(const ByteString& sourceName, const ByteString& destName,
+                           const ConversionOptions& options, const Converters& converters,
+                           const ShowMessage& showMessage, const BufferSizes& buffers) {
+    TTextReader source = OpenSource(sourceName, buffers.read);
+    return ConvertInto(source, sourceName, TFileIdentity::Of(sourceName), destName, options,
+                       converters, showMessage, buffers);
 }
 
-bool ConvertFile(const ByteString& sourceName, const ByteString& destName,
-                 ConversionDirection direction, bool modifyCharset, const Converters& converters,
-                 const ShowMessage& showMessage, const ConvertOptions& options) {
-    TTextReader source = OpenSource(sourceName, options.readBufferSize);
-    return ConvertInto(source, sourceName, TFileIdentity::Of(sourceName), destName, direction,
-                       modifyCharset, converters, showMessage, options);
-}
-
-bool ConvertInto(TTextReader& source, const ByteString& sourceName,
-                 const std::optional<TFileIdentity>& sourceIdentity, const ByteString& destName,
-                 ConversionDirection direction, bool modifyCharset, const Converters& converters,
-                 const ShowMessage& showMessage, const ConvertOptions& options) {
+FileConversion ConvertInto(TTextReader& source, const ByteString& sourceName,
+                           const std::optional<TFileIdentity>& sourceIdentity,
+                           const ByteString& destName, const ConversionOptions& options,
+                           const Converters& converters, const ShowMessage& showMessage,
+                           const BufferSizes& buffers) {
     // Should this raise, the caller's source closes on the way out.
     TDestinationFile destination(destName, sourceIdentity);
-    TTextWriter dest(destination.TakeFile(), options.writeBufferSize,
+    TTextWriter dest(destination.TakeFile(), buffers.write,
                      destination.IsTemporary() ? FileStart::OurOwn : FileStart::Shared);
-    const bool converted = ConvertAndClose(source, dest, {sourceName, destName}, direction,
-                                           modifyCharset, converters, showMessage);
+    const FileConversion result =
+        ConvertAndClose(source, dest, {sourceName, destName}, options, converters, showMessage);
     // A new destination keeps what was converted before a failure, as a file
     // written in place would; an existing one stays as it was.
-    if (converted || !destination.Existed())
+    if (result.whole || !destination.Existed())
         destination.Keep();
-    return converted;
+    return result;
 }
 
-bool ConvertStream(TTextReader& source, TTextWriter& dest, const ByteString& sourceName,
-                   ConversionDirection direction, bool modifyCharset, const Converters& converters,
-                   const ShowMessage& showMessage) {
-    return ConvertAndClose(source, dest, {sourceName, {}}, direction, modifyCharset, converters,
-                           showMessage);
+FileConversion ConvertStream(TTextReader& source, TTextWriter& dest, const ByteString& sourceName,
+                             const ConversionOptions& options, const Converters& converters,
+                             const ShowMessage& showMessage) {
+    return ConvertAndClose(source, dest, {sourceName, {}}, options, converters, showMessage);
 }
 
 bool ShouldModifyCharset(const ByteString& fileName, bool charsetBoxTicked) {
@@ -301,4 +305,16 @@ bool ShouldModifyCharset(const ByteString& fileName, bool charsetBoxTicked) {
             byte = static_cast<char>(byte - ('a' - 'A'));
     }
     return extension == ".HTML" || extension == ".HTM";
+}
+
+bool ShouldModifyCharset(const ByteString& fileName, const ConversionOptions& options) {
+    switch (options.charset) {
+    case CharsetRewrite::Always:
+        return true;
+    case CharsetRewrite::HtmlFiles:
+        return ShouldModifyCharset(fileName, true);
+    case CharsetRewrite::Never:
+        break;
+    }
+    return false;
 }

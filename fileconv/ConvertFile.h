@@ -3,8 +3,10 @@
 #include "BIG2GB.h"
 #include "ByteString.h"
 #include "ConversionDirection.h"
+#include "ConversionOptions.h"
 #include "GB2BIG.h"
 #include "TFileIdentity.h"
+#include "TMessage.h"
 #include "TTextReader.h"
 #include "TTextWriter.h"
 
@@ -12,27 +14,33 @@
 #include <functional>
 #include <optional>
 
-// The converters a conversion uses; the window owns them. With `byPhrase`,
-// a phrase converter of the direction does the work instead.
+// The converters a conversion uses; the window owns them.
 struct Converters {
-    TBIG2GB& Big5ToGb;
-    TGB2BIG& GbToBig5;
-    bool byPhrase = false;
+    const TBIG2GB& Big5ToGb;
+    const TGB2BIG& GbToBig5;
 };
 
 // Shows a message to the user; modal: returns when the user has answered.
-using ShowMessage = std::function<void(const ByteString& message)>;
+using ShowMessage = std::function<void(const TMessage& message)>;
 
 // Sizes of the file buffers; a line of any length needs no more memory.
-struct ConvertOptions {
-    std::size_t readBufferSize = TTextReader::DefaultBufferSize;
-    std::size_t writeBufferSize = TTextWriter::DefaultBufferSize;
+struct BufferSizes {
+    std::size_t read = TTextReader::DefaultBufferSize;
+    std::size_t write = TTextWriter::DefaultBufferSize;
+};
+
+// What the conversion of one file did.
+struct FileConversion {
+    // The whole source was converted.
+    bool whole = false;
+    // Characters that became two spaces, having no counterpart.
+    std::size_t unmapped = 0;
 };
 
 // Converts the text file `sourceName` line by line into `destName`; every
-// line is written followed by CR LF. With `modifyCharset`, the first charset
-// declaration of the source's encoding in lines 1 to 21 is rewritten to the
-// destination's.
+// line is written followed by CR LF. When `options` asks for it, the first
+// charset declaration of the source's encoding in lines 1 to 21 is rewritten
+// to the destination's.
 //
 // A regular destination is replaced once the conversion is complete and
 // closed (TDestinationFile); until then it stays as it was. After a failure
@@ -40,31 +48,31 @@ struct ConvertOptions {
 // holds what was converted before the failure.
 //
 // Raises EInOutError, naming the file, for failures while opening or
-// closing; failures inside the loop go to showMessage and it returns false.
-// Returns true when the whole source was converted.
-bool ConvertFile(const ByteString& sourceName, const ByteString& destName,
-                 ConversionDirection direction, bool modifyCharset, const Converters& converters,
-                 const ShowMessage& showMessage);
-bool ConvertFile(const ByteString& sourceName, const ByteString& destName,
-                 ConversionDirection direction, bool modifyCharset, const Converters& converters,
-                 const ShowMessage& showMessage, const ConvertOptions& options);
+// closing; failures inside the loop go to showMessage and the result is not
+// whole.
+FileConversion ConvertFile(const ByteString& sourceName, const ByteString& destName,
+                           const ConversionOptions& options, const Converters& converters,
+                           const ShowMessage& showMessage, const BufferSizes& buffers = {});
 
 // ConvertFile from a source that is already open, such as standard input;
 // `sourceIdentity` is the source's, for the destination not to be it.
 // Closes the source once the destination is open.
-bool ConvertInto(TTextReader& source, const ByteString& sourceName,
-                 const std::optional<TFileIdentity>& sourceIdentity, const ByteString& destName,
-                 ConversionDirection direction, bool modifyCharset, const Converters& converters,
-                 const ShowMessage& showMessage, const ConvertOptions& options = {});
+FileConversion ConvertInto(TTextReader& source, const ByteString& sourceName,
+                           const std::optional<TFileIdentity>& sourceIdentity,
+                           const ByteString& destName, const ConversionOptions& options,
+                           const Converters& converters, const ShowMessage& showMessage,
+                           const BufferSizes& buffers = {});
 
 // The body of ConvertFile for a source and destination that are already
 // open, such as standard input and output: converts, then closes both.
-// `sourceName` names the source in messages. Returns false when a failure
-// inside the loop stopped it (its message has been shown).
-bool ConvertStream(TTextReader& source, TTextWriter& dest, const ByteString& sourceName,
-                   ConversionDirection direction, bool modifyCharset, const Converters& converters,
-                   const ShowMessage& showMessage);
+// `sourceName` names the source in messages.
+FileConversion ConvertStream(TTextReader& source, TTextWriter& dest, const ByteString& sourceName,
+                             const ConversionOptions& options, const Converters& converters,
+                             const ShowMessage& showMessage);
 
 // True when the box is ticked and the extension of the file name part is .htm
 // or .html, a..z taken as capitals.
 bool ShouldModifyCharset(const ByteString& fileName, bool charsetBoxTicked);
+
+// Whether `options` rewrites the declaration of the file `fileName`.
+bool ShouldModifyCharset(const ByteString& fileName, const ConversionOptions& options);

@@ -11,9 +11,8 @@
 // front end to tell the user in its own way.
 class EBatchStopped : public Exception {
   public:
-    EBatchStopped(const ByteString& message, ByteString fileName,
-                  std::vector<ByteString> notConverted)
-        : Exception(message), FFileName(std::move(fileName)),
+    EBatchStopped(TMessage message, ByteString fileName, std::vector<ByteString> notConverted)
+        : Exception(std::move(message)), FFileName(std::move(fileName)),
           FNotConverted(std::move(notConverted)) {}
 
     const ByteString& FileName() const { return FFileName; }

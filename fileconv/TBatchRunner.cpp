@@ -15,8 +15,6 @@
 
 namespace {
 
-const ByteString NothingConverted = "; nothing was converted.";
-
 ByteString FolderOf(const ByteString& fileName) {
     const ByteString folder = ExtractFilePath(fileName);
     return folder.empty() ? ByteString(".") : folder;
@@ -47,7 +45,7 @@ TBatchRunner TBatchRunner::SameFolder(const std::vector<ByteString>& sources,
     const ByteString suffix = BatchSuffix(typedSuffix, direction);
     // A "/" would put the destination into another folder.
     if (suffix.find('/') != ByteString::npos)
-        throw Exception("The suffix should not contain \"/\".");
+        throw Exception(TMessage(MessageId::SuffixHoldsSlash));
     std::vector<BatchEntry> entries;
     for (const ByteString& source : sources)
         entries.push_back({source, SameFolderDestination(source, suffix)});
@@ -63,39 +61,37 @@ TBatchRunner TBatchRunner::OtherFolder(const std::vector<ByteString>& sources,
         const auto identity = TFileIdentity::OfFolder(folder);
         if (::SameFolder(folder, sourceFolder) ||
             (identity && identity == TFileIdentity::OfFolder(FolderOf(sources.front()))))
-            throw Exception("The destination folder should not be the source folder.");
+            throw Exception(TMessage(MessageId::DestinationIsSourceFolder));
     }
     if (!EnsureFolder(folder))
-        throw Exception("Cannot create " + folder);
+        throw Exception(TMessage(MessageId::CannotCreateFolder, {folder}));
     std::vector<BatchEntry> entries;
     for (const ByteString& source : sources)
         entries.push_back({source, OtherFolderDestination(folder, source)});
     return TBatchRunner(std::move(entries));
 }
 
-bool TBatchRunner::Run(ConversionDirection direction, bool charsetBoxTicked,
-                       const Converters& converters, const Reporting& reporting) const {
+bool TBatchRunner::Run(const ConversionOptions& options, const Converters& converters,
+                       const Reporting& reporting) const {
     Check();
     bool everyFileConverted = true;
     for (std::size_t i = 0; i < FEntries.size(); ++i) {
         const BatchEntry& entry = FEntries[i];
         if (reporting.progress)
             reporting.progress(i + 1, FEntries.size(), entry.source);
-        const ShowMessage show = [&](const ByteString& message) {
+        const ShowMessage show = [&](const TMessage& message) {
             reporting.showMessage(entry.source, message);
         };
-        bool whole = false;
+        FileConversion result;
         try {
-            whole =
-                ConvertFile(entry.source, entry.dest, direction,
-                            ShouldModifyCharset(entry.source, charsetBoxTicked), converters, show);
+            result = ConvertFile(entry.source, entry.dest, options, converters, show);
         } catch (const EInOutError& e) {
-            throw EBatchStopped(e.Message(), e.FileName().empty() ? entry.source : e.FileName(),
+            throw EBatchStopped(e.Value(), e.FileName().empty() ? entry.source : e.FileName(),
                                 SourcesFrom(i));
         }
-        everyFileConverted &= whole;
-        if (whole && reporting.converted)
-            reporting.converted(entry.source);
+        everyFileConverted &= result.whole;
+        if (reporting.finished)
+            reporting.finished(entry.source, result);
     }
     return everyFileConverted;
 }
@@ -112,19 +108,18 @@ void TBatchRunner::Check() const {
         if (const auto identity = TFileIdentity::Of(entry.dest)) {
             // Its own source under another name: refused as opening it would be.
             if (identity == TFileIdentity::Of(entry.source))
-                throw EBatchStopped(EInOutError(IoErrorCodes::SharingViolation).Message(),
-                                    entry.dest, SourcesFrom(0));
+                throw EBatchStopped(EInOutError(IoErrorCodes::SharingViolation).Value(), entry.dest,
+                                    SourcesFrom(0));
             if (const auto found = sources.find(*identity); found != sources.end())
-                throw Exception("The destination of " + entry.source + " is " +
-                                FEntries[found->second].source + ", one of the files to convert" +
-                                NothingConverted);
+                throw Exception(TMessage(MessageId::DestinationIsListedSource,
+                                         {entry.source, FEntries[found->second].source}));
         }
         const auto key = KeyOf(entry.dest);
         if (!key)
             continue;
         if (const auto [found, added] = destinations.emplace(*key, i); !added)
-            throw Exception(FEntries[found->second].source + " and " + entry.source +
-                            " have the same destination " + entry.dest + NothingConverted);
+            throw Exception(TMessage(MessageId::SharedDestination,
+                                     {FEntries[found->second].source, entry.source, entry.dest}));
     }
 }
 

@@ -22,17 +22,17 @@ class TBatchRunner {
   public:
     // A message shown from inside one file's conversion, and that file.
     using ShowFileMessage =
-        std::function<void(const ByteString& fileName, const ByteString& message)>;
+        std::function<void(const ByteString& fileName, const TMessage& message)>;
     // Called before each file, numbered from 1.
     using Progress =
         std::function<void(std::size_t number, std::size_t count, const ByteString& source)>;
-    // Called after each file that converted whole.
-    using Converted = std::function<void(const ByteString& source)>;
+    // Called after each file that was converted, whole or not.
+    using Finished = std::function<void(const ByteString& source, const FileConversion& result)>;
 
     struct Reporting {
         ShowFileMessage showMessage;
         Progress progress;
-        Converted converted;
+        Finished finished;
     };
 
     // "In the same folder": each destination beside its source, named with
@@ -56,7 +56,7 @@ class TBatchRunner {
     // order: an error while opening or closing a file ends the batch with
     // EBatchStopped; one inside a file's conversion is shown and the next
     // file follows. Returns true when every file converted whole.
-    bool Run(ConversionDirection direction, bool charsetBoxTicked, const Converters& converters,
+    bool Run(const ConversionOptions& options, const Converters& converters,
              const Reporting& reporting) const;
 
   private:

@@ -65,16 +65,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto direction =
         input.ConsumeBool() ? ConversionDirection::Big5ToGb : ConversionDirection::GbToBig5;
     const bool modifyCharset = input.ConsumeBool();
-    ConvertOptions options;
-    options.readBufferSize = input.ConsumeIntegralInRange<std::size_t>(1, 300);
-    options.writeBufferSize = input.ConsumeIntegralInRange<std::size_t>(1, 300);
+    BufferSizes buffers;
+    buffers.read = input.ConsumeIntegralInRange<std::size_t>(1, 300);
+    buffers.write = input.ConsumeIntegralInRange<std::size_t>(1, 300);
     const ByteString source = input.ConsumeRemainingBytesAsString();
     WriteBytes(sourceName, source);
 
     std::vector<ByteString> shown;
+    ConversionOptions options;
+    options.direction = direction;
+    options.charset = modifyCharset ? CharsetRewrite::Always : CharsetRewrite::Never;
     ConvertFile(
-        sourceName, destName, direction, modifyCharset, converters,
-        [&shown](const ByteString& message) { shown.push_back(message); }, options);
+        sourceName, destName, options, converters,
+        [&shown](const TMessage& message) { shown.push_back(message.Text()); }, buffers);
 
     if (ReadBytes(destName) != ConvertWholeFile(source, direction, modifyCharset, converters))
         Fail("the destination differs from the whole-line conversion");

@@ -6,6 +6,7 @@
 #include "BIG2GB.h"
 #include "ByteString.h"
 #include "GB2BIG.h"
+#include "PairRule.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,17 +15,13 @@
 
 namespace {
 
-constexpr unsigned char FirstLeadByte = 0x81;
-constexpr unsigned char FirstTrailByte = 0x40;
-constexpr unsigned char FirstCharacterByte = 0xA1;
-
 [[noreturn]] void Fail(const char* what, std::size_t offset) {
     std::fprintf(stderr, "%s at input offset %zu\n", what, offset);
     std::abort();
 }
 
 bool IsFourByteLead(unsigned char byte) {
-    return byte >= FirstLeadByte && byte != 0xFF;
+    return byte >= PairRule::FirstLeadByte && byte != 0xFF;
 }
 
 bool IsDigit(unsigned char byte) {
@@ -43,8 +40,8 @@ void CheckShape(const ByteString& source, const ByteString& converted, bool four
     std::size_t out = 0;
     while (in < source.size()) {
         const auto byte = static_cast<unsigned char>(source[in]);
-        const bool pair = byte >= FirstLeadByte && in + 1 < source.size() &&
-                          static_cast<unsigned char>(source[in + 1]) >= FirstTrailByte;
+        const bool pair = in + 1 < source.size() &&
+                          PairRule::LeadsPair(byte, static_cast<unsigned char>(source[in + 1]));
         if (!pair && fourBytes && StartsFourBytes(source, in)) {
             in += 4;
             out += 2;
@@ -52,7 +49,8 @@ void CheckShape(const ByteString& source, const ByteString& converted, bool four
                 Fail("the output is shorter than its characters", in);
             continue;
         }
-        const ByteString expected = byte >= FirstCharacterByte ? "  " : ByteString(1, source[in]);
+        const ByteString expected =
+            PairRule::LoneGivesSpaces(byte) ? "  " : ByteString(1, source[in]);
         if (!pair && converted.compare(out, expected.size(), expected) != 0)
             Fail("a byte that leads no pair did not give itself or two spaces", in);
         in += pair ? 2 : 1;

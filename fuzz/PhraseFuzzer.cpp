@@ -8,6 +8,7 @@
 #include "ConvertFile.h"
 #include "FileBytes.h"
 #include "GB2BIG.h"
+#include "PairRule.h"
 #include "TPhraseConverter.h"
 #include "WholeLines.h"
 
@@ -52,13 +53,13 @@ void CheckOnlyPairsChange(std::string_view source, const ByteString& byTable,
     std::size_t out = 0;
     while (in < source.size()) {
         const auto lead = static_cast<unsigned char>(source[in]);
-        const bool pair = lead >= 0xA1 && in + 1 < source.size() &&
-                          static_cast<unsigned char>(source[in + 1]) >= 0x40;
-        const bool leads = lead >= 0x81 && in + 1 < source.size() &&
-                           static_cast<unsigned char>(source[in + 1]) >= 0x40;
+        const bool leads = in + 1 < source.size() &&
+                           PairRule::LeadsPair(lead, static_cast<unsigned char>(source[in + 1]));
+        // Every character of a phrase is a pair from FirstCharacterByte.
+        const bool pair = leads && lead >= PairRule::FirstCharacterByte;
         const bool four = !leads && fourBytes && StartsFourBytes(source, in);
         const std::size_t taken = leads ? 2 : four ? 4 : 1;
-        const std::size_t given = leads || four ? 2 : (lead >= 0xA1 ? 2 : 1);
+        const std::size_t given = leads || four || PairRule::LoneGivesSpaces(lead) ? 2 : 1;
         if (!pair && !four && byTable.compare(out, given, byPhrase, out, given) != 0)
             Fail("a phrase changed what is not a pair");
         in += taken;
@@ -66,7 +67,8 @@ void CheckOnlyPairsChange(std::string_view source, const ByteString& byTable,
     }
 }
 
-ByteString InParts(TPhraseConverter& converter, std::string_view line, FuzzedDataProvider& input) {
+ByteString InParts(const TPhraseConverter& converter, std::string_view line,
+                   FuzzedDataProvider& input, std::size_t& unmapped) {
     ByteString out;
     PhraseCarry carry;
     do {
@@ -78,9 +80,9 @@ ByteString InParts(TPhraseConverter& converter, std::string_view line, FuzzedDat
         line.remove_prefix(part.size());
         const std::size_t start = out.size();
         out.resize(start + TPhraseConverter::Room(part.size()));
-        char* end = converter.ConvertPart(part, out.data() + start, carry);
+        char* end = converter.ConvertPart(part, out.data() + start, carry, unmapped);
         if (line.empty())
-            end = converter.FinishLine(end, carry);
+            end = converter.FinishLine(end, carry, unmapped);
         out.resize(static_cast<std::size_t>(end - out.data()));
     } while (!line.empty());
     return out;
@@ -112,24 +114,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzedDataProvider input(data, size);
     const auto direction =
         input.ConsumeBool() ? ConversionDirection::Big5ToGb : ConversionDirection::GbToBig5;
-    TPairTable& table =
-        direction == ConversionDirection::Big5ToGb ? big5ToGb.Pairs() : gbToBig5.Pairs();
-    TPhraseConverter converter(big5ToGb, gbToBig5, direction);
+    const TPairTable& table = direction == ConversionDirection::Big5ToGb
+                                  ? static_cast<const TPairTable&>(big5ToGb)
+                                  : static_cast<const TPairTable&>(gbToBig5);
+    const TPhraseConverter converter(big5ToGb, gbToBig5, direction);
     const std::size_t lineSize = input.ConsumeIntegralInRange<std::size_t>(0, 400);
     const ByteString line = input.ConsumeBytesAsString(lineSize);
 
-    table.ResetUnmapped();
-    const ByteString byTable = table.Convert(line);
-    const std::size_t unmappedByTable = table.Unmapped();
-    table.ResetUnmapped();
-    const ByteString whole = converter.Convert(line);
-    const std::size_t unmapped = table.Unmapped();
+    std::size_t unmappedByTable = 0;
+    const ByteString byTable = table.Convert(line, unmappedByTable);
+    std::size_t unmapped = 0;
+    const ByteString whole = converter.Convert(line, unmapped);
     if (unmapped > unmappedByTable)
         Fail("phrases added characters without counterpart");
     CheckOnlyPairsChange(line, byTable, whole, direction == ConversionDirection::GbToBig5);
 
-    table.ResetUnmapped();
-    if (InParts(converter, line, input) != whole || table.Unmapped() != unmapped)
+    std::size_t inParts = 0;
+    if (InParts(converter, line, input, inParts) != whole || inParts != unmapped)
         Fail("a line in parts differs from the whole line");
 
     // Two CR LF lines at once, with the room the table asks for.
@@ -137,14 +138,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const ByteString lines = line + "\r\n" + line + "\r\n";
         ByteString padded = lines + ByteString(TPairTable::Overread, '\0');
         ByteString room(lines.size() + TPairTable::ExtraRoom, '\0');
-        table.ResetUnmapped();
+        std::size_t inLines = 0;
         const std::size_t converted = converter.ConvertLines(
-            PaddedPart{std::string_view(padded).substr(0, lines.size())}, room.data());
+            PaddedPart{std::string_view(padded).substr(0, lines.size())}, room.data(), inLines);
         const ByteString expected = whole + "\r\n" + whole + "\r\n";
         const std::size_t linesTaken = converted == 0 ? 0 : converted == lines.size() ? 2 : 1;
         if (converted != linesTaken * (line.size() + 2) ||
             room.compare(0, converted, expected, 0, converted) != 0 ||
-            table.Unmapped() != linesTaken * unmapped)
+            inLines != linesTaken * unmapped)
             Fail("a run of lines differs from its lines one by one");
     }
 
@@ -153,12 +154,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string source = folder.path + "/source.txt";
     const std::string dest = folder.path + "/dest.txt";
     WriteBytes(source, text);
-    ConvertOptions options;
-    options.readBufferSize = 1 + size % 97;
-    options.writeBufferSize = 1 + size % 89;
+    BufferSizes buffers;
+    buffers.read = 1 + size % 97;
+    buffers.write = 1 + size % 89;
+    ConversionOptions options;
+    options.direction = direction;
+    options.byPhrase = true;
     ConvertFile(
-        source, dest, direction, false, Converters{big5ToGb, gbToBig5, true},
-        [](const ByteString&) {}, options);
+        source, dest, options, Converters{big5ToGb, gbToBig5}, [](const TMessage&) {}, buffers);
     ByteString expected;
     for (const ByteString& each : SplitIntoLines(text).lines)
         expected += converter.Convert(each) + "\r\n";

@@ -28,6 +28,7 @@ ByteString StreamLine(std::string_view line, TCharsetRewriter& rewriter, Convert
     ByteString out;
     std::string rewritten;
     PendingLead pending;
+    std::size_t unmapped = 0;
     bool endsLine = false;
     while (!endsLine) {
         const std::string_view part = line.substr(0, partSize(random));
@@ -41,9 +42,9 @@ ByteString StreamLine(std::string_view line, TCharsetRewriter& rewriter, Convert
                 rewriter.FinishLine(rewritten);
             text = rewritten;
         }
-        converter.ConvertPart(text, out, pending);
+        converter.ConvertPart(text, out, pending, unmapped);
     }
-    converter.FinishLine(out, pending);
+    converter.FinishLine(out, pending, unmapped);
     return out;
 }
 

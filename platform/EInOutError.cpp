@@ -4,23 +4,24 @@
 
 namespace {
 
-struct CodeText {
+struct CodeMessage {
     int code;
-    const char* text;
+    MessageId id;
 };
 
-constexpr CodeText Texts[] = {
-    {2, "File not found"},          {3, "Invalid filename"},          {4, "Too many open files"},
-    {5, "File access denied"},      {100, "Read beyond end of file"}, {101, "Disk full"},
-    {106, "Invalid numeric input"},
+constexpr CodeMessage Messages[] = {
+    {2, MessageId::FileNotFound},          {3, MessageId::InvalidFilename},
+    {4, MessageId::TooManyOpenFiles},      {5, MessageId::FileAccessDenied},
+    {100, MessageId::ReadBeyondEndOfFile}, {101, MessageId::DiskFull},
+    {106, MessageId::InvalidNumericInput},
 };
 
-std::string MessageFor(int code) {
-    for (const CodeText& entry : Texts) {
+TMessage MessageFor(int code) {
+    for (const CodeMessage& entry : Messages) {
         if (entry.code == code)
-            return entry.text;
+            return TMessage(entry.id);
     }
-    return "I/O error " + std::to_string(code);
+    return TMessage(MessageId::IoError, {std::to_string(code)});
 }
 
 } // namespace

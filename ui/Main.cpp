@@ -49,29 +49,32 @@ QString ShownFileName(const ByteString& name) {
     return QFile::decodeName(QByteArray::fromStdString(name));
 }
 
-// The message as it always read, and the file it concerns on the next line.
-ByteString FileMessage(const ByteString& message, const ByteString& fileName) {
-    return fileName.empty() ? message : message + "\n" + fileName;
+// The message, and the file it concerns on the next line.
+QString FileMessage(const TMessage& message, const ByteString& fileName) {
+    const QString text = MessageText(message);
+    return fileName.empty() ? text : text + "\n" + ScreenText(fileName);
 }
 
-ByteString NotConvertedText(const std::vector<ByteString>& sources) {
+TMessage NotConvertedMessage(const std::vector<ByteString>& sources) {
     if (sources.size() == 1)
-        return "1 file was not converted: " + sources.front();
-    return std::to_string(sources.size()) + " files were not converted, the first of them " +
-           sources.front();
+        return TMessage(MessageId::OneFileNotConverted, {sources.front()});
+    return TMessage(MessageId::FilesNotConverted,
+                    {std::to_string(sources.size()), sources.front()});
 }
 
 // What the message box says for an error that ended a run.
-ByteString ErrorText(const std::exception& error) {
+QString ErrorText(const std::exception& error) {
     if (const auto* stopped = dynamic_cast<const EBatchStopped*>(&error)) {
-        const ByteString text = FileMessage(stopped->Message(), stopped->FileName());
+        const QString text = FileMessage(stopped->Value(), stopped->FileName());
         if (stopped->NotConverted().empty())
             return text;
-        return text + "\n" + NotConvertedText(stopped->NotConverted());
+        return text + "\n" + MessageText(NotConvertedMessage(stopped->NotConverted()));
     }
     if (const auto* failed = dynamic_cast<const EInOutError*>(&error))
-        return FileMessage(failed->Message(), failed->FileName());
-    return error.what();
+        return FileMessage(failed->Value(), failed->FileName());
+    if (const auto* own = dynamic_cast<const Exception*>(&error))
+        return MessageText(own->Value());
+    return ScreenText(error.what());
 }
 
 // What was dropped: the files, and the rest by name.
@@ -204,7 +207,7 @@ void TForm1::dropEvent(QDropEvent* event) {
     // Told once the drop is over, so that the program the files came from
     // is not kept waiting.
     if (!message.isEmpty())
-        QTimer::singleShot(0, this, [message] { ShowMessageBox(message.toStdString()); });
+        QTimer::singleShot(0, this, [message] { ShowMessageBox(message); });
 }
 
 void TForm1::TakeDroppedFiles(const QString& page, const QStringList& files) {
@@ -340,10 +343,21 @@ std::vector<ByteString> TForm1::SourceFiles() const {
 
 void TForm1::ConvertFile(const ByteString& sourceName, const ByteString& destName,
                          ConversionDirection direction, bool modifyCharset) {
-    ::ConvertFile(
-        sourceName, destName, direction, modifyCharset,
-        Converters{*FBig5ToGb, *FGbToBig5, ui->PhraseCheckbox->isChecked()},
-        [&](const ByteString& message) { ShowMessageBox(FileMessage(message, sourceName)); });
+    ConversionOptions options = Options(direction);
+    options.charset = modifyCharset ? CharsetRewrite::Always : CharsetRewrite::Never;
+    const FileConversion result = ::ConvertFile(
+        sourceName, destName, options, Converters{*FBig5ToGb, *FGbToBig5},
+        [&](const TMessage& message) { ShowMessageBox(FileMessage(message, sourceName)); });
+    FRunUnmapped += result.unmapped;
+}
+
+ConversionOptions TForm1::Options(ConversionDirection direction) const {
+    ConversionOptions options;
+    options.direction = direction;
+    options.byPhrase = ui->PhraseCheckbox->isChecked();
+    options.charset =
+        ui->CharsetCheckbox->isChecked() ? CharsetRewrite::HtmlFiles : CharsetRewrite::Never;
+    return options;
 }
 
 bool TForm1::ShouldModifyCharset(const ByteString& fileName) const {
@@ -367,8 +381,7 @@ void TForm1::TimedRun(const std::function<QString()>& work) {
     using Clock = std::chrono::steady_clock;
     QString note;
     Clock::time_point start;
-    FBig5ToGb->ResetUnmapped();
-    FGbToBig5->ResetUnmapped();
+    FRunUnmapped = 0;
     {
         const TWaitCursor waitCursor;
         start = Clock::now();
@@ -379,8 +392,7 @@ void TForm1::TimedRun(const std::function<QString()>& work) {
         }
     }
     const std::chrono::duration<double> elapsed = Clock::now() - start;
-    const std::size_t unmapped = FBig5ToGb->Unmapped() + FGbToBig5->Unmapped();
-    ui->StatusLb->setText(AccomplishedText(elapsed.count()) + note + UnmappedNote(unmapped));
+    ui->StatusLb->setText(AccomplishedText(elapsed.count()) + note + UnmappedNote(FRunUnmapped));
 }
 
 QString TForm1::ConvertMemo(ConversionDirection direction) {
@@ -391,18 +403,20 @@ QString TForm1::ConvertMemo(ConversionDirection direction) {
     std::optional<TPhraseConverter> phrases;
     if (ui->PhraseCheckbox->isChecked())
         phrases.emplace(*FBig5ToGb, *FGbToBig5, direction);
+    // A character without counterpart stays as it was: nothing becomes two
+    // spaces, so nothing is counted.
+    std::size_t unmapped = 0;
     TMemoText::Conversion conversion =
         FMemoText.Convert(before, from, to, [&](const ByteString& line) {
             if (phrases)
-                return phrases->Convert(line);
-            return toBig5 ? FGbToBig5->Convert(line) : FBig5ToGb->Convert(line);
+                return phrases->Convert(line, unmapped);
+            if (toBig5)
+                return FGbToBig5->Convert(line, unmapped);
+            return FBig5ToGb->Convert(line, unmapped);
         });
     ReplaceMemoText(QString::fromStdString(conversion.text));
     FMemoText.Converted(before, ui->Memo1->toPlainText().toStdString(), to,
                         std::move(conversion.bytes));
-    // A character without counterpart stayed as it was: nothing became two spaces.
-    FBig5ToGb->ResetUnmapped();
-    FGbToBig5->ResetUnmapped();
     return QString();
 }
 
@@ -441,7 +455,7 @@ void TForm1::ConvertSameFolder(ConversionDirection direction) {
 void TForm1::ConvertOtherFolder(ConversionDirection direction) {
     // Checked before the timed run: a stop leaves cursor and status alone.
     if (ui->DirectoryEdit1->text().isEmpty()) {
-        ShowMessageBox("Please choose a destination folder.");
+        ShowMessageBox(TMessage(MessageId::ChooseDestinationFolder));
         return;
     }
     std::optional<TBatchRunner> batch;
@@ -449,7 +463,7 @@ void TForm1::ConvertOtherFolder(ConversionDirection direction) {
         batch.emplace(
             TBatchRunner::OtherFolder(SourceFiles(), FileName(ui->DirectoryEdit1->text())));
     } catch (const Exception& error) {
-        ShowMessageBox(error.Message());
+        ShowMessageBox(error.Value());
         return;
     }
     TimedRun([&] {
@@ -460,15 +474,16 @@ void TForm1::ConvertOtherFolder(ConversionDirection direction) {
 
 void TForm1::RunBatch(const TBatchRunner& batch, ConversionDirection direction) {
     const TBatchRunner::Reporting reporting{
-        [](const ByteString& fileName, const ByteString& message) {
+        [](const ByteString& fileName, const TMessage& message) {
             ShowMessageBox(FileMessage(message, fileName));
         },
         [this](std::size_t number, std::size_t count, const ByteString& source) {
             ShowProgress(number, count, source);
         },
-        {}};
-    batch.Run(direction, ui->CharsetCheckbox->isChecked(),
-              Converters{*FBig5ToGb, *FGbToBig5, ui->PhraseCheckbox->isChecked()}, reporting);
+        [this](const ByteString&, const FileConversion& result) {
+            FRunUnmapped += result.unmapped;
+        }};
+    batch.Run(Options(direction), Converters{*FBig5ToGb, *FGbToBig5}, reporting);
 }
 
 void TForm1::ShowProgress(std::size_t number, std::size_t count, const ByteString& source) {

@@ -3,6 +3,7 @@
 #include "BIG2GB.h"
 #include "ByteString.h"
 #include "ConversionDirection.h"
+#include "ConversionOptions.h"
 #include "GB2BIG.h"
 #include "TMemoText.h"
 
@@ -76,6 +77,8 @@ class TForm1 : public QWidget {
     // Runs `work` with the wait cursor and an error guard, then reports the
     // elapsed time in the status line, followed by the note `work` returns.
     void TimedRun(const std::function<QString()>& work);
+    // The options the window's boxes set, for a conversion in `direction`.
+    ConversionOptions Options(ConversionDirection direction) const;
 
     QString ConvertMemo(ConversionDirection direction);
     void ReplaceMemoText(const QString& text);
@@ -98,4 +101,6 @@ class TForm1 : public QWidget {
     std::unique_ptr<TGB2BIG> FGbToBig5;
     TMemoText FMemoText;
     bool FCentred = false;
+    // Characters without counterpart in the run under way.
+    std::size_t FRunUnmapped = 0;
 };

@@ -13,7 +13,7 @@ constexpr std::string_view Utf8Replacement = "\xEF\xBF\xBD"; // U+FFFD
 iconv_t Open(const std::string& to, const std::string& from) {
     const iconv_t descriptor = iconv_open(to.c_str(), from.c_str());
     if (descriptor == reinterpret_cast<iconv_t>(-1))
-        throw Exception("Code page " + (to == "UTF-8" ? from : to) + " is not available");
+        throw Exception(TMessage(MessageId::CodePageNotAvailable, {to == "UTF-8" ? from : to}));
     return descriptor;
 }
 

@@ -10,7 +10,7 @@
 TFileStream::TFileStream(const ByteString& fileName)
     : FHandle(::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)) {
     if (FHandle < 0)
-        throw Exception("Cannot create file " + fileName);
+        throw Exception(TMessage(MessageId::CannotCreateFile, {fileName}));
 }
 
 TFileStream::~TFileStream() {
@@ -23,7 +23,7 @@ void TFileStream::WriteBuffer(std::string_view bytes) {
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
-            throw Exception("Stream write error");
+            throw Exception(TMessage(MessageId::StreamWriteError));
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ByteString.h"
+#include "TMessage.h"
 
 #include <QString>
 
@@ -12,9 +13,10 @@ QString ApplicationTitle();
 QString ScreenText(const ByteString& text);
 
 // A message of the program as the user reads it: in the language of the
-// translation loaded, else as it stands.
-QString MessageText(const ByteString& message);
+// translation loaded, else in English.
+QString MessageText(const TMessage& message);
 
 // Modal message box centred on the screen: the application title as caption,
-// the message, no icon, one "OK" button.
-void ShowMessageBox(const ByteString& message);
+// the text, no icon, one "OK" button.
+void ShowMessageBox(const QString& text);
+void ShowMessageBox(const TMessage& message);

@@ -1,5 +1,6 @@
 #include "TApplication.h"
 
+#include "Exception.h"
 #include "MessageBox.h"
 
 #include <QCoreApplication>
@@ -18,7 +19,8 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 
 void TApplication::ShowException(const std::exception& error) {
     const ByteString message = error.what();
-    QString text = MessageText(message);
+    const auto* own = dynamic_cast<const Exception*>(&error);
+    QString text = own != nullptr ? MessageText(own->Value()) : ScreenText(message);
     if (ErrorText(message) != message)
         text += QCoreApplication::translate("Messages", ".");
     QMessageBox box(QMessageBox::Critical, ApplicationTitle(), text, QMessageBox::Ok);

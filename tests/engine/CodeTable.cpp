@@ -8,9 +8,7 @@ namespace {
 
 std::vector<unsigned char> ReadResource(std::string_view name) {
     TResourceStream stream(0, name, ResourceType::RawData);
-    std::vector<unsigned char> bytes(stream.Size());
-    stream.Read(bytes.data(), bytes.size());
-    return bytes;
+    return {stream.Memory(), stream.Memory() + stream.Size()};
 }
 
 } // namespace

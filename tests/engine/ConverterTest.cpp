@@ -25,18 +25,19 @@ class Converters : public testing::Test {
         const std::string_view whole(line);
         std::string out;
         PendingLead pending;
+        std::size_t unmapped = 0;
         const std::string_view parts[] = {
             whole.substr(0, first), whole.substr(first, second - first), whole.substr(second)};
         for (const std::string_view part : parts) {
             if (direction == Direction::Big5ToGb)
-                FBig2Gb.ConvertPart(part, out, pending);
+                FBig2Gb.ConvertPart(part, out, pending, unmapped);
             else
-                FGb2Big.ConvertPart(part, out, pending);
+                FGb2Big.ConvertPart(part, out, pending, unmapped);
         }
         if (direction == Direction::Big5ToGb)
-            FBig2Gb.FinishLine(out, pending);
+            FBig2Gb.FinishLine(out, pending, unmapped);
         else
-            FGb2Big.FinishLine(out, pending);
+            FGb2Big.FinishLine(out, pending, unmapped);
         return out;
     }
 
@@ -155,11 +156,11 @@ TEST_F(Converters, UnmappedCountsEveryCharacterThatBecameTwoSpaces) {
         {Direction::Big5ToGb, "\x85 \xA0\r", 0},               // bytes of their own
     };
     for (const auto& c : cases) {
-        FBig2Gb.ResetUnmapped();
-        FGb2Big.ResetUnmapped();
-        Convert(c.direction, c.source);
-        const std::size_t unmapped =
-            c.direction == Direction::Big5ToGb ? FBig2Gb.Unmapped() : FGb2Big.Unmapped();
+        std::size_t unmapped = 0;
+        if (c.direction == Direction::Big5ToGb)
+            FBig2Gb.Convert(c.source, unmapped);
+        else
+            FGb2Big.Convert(c.source, unmapped);
         EXPECT_EQ(unmapped, c.unmapped) << Name(c.direction) << ": " << c.source;
     }
 }
@@ -257,12 +258,12 @@ const FullCase FullCases[] = {
 
 TEST_F(FullConverters, EveryCharacterTheOutputHoldsIsKept) {
     for (const FullCase& c : FullCases) {
-        FBig2Gb.ResetUnmapped();
-        FGb2Big.ResetUnmapped();
+        std::size_t unmapped = 0;
         const bool toGb = c.direction == Direction::Big5ToGb;
-        EXPECT_EQ(toGb ? FBig2Gb.Convert(c.source) : FGb2Big.Convert(c.source), c.expected)
+        EXPECT_EQ(toGb ? FBig2Gb.Convert(c.source, unmapped) : FGb2Big.Convert(c.source, unmapped),
+                  c.expected)
             << c.what;
-        EXPECT_EQ(toGb ? FBig2Gb.Unmapped() : FGb2Big.Unmapped(), c.unmapped) << c.what;
+        EXPECT_EQ(unmapped, c.unmapped) << c.what;
     }
 }
 
@@ -280,10 +281,11 @@ TEST_F(FullConverters, FourByteSequencesCutAtPartEndsConvertAsWhole) {
             const std::string_view whole(line);
             std::string out;
             PendingLead pending;
-            FGb2Big.ConvertPart(whole.substr(0, first), out, pending);
-            FGb2Big.ConvertPart(whole.substr(first, second - first), out, pending);
-            FGb2Big.ConvertPart(whole.substr(second), out, pending);
-            FGb2Big.FinishLine(out, pending);
+            std::size_t unmapped = 0;
+            FGb2Big.ConvertPart(whole.substr(0, first), out, pending, unmapped);
+            FGb2Big.ConvertPart(whole.substr(first, second - first), out, pending, unmapped);
+            FGb2Big.ConvertPart(whole.substr(second), out, pending, unmapped);
+            FGb2Big.FinishLine(out, pending, unmapped);
             ASSERT_EQ(out, expected) << "parts end at " << first << " and " << second;
         }
     }
@@ -298,6 +300,7 @@ TEST_F(FullConverters, FourByteSequencesCutAtBufferEndsConvertAsWhole) {
     for (std::size_t fill = 1; fill <= text.size(); ++fill) {
         std::string out;
         PendingLead pending;
+        std::size_t unmapped = 0;
         std::size_t done = 0;
         std::string carried; // a CR that ended a fill
         while (done < text.size() || !carried.empty()) {
@@ -315,7 +318,7 @@ TEST_F(FullConverters, FourByteSequencesCutAtBufferEndsConvertAsWhole) {
             }
             ASSERT_TRUE(carried.size() <= 1) << "fill " << fill;
         }
-        FGb2Big.FinishLine(out, pending);
+        FGb2Big.FinishLine(out, pending, unmapped);
         EXPECT_EQ(out, expected) << "fills of " << fill;
     }
 }

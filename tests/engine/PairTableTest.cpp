@@ -178,9 +178,9 @@ TEST_F(PairTable, WholeTextsAndTextsInPartsGiveThePlainResult) {
             SCOPED_TRACE(std::string(table.name) + ", round " + std::to_string(round));
             const Plain plain = Reference(table, text);
             const ByteString& expected = plain.text;
-            pairs.ResetUnmapped();
-            ASSERT_EQ(pairs.Convert(text), expected);
-            EXPECT_EQ(pairs.Unmapped(), plain.unmapped);
+            std::size_t unmapped = 0;
+            ASSERT_EQ(pairs.Convert(text, unmapped), expected);
+            EXPECT_EQ(unmapped, plain.unmapped);
 
             // Cut into parts at random places, converted three ways.
             std::vector<std::string_view> parts;
@@ -196,21 +196,23 @@ TEST_F(PairTable, WholeTextsAndTextsInPartsGiveThePlainResult) {
             char* plainEnd = unpadded.data();
             char* paddedEnd = padded.data();
             PendingLead appendedLead, plainLead, paddedLead;
-            pairs.ResetUnmapped();
+            std::size_t appendedCount = 0, plainCount = 0, paddedCount = 0;
             for (const std::string_view part : parts) {
-                pairs.ConvertPart(part, appended, appendedLead);
-                plainEnd = pairs.ConvertPart(part, plainEnd, plainLead);
+                pairs.ConvertPart(part, appended, appendedLead, appendedCount);
+                plainEnd = pairs.ConvertPart(part, plainEnd, plainLead, plainCount);
                 const auto buffer = Padded(part);
                 paddedEnd = pairs.ConvertPart(PaddedPart{{buffer.get(), part.size()}}, paddedEnd,
-                                              paddedLead);
+                                              paddedLead, paddedCount);
             }
-            pairs.FinishLine(appended, appendedLead);
-            plainEnd = pairs.FinishLine(plainEnd, plainLead);
-            paddedEnd = pairs.FinishLine(paddedEnd, paddedLead);
+            pairs.FinishLine(appended, appendedLead, appendedCount);
+            plainEnd = pairs.FinishLine(plainEnd, plainLead, plainCount);
+            paddedEnd = pairs.FinishLine(paddedEnd, paddedLead, paddedCount);
             ASSERT_EQ(appended, expected);
             ASSERT_EQ(std::string_view(unpadded.data(), plainEnd), expected);
             ASSERT_EQ(std::string_view(padded.data(), paddedEnd), expected);
-            EXPECT_EQ(pairs.Unmapped(), 3 * plain.unmapped) << "converted three ways";
+            EXPECT_EQ(appendedCount, plain.unmapped);
+            EXPECT_EQ(plainCount, plain.unmapped);
+            EXPECT_EQ(paddedCount, plain.unmapped);
         }
     }
 }
@@ -247,8 +249,9 @@ TEST_F(PairTable, RunsOfLinesConvertAtOnceUpToTheFirstLineTheyCannotTake) {
             SCOPED_TRACE(std::string(table.name) + ", round " + std::to_string(round));
             const auto buffer = Padded(text);
             std::string out(text.size() + TPairTable::ExtraRoom, '\0');
+            std::size_t unmapped = 0;
             const std::size_t converted =
-                pairs.ConvertLines(PaddedPart{{buffer.get(), text.size()}}, out.data());
+                pairs.ConvertLines(PaddedPart{{buffer.get(), text.size()}}, out.data(), unmapped);
             if (!blockwise) {
                 ASSERT_EQ(converted, 0U);
                 continue;
@@ -265,9 +268,10 @@ TEST_F(PairTable, RunsOfLinesConvertAtOnceUpToTheFirstLineTheyCannotTake) {
             // The rest converts on its own as it would have in place.
             PendingLead pending;
             std::string rest;
-            pairs.ConvertPart(std::string_view(text).substr(converted), rest, pending);
-            pairs.FinishLine(rest, pending);
+            pairs.ConvertPart(std::string_view(text).substr(converted), rest, pending, unmapped);
+            pairs.FinishLine(rest, pending, unmapped);
             ASSERT_EQ(out.substr(0, converted) + rest, Reference(table, text).text);
+            EXPECT_EQ(unmapped, Reference(table, text).unmapped);
         }
     }
 }
@@ -345,8 +349,8 @@ TEST_F(PairTable, TextOfLinesGivesWhatEachLineGivesOnItsOwn) {
             // in calls with random room; what a call leaves (a CR that ends
             // the fill) goes to the front of the next fill, as in the
             // reader's buffer.
-            pairs.ResetUnmapped();
             PendingLead pending;
+            std::size_t unmapped = 0;
             std::string out;
             std::size_t done = 0; // source bytes converted
             std::size_t arrived = 0;
@@ -365,6 +369,7 @@ TEST_F(PairTable, TextOfLinesGivesWhatEachLineGivesOnItsOwn) {
                         PaddedPart{{buffer.get() + taken, buffered.size() - taken}}, target.data(),
                         room, pending);
                     ASSERT_LE(step.written, room);
+                    unmapped += step.unmapped;
                     ASSERT_EQ(target.substr(room), std::string(TPairTable::BlockSize, '\x5A'))
                         << "written past the room";
                     // Whole lines: up to the end of the last line whose CR
@@ -398,7 +403,7 @@ TEST_F(PairTable, TextOfLinesGivesWhatEachLineGivesOnItsOwn) {
                 if (taken < buffered.size() && arrived == text.size()) {
                     // The last CR ends the text: the reader takes it itself.
                     std::string end;
-                    pairs.FinishLine(end, pending);
+                    pairs.FinishLine(end, pending, unmapped);
                     out += end + "\r\n";
                     wholeLines = out.size();
                     open = false;
@@ -408,11 +413,11 @@ TEST_F(PairTable, TextOfLinesGivesWhatEachLineGivesOnItsOwn) {
             }
             // A last line without a line end.
             if (open) {
-                pairs.FinishLine(out, pending);
+                pairs.FinishLine(out, pending, unmapped);
                 out += "\r\n";
             }
             ASSERT_EQ(out, model.text);
-            EXPECT_EQ(pairs.Unmapped(), model.unmapped);
+            EXPECT_EQ(unmapped, model.unmapped);
         }
     }
 }

@@ -49,8 +49,8 @@ ByteString ByTables(Direction direction, const ByteString& source) {
 // Converts `line` handed over in parts that end at `cuts`, each into room
 // of exactly the promised size.
 ByteString ConvertInParts(Direction direction, std::string_view line,
-                          const std::vector<std::size_t>& cuts) {
-    TPhraseConverter& converter = Phrases(direction);
+                          const std::vector<std::size_t>& cuts, std::size_t& unmapped) {
+    const TPhraseConverter& converter = Phrases(direction);
     std::string out;
     PhraseCarry carry;
     std::size_t start = 0;
@@ -58,13 +58,19 @@ ByteString ConvertInParts(Direction direction, std::string_view line,
         const std::size_t end = i < cuts.size() ? cuts[i] : line.size();
         const std::string_view part = line.substr(start, end - start);
         std::string room(TPhraseConverter::Room(part.size()), '\0');
-        char* const written = converter.ConvertPart(part, room.data(), carry);
+        char* const written = converter.ConvertPart(part, room.data(), carry, unmapped);
         const char* const finished =
-            i == cuts.size() ? converter.FinishLine(written, carry) : written;
+            i == cuts.size() ? converter.FinishLine(written, carry, unmapped) : written;
         out.append(room.data(), static_cast<std::size_t>(finished - room.data()));
         start = end;
     }
     return out;
+}
+
+ByteString ConvertInParts(Direction direction, std::string_view line,
+                          const std::vector<std::size_t>& cuts) {
+    std::size_t unmapped = 0;
+    return ConvertInParts(direction, line, cuts, unmapped);
 }
 
 struct PhraseCase {
@@ -157,8 +163,9 @@ TEST(PhraseConverter, PhraseCutByALineEndIsTwoLines) {
     const std::string lines = Encoded(U"头\r\n发\r\n头发\r\n", Gb2312());
     std::string room(lines.size() + TPairTable::ExtraRoom + TPairTable::Overread, '\0');
     std::string padded = lines + std::string(TPairTable::Overread, '\0');
+    std::size_t unmapped = 0;
     const std::size_t converted = converter.ConvertLines(
-        PaddedPart{std::string_view(padded).substr(0, lines.size())}, room.data());
+        PaddedPart{std::string_view(padded).substr(0, lines.size())}, room.data(), unmapped);
     ASSERT_EQ(converted, lines.size());
     EXPECT_EQ(room.substr(0, converted), Encoded(U"頭\r\n發\r\n頭髮\r\n", Big5()));
 }
@@ -189,30 +196,26 @@ TEST(PhraseConverter, AnyCutsAndRunsOfLinesGiveTheWholeLineResult) {
         }
         // Characters that became two spaces are counted once, however the
         // line arrives.
-        TPairTable& table =
-            direction == Direction::GbToBig5 ? GbToBig5().Pairs() : Big5ToGb().Pairs();
-        table.ResetUnmapped();
-        const ByteString whole = Phrases(direction).Convert(line);
-        const std::size_t unmapped = table.Unmapped();
+        std::size_t unmapped = 0;
+        const ByteString whole = Phrases(direction).Convert(line, unmapped);
         std::vector<std::size_t> cuts;
         for (std::size_t at = 0; at < line.size(); at += 1 + random() % 12)
             cuts.push_back(at);
-        table.ResetUnmapped();
-        EXPECT_EQ(ConvertInParts(direction, line, cuts), whole) << "round " << round;
-        EXPECT_EQ(table.Unmapped(), unmapped) << "round " << round;
+        std::size_t inParts = 0;
+        EXPECT_EQ(ConvertInParts(direction, line, cuts, inParts), whole) << "round " << round;
+        EXPECT_EQ(inParts, unmapped) << "round " << round;
 
-        table.ResetUnmapped();
+        std::size_t inLines = 0;
         const std::string lines = line + "\r\n" + line + "\r\n";
         std::string padded = lines + std::string(TPairTable::Overread, '\0');
         std::string room(lines.size() + TPairTable::ExtraRoom, '\0');
         const std::size_t converted = Phrases(direction).ConvertLines(
-            PaddedPart{std::string_view(padded).substr(0, lines.size())}, room.data());
+            PaddedPart{std::string_view(padded).substr(0, lines.size())}, room.data(), inLines);
         const std::string expected = whole + "\r\n" + whole + "\r\n";
         // What it leaves is whole lines, for the line-by-line path.
         EXPECT_EQ(room.substr(0, converted), expected.substr(0, converted)) << "round " << round;
         EXPECT_TRUE(converted == 0 || converted == lines.size() / 2 || converted == lines.size());
-        EXPECT_EQ(table.Unmapped(), unmapped * (converted / (line.size() + 2)))
-            << "round " << round;
+        EXPECT_EQ(inLines, unmapped * (converted / (line.size() + 2))) << "round " << round;
     }
 }
 
@@ -220,14 +223,15 @@ TEST(PhraseConverter, APhraseGivesCharactersTheTableHasNoCounterpartFor) {
     // Big5 万俟 (a family name): the table has no counterpart for Big5's own
     // 万 (0xC945), the phrase has; what it puts right is not counted.
     const std::string source = "\xC9\x45\xAB\x53";
-    TPairTable& table = Big5ToGb().Pairs();
-    table.ResetUnmapped();
-    EXPECT_EQ(ByTables(Direction::Big5ToGb, source), "  \xD9\xB9");
-    EXPECT_EQ(table.Unmapped(), 1U);
-    table.ResetUnmapped();
-    EXPECT_EQ(Phrases(Direction::Big5ToGb).Convert(source), "\xCD\xF2\xD9\xB9");
-    EXPECT_EQ(ConvertInParts(Direction::Big5ToGb, source, {1, 3}), "\xCD\xF2\xD9\xB9");
-    EXPECT_EQ(table.Unmapped(), 0U);
+    std::size_t byTable = 0;
+    EXPECT_EQ(Big5ToGb().Convert(source, byTable), "  \xD9\xB9");
+    EXPECT_EQ(byTable, 1U);
+    std::size_t whole = 0;
+    std::size_t inParts = 0;
+    EXPECT_EQ(Phrases(Direction::Big5ToGb).Convert(source, whole), "\xCD\xF2\xD9\xB9");
+    EXPECT_EQ(ConvertInParts(Direction::Big5ToGb, source, {1, 3}, inParts), "\xCD\xF2\xD9\xB9");
+    EXPECT_EQ(whole, 0U);
+    EXPECT_EQ(inParts, 0U);
 }
 
 TEST(PhraseConverter, DamagedPhraseDataIsRefused) {

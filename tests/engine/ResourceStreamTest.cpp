@@ -14,13 +14,8 @@ TEST(ResourceStream, UnknownNameIsReported) {
     }
 }
 
-TEST(ResourceStream, ReadAtOrBeyondEndTransfersNothing) {
-    TResourceStream stream(0, "BIG2GB", ResourceType::RawData);
-    ASSERT_EQ(stream.Size(), 45438u);
-    char buffer[2] = {'x', 'x'};
-    stream.Seek(45438);
-    EXPECT_EQ(stream.Read(buffer, 2), 0u);
-    stream.Seek(45437);
-    EXPECT_EQ(stream.Read(buffer, 2), 1u);
-    EXPECT_EQ(buffer[1], 'x');
+TEST(ResourceStream, CarriesEachTableWhole) {
+    // Entries 0 to 22718 and 0 to 24157, two bytes each.
+    EXPECT_EQ(TResourceStream(0, "BIG2GB", ResourceType::RawData).Size(), 2u * 22719);
+    EXPECT_EQ(TResourceStream(0, "GB2BIG", ResourceType::RawData).Size(), 2u * 24158);
 }

@@ -69,8 +69,8 @@ BatchOutcome FaultTest::RunBatch(const std::vector<ByteString>& sources, const B
                                  const BeforeEach& beforeEach) {
     BatchOutcome outcome;
     const TBatchRunner::Reporting reporting{
-        [&outcome](const ByteString&, const ByteString& message) {
-            outcome.shown.push_back(message);
+        [&outcome](const ByteString&, const TMessage& message) {
+            outcome.shown.push_back(message.Text());
         },
         [&](std::size_t number, std::size_t, const ByteString&) {
             if (beforeEach)
@@ -79,8 +79,10 @@ BatchOutcome FaultTest::RunBatch(const std::vector<ByteString>& sources, const B
         },
         {}};
     try {
-        place(sources).Run(ConversionDirection::Big5ToGb, true, Converters{FBig5ToGb, FGbToBig5},
-                           reporting);
+        ConversionOptions options;
+        options.direction = ConversionDirection::Big5ToGb;
+        options.charset = CharsetRewrite::HtmlFiles;
+        place(sources).Run(options, Converters{FBig5ToGb, FGbToBig5}, reporting);
     } catch (const EBatchStopped& e) {
         outcome.raised = e.Message();
         outcome.notConverted = e.NotConverted();

@@ -63,9 +63,9 @@ TEST_F(LineModel, LinesAndTheirEnds) {
     }
 }
 
-using CharsetRewrite = FileConversionTest;
+using CharsetDeclaration = FileConversionTest;
 
-TEST_F(CharsetRewrite, FirstDeclarationOfTheFirst21Lines) {
+TEST_F(CharsetDeclaration, FirstDeclarationOfTheFirst21Lines) {
     using enum ConversionDirection;
     struct Case {
         const char* name;

@@ -17,9 +17,9 @@ TFileHandle OpenAsStream(const ByteString& fileName, int flags) {
 class ConvertStreamTest : public FileConversionTest {
   protected:
     bool ConvertOpen(TTextReader& source, TTextWriter& dest) {
-        return ConvertStream(source, dest, "input", ConversionDirection::GbToBig5, false,
-                             Converters{FBig5ToGb, FGbToBig5},
-                             [this](const ByteString& message) { FMessages.push_back(message); });
+        return ConvertStream(source, dest, "input", Options(ConversionDirection::GbToBig5, false),
+                             Converters{FBig5ToGb, FGbToBig5}, Collect())
+            .whole;
     }
 };
 

@@ -2,11 +2,18 @@
 
 void FileConversionTest::Convert(const ByteString& sourceName, const ByteString& destName,
                                  ConversionDirection direction, bool modifyCharset,
-                                 const ConvertOptions& options) {
-    const Converters converters{FBig5ToGb, FGbToBig5};
-    ConvertFile(
-        sourceName, destName, direction, modifyCharset, converters,
-        [this](const ByteString& message) { FMessages.push_back(message); }, options);
+                                 const BufferSizes& buffers) {
+    ConvertFile(sourceName, destName, Options(direction, modifyCharset),
+                Converters{FBig5ToGb, FGbToBig5}, Collect(), buffers);
+}
+
+ConversionOptions FileConversionTest::Options(ConversionDirection direction, bool modifyCharset,
+                                              bool byPhrase) {
+    ConversionOptions options;
+    options.direction = direction;
+    options.byPhrase = byPhrase;
+    options.charset = modifyCharset ? CharsetRewrite::Always : CharsetRewrite::Never;
+    return options;
 }
 
 ByteString FileConversionTest::ConvertLine(ConversionDirection direction, const ByteString& line) {

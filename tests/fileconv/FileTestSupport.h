@@ -38,9 +38,18 @@ class FileConversionTest : public ::testing::Test {
     // Runs ConvertFile and collects the messages it shows.
     void Convert(const ByteString& sourceName, const ByteString& destName,
                  ConversionDirection direction, bool modifyCharset,
-                 const ConvertOptions& options = {});
+                 const BufferSizes& buffers = {});
 
     ByteString ConvertLine(ConversionDirection direction, const ByteString& line);
+
+    // The options of a conversion in `direction` that rewrites the charset
+    // declaration or not.
+    static ConversionOptions Options(ConversionDirection direction, bool modifyCharset,
+                                     bool byPhrase = false);
+    // Collects a message shown, in English.
+    ShowMessage Collect() {
+        return [this](const TMessage& message) { FMessages.push_back(message.Text()); };
+    }
 
     TBIG2GB FBig5ToGb;
     TGB2BIG FGbToBig5;

@@ -57,14 +57,13 @@ std::vector<ByteString> Lines(std::string_view text) {
 
 class PhraseFile : public FileConversionTest {
   protected:
-    ByteString ConvertText(const ByteString& text, bool byPhrase, const ConvertOptions& options,
+    ByteString ConvertText(const ByteString& text, bool byPhrase, const BufferSizes& buffers,
                            bool modifyCharset = false) {
         WriteBytes(Path("source.txt"), text);
         std::filesystem::remove(Path("dest.txt"));
-        ConvertFile(
-            Path("source.txt"), Path("dest.txt"), ConversionDirection::GbToBig5, modifyCharset,
-            Converters{FBig5ToGb, FGbToBig5, byPhrase},
-            [this](const ByteString& message) { FMessages.push_back(message); }, options);
+        ConvertFile(Path("source.txt"), Path("dest.txt"),
+                    Options(ConversionDirection::GbToBig5, modifyCharset, byPhrase),
+                    Converters{FBig5ToGb, FGbToBig5}, Collect(), buffers);
         return ReadBytes(Path("dest.txt"));
     }
 };
@@ -113,13 +112,12 @@ TEST_F(PhraseFile, LinesInAnyPartsConvertAsWholeLines) {
                 searching = false;
             expected += phrases.Convert(line) + "\r\n";
         }
-        for (const ConvertOptions options :
-             {ConvertOptions{1, 1}, ConvertOptions{3, 70}, ConvertOptions{7, 5},
-              ConvertOptions{16, 200}, ConvertOptions{}}) {
+        for (const BufferSizes buffers : {BufferSizes{1, 1}, BufferSizes{3, 70}, BufferSizes{7, 5},
+                                          BufferSizes{16, 200}, BufferSizes{}}) {
             SCOPED_TRACE("input " + std::to_string(input) + ", read buffer " +
-                         std::to_string(options.readBufferSize) + ", write buffer " +
-                         std::to_string(options.writeBufferSize));
-            ASSERT_EQ(ConvertText(text, true, options, modify), expected);
+                         std::to_string(buffers.read) + ", write buffer " +
+                         std::to_string(buffers.write));
+            ASSERT_EQ(ConvertText(text, true, buffers, modify), expected);
         }
     }
 }

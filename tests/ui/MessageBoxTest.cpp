@@ -17,7 +17,7 @@ namespace {
 TEST(MessageBoxTest, ShowsTheMessageUnderTheApplicationTitleWithOnlyOk) {
     ShownBox box;
     AnswerNextBox(box);
-    ShowMessageBox("File not found");
+    ShowMessageBox(TMessage(MessageId::FileNotFound));
     ASSERT_TRUE(box.shown);
     EXPECT_EQ(box.title, "Quendrel");
     EXPECT_EQ(box.text, "File not found");
@@ -28,7 +28,7 @@ TEST(MessageBoxTest, ShowsTheMessageUnderTheApplicationTitleWithOnlyOk) {
 TEST(MessageBoxTest, ShowsTheLocalesText) {
     ShownBox box;
     AnswerNextBox(box);
-    ShowMessageBox("Cannot create file /tmp/機器");
+    ShowMessageBox(TMessage(MessageId::CannotCreateFile, {"/tmp/機器"}));
     EXPECT_EQ(box.text, "Cannot create file /tmp/機器");
 }
 
@@ -55,11 +55,11 @@ TEST(DefaultErrorHandlerTest, AddsAFullStopAfterALetterOrDigit) {
 
 // A button whose click raises `error`, in a window of its own.
 template <typename Error>
-std::unique_ptr<QPushButton> FailingButton(const char* message, int& clicks) {
+std::unique_ptr<QPushButton> FailingButton(const Error& error, int& clicks) {
     auto button = std::make_unique<QPushButton>("Fail");
-    QObject::connect(button.get(), &QPushButton::clicked, [message, &clicks] {
+    QObject::connect(button.get(), &QPushButton::clicked, [error, &clicks] {
         ++clicks;
-        throw Error(message);
+        throw error;
     });
     button->show();
     return button;
@@ -67,7 +67,7 @@ std::unique_ptr<QPushButton> FailingButton(const char* message, int& clicks) {
 
 TEST(DefaultErrorHandlerTest, ShowsAnEscapedErrorAndTheApplicationGoesOn) {
     int clicks = 0;
-    const auto button = FailingButton<Exception>("Stream write error", clicks);
+    const auto button = FailingButton(Exception(TMessage(MessageId::StreamWriteError)), clicks);
     ShownBox first;
     AnswerNextBox(first);
     QTest::mouseClick(button.get(), Qt::LeftButton);
@@ -86,7 +86,7 @@ TEST(DefaultErrorHandlerTest, ShowsAnEscapedErrorAndTheApplicationGoesOn) {
 
 TEST(DefaultErrorHandlerTest, CatchesStandardErrorsToo) {
     int clicks = 0;
-    const auto button = FailingButton<std::runtime_error>("Out of range", clicks);
+    const auto button = FailingButton(std::runtime_error("Out of range"), clicks);
     ShownBox box;
     AnswerNextBox(box);
     QTest::mouseClick(button.get(), Qt::LeftButton);

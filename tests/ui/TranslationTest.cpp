@@ -76,14 +76,13 @@ TEST_F(TranslatedFormTest, WindowSpeaksTheReadersScript) {
                 << translation << " " << text.control;
         const auto* pages = form->findChild<QTabWidget*>("PageControl");
         EXPECT_EQ(pages->tabText(1), simplified ? "便笺" : "便箋");
-        EXPECT_EQ(MessageText("File not found"), simplified ? "找不到文件" : "找不到檔案");
-        EXPECT_EQ(MessageText("I/O error 32"),
+        EXPECT_EQ(MessageText(TMessage(MessageId::FileNotFound)),
+                  simplified ? "找不到文件" : "找不到檔案");
+        EXPECT_EQ(MessageText(TMessage(MessageId::IoError, {"32"})),
                   simplified ? "输入/输出错误 32" : "輸入/輸出錯誤 32");
-        // A message that names its file, and a stopped batch, line by line.
-        EXPECT_EQ(MessageText("File not found\n/tmp/a.txt\n2 files were not converted, the first "
-                              "of them /tmp/a.txt"),
-                  simplified ? "找不到文件\n/tmp/a.txt\n有 2 个文件没有转换，第一个是 /tmp/a.txt"
-                             : "找不到檔案\n/tmp/a.txt\n有 2 個檔案沒有轉換，第一個是 /tmp/a.txt");
+        EXPECT_EQ(MessageText(TMessage(MessageId::FilesNotConverted, {"2", "/tmp/a.txt"})),
+                  simplified ? "有 2 个文件没有转换，第一个是 /tmp/a.txt"
+                             : "有 2 個檔案沒有轉換，第一個是 /tmp/a.txt");
     }
 }
 
@@ -92,8 +91,9 @@ TEST_F(TranslatedFormTest, WithoutATranslationTheTextsStayAsTheyAre) {
     const auto form = FormIn("");
     for (const TranslatedText& text : Texts)
         EXPECT_EQ(TextOf(*form, text.control), text.english) << text.control;
-    EXPECT_EQ(MessageText("File not found"), "File not found");
-    EXPECT_EQ(MessageText("Cannot create /tmp/x/"), "Cannot create /tmp/x/");
+    EXPECT_EQ(MessageText(TMessage(MessageId::FileNotFound)), "File not found");
+    EXPECT_EQ(MessageText(TMessage(MessageId::CannotCreateFolder, {"/tmp/x/"})),
+              "Cannot create /tmp/x/");
 }
 
 TEST_F(TranslatedFormTest, TranslatedStatusAndQuestion) {

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "ConversionDirection.h"
+
+// When the charset declaration of a file is rewritten.
+enum class CharsetRewrite {
+    Never,
+    // Files named .htm or .html: the "Modify html charset" box.
+    HtmlFiles,
+    // Every source, such as standard input, which has no name to go by.
+    Always,
+};
+
+// What the user chose for a conversion, in the window or on the command
+// line; passed whole to the batch runner and to ConvertFile.
+struct ConversionOptions {
+    ConversionDirection direction = ConversionDirection::GbToBig5;
+    // Whole words first: the "Convert by phrase" box, --phrases.
+    bool byPhrase = false;
+    // GB2312 and Big5 alone, through the strict code tables: --strict. The
+    // caller makes its converters by it.
+    bool strict = false;
+    CharsetRewrite charset = CharsetRewrite::Never;
+};

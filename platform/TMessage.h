@@ -1,0 +1,72 @@
+#pragma once
+
+#include "ByteString.h"
+
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// Everything the program tells the user. Each has one English form, with %1,
+// %2... for its arguments, in Messages.cpp; the window translates that form
+// and fills in the same arguments, so nothing is ever read back from a text.
+enum class MessageId {
+    // A text from outside the program, told as it stands: %1.
+    Verbatim,
+    // The text-file runtime's errors.
+    FileNotFound,
+    InvalidFilename,
+    TooManyOpenFiles,
+    FileAccessDenied,
+    ReadBeyondEndOfFile,
+    DiskFull,
+    InvalidNumericInput,
+    IoError,
+    // The other platform services'.
+    ResourceNotFound,
+    CodePageNotAvailable,
+    CannotCreateFile,
+    StreamWriteError,
+    PhraseTableDamaged,
+    // Conversion and batches.
+    TextAfterEndMark,
+    CannotCreateFolder,
+    SuffixHoldsSlash,
+    ChooseDestinationFolder,
+    DestinationIsSourceFolder,
+    DestinationIsListedSource,
+    SharedDestination,
+    OneFileNotConverted,
+    FilesNotConverted,
+    NotConverted,
+    OneUnmapped,
+    Unmapped,
+};
+
+// A message as a value: which one, and its arguments (file names, counts,
+// codes) as text.
+class TMessage {
+  public:
+    explicit TMessage(MessageId id, std::vector<ByteString> arguments = {})
+        : FId(id), FArguments(std::move(arguments)) {}
+
+    MessageId Id() const { return FId; }
+    const std::vector<ByteString>& Arguments() const { return FArguments; }
+
+    // The message in English.
+    ByteString Text() const;
+
+  private:
+    MessageId FId;
+    std::vector<ByteString> FArguments;
+};
+
+// The English form of a message, with %1, %2... for its arguments; the
+// translations know the message by it.
+const char* MessageForm(MessageId id);
+
+// Context of the message forms in the translations.
+constexpr std::string_view MessageContext = "Messages";
+
+// `form` with each %N replaced by argument N, in one pass, so that an
+// argument holding "%2" stays as it is.
+ByteString FillIn(std::string_view form, const std::vector<ByteString>& arguments);
