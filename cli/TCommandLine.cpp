@@ -14,6 +14,7 @@ enum class OptionId {
     Big5ToGb,
     HtmlCharset,
     Phrases,
+    Strict,
     Output,
     Suffix,
     OutputDir,
@@ -34,6 +35,7 @@ constexpr Option Options[] = {
     {"--big5-to-gb", OptionId::Big5ToGb, false},
     {"--html-charset", OptionId::HtmlCharset, false},
     {"--phrases", OptionId::Phrases, false},
+    {"--strict", OptionId::Strict, false},
     {"-o", OptionId::Output, true},
     {"--output", OptionId::Output, true},
     {"--suffix", OptionId::Suffix, true},
@@ -114,6 +116,9 @@ void TCommandLine::ParseOption(const ByteString& argument, const std::vector<Byt
     case OptionId::Phrases:
         FOptions.byPhrase = true;
         break;
+    case OptionId::Strict:
+        FOptions.strict = true;
+        break;
     case OptionId::Output:
         // "-" is standard output, as a FILE "-" is standard input.
         FOutput = *value == "-" ? std::nullopt : std::optional<ByteString>(*value);
@@ -179,12 +184,13 @@ void TCommandLine::Check() const {
 
 ByteString TCommandLine::HelpText() {
     return R"(Usage: quendrel-convert (--gb-to-big5 | --big5-to-gb) [--html-charset] [--phrases]
-                        [-o OUTPUT] [FILE]
+                        [--strict] [-o OUTPUT] [FILE]
   or:  quendrel-convert (--gb-to-big5 | --big5-to-gb) [--html-charset] [--phrases]
-                        (--suffix S | --output-dir DIR) [-r [--include PATTERNS]]
+                        [--strict] (--suffix S | --output-dir DIR) [-r [--include PATTERNS]]
                         FILE...
 Convert Chinese text between GB2312 and Big5, line by line; every line is
-written followed by CR LF.
+written followed by CR LF. GBK, CP950 and HKSCS text is read as well, and
+every character that GBK or Big5 holds is kept.
 
 With no FILE, or when FILE is -, read standard input.
 
@@ -194,6 +200,8 @@ With no FILE, or when FILE is -, read standard input.
                         of .htm and .html files (always on standard input)
   --phrases             convert by phrase: where a character has several
                         counterparts, the word around it chooses one
+  --strict              read and write GB2312 and Big5 alone: a character
+                        beyond them becomes two spaces
   -o, --output=OUTPUT   write to OUTPUT instead of standard output (-)
   --suffix=S            write each FILE beside itself, with S after its base
                         name; a blank S means _gb for --gb-to-big5 and

@@ -16,7 +16,7 @@ enum class BatchKind { None, SameFolder, OtherFolder };
 
 // The arguments of quendrel-convert, parsed and checked:
 //
-//   quendrel-convert (--gb-to-big5 | --big5-to-gb) [--html-charset] [--phrases]
+//   quendrel-convert (--gb-to-big5 | --big5-to-gb) [--html-charset] [--phrases] [--strict]
 //                    [-o OUTPUT | --suffix S | --output-dir DIR]
 //                    [-r [--include PATTERNS]] [FILE...]
 //

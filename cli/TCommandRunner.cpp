@@ -67,8 +67,10 @@ TCommandRunner::TCommandRunner(const TCommandLine& commandLine, std::ostream& er
 
 int TCommandRunner::Run() {
     try {
-        TBIG2GB big5ToGb;
-        TGB2BIG gbToBig5;
+        const CodeTables tables =
+            FCommandLine.Options().strict ? CodeTables::Strict : CodeTables::Full;
+        TBIG2GB big5ToGb(tables);
+        TGB2BIG gbToBig5(tables);
         const Converters converters{big5ToGb, gbToBig5};
         if (FCommandLine.Batch() == BatchKind::None)
             ConvertSingle(converters);

@@ -2,7 +2,14 @@
 
 #include "TResourceStream.h"
 
-TBIG2GB::TBIG2GB() : TBIG2GB(ProgramResourceBytes("BIG2GB")) {}
+TBIG2GB::TBIG2GB(CodeTables tables) : TPairTable(Open(tables)) {}
 
-TBIG2GB::TBIG2GB(std::span<const unsigned char> entries)
-    : TPairTable(entries, Base, ProgramResourceBytes("BIG2GBPAIRS")) {}
+TPairTable TBIG2GB::Open(CodeTables tables) {
+    // The first table is opened first, so that a program without tables names it.
+    if (tables == CodeTables::Strict) {
+        const std::span<const unsigned char> entries = ProgramResourceBytes("BIG2GB");
+        return TPairTable(entries, Base, ProgramResourceBytes("BIG2GBPAIRS"));
+    }
+    const std::span<const unsigned char> byPair = ProgramResourceBytes("BIG2GBFULL");
+    return TPairTable(byPair, std::span<const unsigned char>{});
+}

@@ -2,7 +2,14 @@
 
 #include "TResourceStream.h"
 
-TGB2BIG::TGB2BIG() : TGB2BIG(ProgramResourceBytes("GB2BIG")) {}
+TGB2BIG::TGB2BIG(CodeTables tables) : TPairTable(Open(tables)) {}
 
-TGB2BIG::TGB2BIG(std::span<const unsigned char> entries)
-    : TPairTable(entries, Base, ProgramResourceBytes("GB2BIGPAIRS")) {}
+TPairTable TGB2BIG::Open(CodeTables tables) {
+    // The first table is opened first, so that a program without tables names it.
+    if (tables == CodeTables::Strict) {
+        const std::span<const unsigned char> entries = ProgramResourceBytes("GB2BIG");
+        return TPairTable(entries, Base, ProgramResourceBytes("GB2BIGPAIRS"));
+    }
+    const std::span<const unsigned char> byPair = ProgramResourceBytes("GB2BIGFULL");
+    return TPairTable(byPair, ProgramResourceBytes("GB2BIGFOUR"));
+}

@@ -1,19 +1,20 @@
 #pragma once
 
+#include "CodeTables.h"
 #include "TPairTable.h"
 
 #include <cstdint>
 #include <span>
 
-// Converts GB2312 text to Big5 through the code table GB2BIG.
+// Converts GBK text (GB18030's four-byte codes included) to Big5 through the
+// code tables GB2BIGFULL and GB2BIGFOUR, or GB2312 alone to Big5 through GB2BIG.
 class TGB2BIG : public TPairTable {
   public:
     static constexpr std::uint16_t Base = 0xA1A1;
 
-    // Opens the table; raises EResNotFound when the program does not carry it.
-    TGB2BIG();
+    // Opens the tables; raises EResNotFound when the program does not carry them.
+    explicit TGB2BIG(CodeTables tables = CodeTables::Full);
 
   private:
-    // The table is opened first, so that a program without tables names it.
-    explicit TGB2BIG(std::span<const unsigned char> entries);
+    static TPairTable Open(CodeTables tables);
 };

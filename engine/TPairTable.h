@@ -8,11 +8,12 @@
 #include <string>
 #include <string_view>
 
-// A byte that ended one part of a line and may lead a pair with the first
-// byte of the next.
+// Bytes that ended one part of a line and may begin a character with the
+// first bytes of the next: a lead byte, or up to three bytes of a GB18030
+// four-byte sequence.
 struct PendingLead {
-    bool waiting = false;
-    unsigned char byte = 0;
+    unsigned char bytes[3] = {};
+    std::uint8_t count = 0;
 };
 
 // What one call of TPairTable::ConvertText did.
@@ -39,10 +40,12 @@ struct PaddedPart {
 // A byte 0x81 to 0xFF leads a pair when the next byte is 0x40 or above, as
 // every trail byte of GB2312, Big5 and their extensions is; the pair's
 // two-byte entry is read at 2 * ((code - base) mod 65536), and a pair beyond
-// the last entry gives two spaces. A byte 0xA1 or above that leads no pair
-// gives two spaces; every other byte passes unchanged. So a character of an
-// extension the table lacks becomes two spaces and never takes an ASCII byte
-// or a line end with it. An entry ends at a zero byte.
+// the last entry gives two spaces. A table that reads GB18030 takes a byte
+// 0x81 to 0xFE, a digit, a byte 0x81 to 0xFE and a digit as one character
+// and gives its entry. A byte 0xA1 or above that leads nothing gives two
+// spaces; every other byte passes unchanged. So a character of an extension
+// the table lacks becomes two spaces and never takes an ASCII byte or a line
+// end with it. An entry ends at a zero byte.
 //
 // The table keeps nothing between calls: each call adds the characters that
 // became two spaces, having no counterpart, to the caller's `unmapped`.
@@ -69,6 +72,10 @@ class TPairTable {
     // be empty.
     TPairTable(std::span<const unsigned char> entries, std::uint16_t base,
                std::span<const unsigned char> byPair = {});
+    // A table by every pair of bytes alone, with the entries of GB18030's
+    // four-byte codes: records of 8 bytes in ascending order, the code's
+    // number (from 81 30 81 30 on, little-endian) in 4 and its entry in 2.
+    TPairTable(std::span<const unsigned char> byPair, std::span<const unsigned char> fourBytes);
 
     // Returns `source` converted, as one line.
     ByteString Convert(std::string_view source) const;
@@ -104,16 +111,17 @@ class TPairTable {
     // are left, and before a CR that ends the text, whose LF may come next.
     TextStep ConvertText(PaddedPart text, char* out, std::size_t room, PendingLead& pending) const;
 
-    // Ends a line: a byte still waiting leads no pair. Writes at most 2
+    // Ends a line: bytes still waiting begin no character. Writes at most 6
     // bytes at `out` and returns the end.
     char* FinishLine(char* out, PendingLead& pending, std::size_t& unmapped) const;
     void FinishLine(std::string& out, PendingLead& pending, std::size_t& unmapped) const;
 
   private:
     char* Put(unsigned lead, unsigned trail, char* out, std::size_t& unmapped) const;
+    char* PutFour(const unsigned char* sequence, char* out, std::size_t& unmapped) const;
     char* PutLone(unsigned char byte, char* out, std::size_t& unmapped) const;
-    char* TakePending(const unsigned char*& in, char* out, PendingLead& pending,
-                      std::size_t& unmapped) const;
+    char* TakePending(const unsigned char*& in, const unsigned char* end, char* out,
+                      PendingLead& pending, std::size_t& unmapped) const;
     char* ConvertByte(const unsigned char*& in, const unsigned char* end, char* out,
                       PendingLead& pending, std::size_t& unmapped) const;
     char* ConvertBytes(const unsigned char* in, const unsigned char* end, char* out,
@@ -126,6 +134,12 @@ class TPairTable {
         std::size_t lineEndWritten;
     };
     TextBlock ConvertTextBlock(const unsigned char* in, const unsigned char* end, char* out,
+                               PendingLead& pending, std::size_t& unmapped,
+                               std::size_t limit = BlockSize) const;
+    TextBlock ConvertTextBlockUpTo(const unsigned char* in, const unsigned char* end, char* out,
+                                   PendingLead& pending, std::size_t& unmapped,
+                                   std::size_t limit) const;
+    TextBlock ConvertFourBytes(const unsigned char* in, const unsigned char* end, char* out,
                                PendingLead& pending, std::size_t& unmapped) const;
     TextStep ConvertTextBytes(const unsigned char* in, const unsigned char* end, char* out,
                               std::size_t room, PendingLead& pending) const;
@@ -139,4 +153,7 @@ class TPairTable {
     // by its first byte's top bit, and no code below the base wraps round
     // into the table: the block loop relies on all three.
     bool FBlockwise;
+    // GB18030's four-byte codes, when the table reads them.
+    const unsigned char* FFour = nullptr;
+    std::size_t FFourCount = 0;
 };

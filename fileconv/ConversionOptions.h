@@ -19,6 +19,9 @@ struct ConversionOptions {
     ConversionDirection direction = ConversionDirection::GbToBig5;
     // Whole words first: the "Convert by phrase" box, --phrases.
     bool byPhrase = false;
+    // GB2312 and Big5 alone, through the strict code tables: --strict. The
+    // caller makes its converters by it.
+    bool strict = false;
     CharsetRewrite charset = CharsetRewrite::Never;
     // Folders among the sources stand for the files under them: always in
     // the window, -r on the command line.

@@ -23,15 +23,21 @@ constexpr std::string_view LineEnd = "\r\n";
 static_assert(TTextReader::Overread >= TPairTable::Overread,
               "the converters read past a line part in the reader's buffer");
 
+// The labels a declaration of the source's encoding may carry, and the
+// target's label.
+constexpr std::string_view GbLabels[] = {"gb2312",  "gbk",     "x-gbk",   "cp936",
+                                         "gb18030", "chinese", "csgb2312"};
+constexpr std::string_view Big5Labels[] = {"big5", "big5-hkscs", "cn-big5", "x-x-big5", "cp950"};
+
 struct Declarations {
-    std::string_view searched;
-    std::string_view replacement;
+    std::span<const std::string_view> labels;
+    std::string_view target;
 };
 
 constexpr Declarations DeclarationsFor(ConversionDirection direction) {
     if (direction == ConversionDirection::Big5ToGb)
-        return {"charset=big5", "charset=gb2312"};
-    return {"charset=gb2312", "charset=big5"};
+        return {Big5Labels, "gb2312"};
+    return {GbLabels, "big5"};
 }
 
 // What a converter carries from one part of a line to the next, and the room
@@ -237,7 +243,7 @@ FileConversion ConvertAndClose(TTextReader& source, TTextWriter& dest, const Str
                                const ConversionOptions& options, const Converters& converters,
                                const ShowMessage& showMessage) {
     const Declarations declarations = DeclarationsFor(options.direction);
-    TCharsetRewriter rewriter(declarations.searched, declarations.replacement,
+    TCharsetRewriter rewriter(declarations.labels, declarations.target,
                               ShouldModifyCharset(names.source, options));
     FileConversion result;
     try {

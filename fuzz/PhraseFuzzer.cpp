@@ -32,8 +32,21 @@ namespace {
 }
 
 // Where the phrase result differs from the table's, the source holds a pair.
+// A byte 0x81 to 0xFE, a digit, a byte 0x81 to 0xFE and a digit at `in`:
+// one character for the GB side.
+bool StartsFourBytes(std::string_view source, std::size_t in) {
+    const auto lead = [&](std::size_t k) {
+        const auto byte = static_cast<unsigned char>(source[in + k]);
+        return byte >= 0x81 && byte != 0xFF;
+    };
+    const auto digit = [&](std::size_t k) {
+        return source[in + k] >= '0' && source[in + k] <= '9';
+    };
+    return in + 3 < source.size() && lead(0) && digit(1) && lead(2) && digit(3);
+}
+
 void CheckOnlyPairsChange(std::string_view source, const ByteString& byTable,
-                          const ByteString& byPhrase) {
+                          const ByteString& byPhrase, bool fourBytes) {
     if (byTable.size() != byPhrase.size())
         Fail("a phrase changed the length of the line");
     std::size_t in = 0;
@@ -44,9 +57,10 @@ void CheckOnlyPairsChange(std::string_view source, const ByteString& byTable,
                            PairRule::LeadsPair(lead, static_cast<unsigned char>(source[in + 1]));
         // Every character of a phrase is a pair from FirstCharacterByte.
         const bool pair = leads && lead >= PairRule::FirstCharacterByte;
-        const std::size_t taken = leads ? 2 : 1;
-        const std::size_t given = leads || PairRule::LoneGivesSpaces(lead) ? 2 : 1;
-        if (!pair && byTable.compare(out, given, byPhrase, out, given) != 0)
+        const bool four = !leads && fourBytes && StartsFourBytes(source, in);
+        const std::size_t taken = leads ? 2 : four ? 4 : 1;
+        const std::size_t given = leads || four || PairRule::LoneGivesSpaces(lead) ? 2 : 1;
+        if (!pair && !four && byTable.compare(out, given, byPhrase, out, given) != 0)
             Fail("a phrase changed what is not a pair");
         in += taken;
         out += given;
@@ -113,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ByteString whole = converter.Convert(line, unmapped);
     if (unmapped > unmappedByTable)
         Fail("phrases added characters without counterpart");
-    CheckOnlyPairsChange(line, byTable, whole);
+    CheckOnlyPairsChange(line, byTable, whole, direction == ConversionDirection::GbToBig5);
 
     std::size_t inParts = 0;
     if (InParts(converter, line, input, inParts) != whole || inParts != unmapped)

@@ -339,7 +339,7 @@ void TForm1::SaveButtonClick() {
         file.WriteBuffer(saved.bytes);
         file.Close();
     }
-    ui->StatusLb->setText(SavedText(name, EncodingName(saved.page), saved.replaced));
+    ui->StatusLb->setText(SavedText(name, QString::fromStdString(saved.name), saved.replaced));
 }
 
 bool TForm1::ConfirmReplacedCharacters(const TMemoText::Encoding& saved) {
@@ -525,18 +525,21 @@ QString TForm1::ConvertMemo(ConversionDirection direction) {
     std::optional<TPhraseConverter> phrases;
     if (ui->PhraseCheckbox->isChecked())
         phrases.emplace(*FBig5ToGb, *FGbToBig5, direction);
+    // A character without counterpart stays as it was: nothing becomes two
+    // spaces, so nothing is counted.
+    std::size_t unmapped = 0;
     TMemoText::Conversion conversion =
         FMemoText.Convert(before, from, to, [&](const ByteString& line) {
             if (phrases)
-                return phrases->Convert(line, FRunUnmapped);
+                return phrases->Convert(line, unmapped);
             if (toBig5)
-                return FGbToBig5->Convert(line, FRunUnmapped);
-            return FBig5ToGb->Convert(line, FRunUnmapped);
+                return FGbToBig5->Convert(line, unmapped);
+            return FBig5ToGb->Convert(line, unmapped);
         });
     ReplaceMemoText(QString::fromStdString(conversion.text));
     FMemoText.Converted(before, ui->Memo1->toPlainText().toStdString(), to,
                         std::move(conversion.bytes));
-    return ReplacedNote(conversion.replaced, toBig5 ? "GB2312" : "Big5");
+    return QString();
 }
 
 void TForm1::ReplaceMemoText(const QString& text) {

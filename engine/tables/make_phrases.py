@@ -2,11 +2,11 @@
 """Generates the phrase tables GB2BIGPHRASES and BIG2GBPHRASES.
 
 Usage: make_phrases.py [OUTPUT_DIR]   (default: the folder of this script)
-       make_phrases.py --extract      (refreshes phrases/ from the installed
-                                       opencc and libopencc-data packages)
+       make_phrases.py --extract      (refreshes sources/ from the installed
+                                       packages, as make_extracts.py does)
 
-Reads the extracts of OpenCC's lists in phrases/ (see phrases/README), the
-charmaps GB2312 and BIG5 in sources/ and the committed code tables GB2BIG
+Reads the extracts of OpenCC's lists and the charmaps GB2312 and BIG5 in
+sources/ (see sources/README.md) and the committed code tables GB2BIG
 and BIG2GB of this folder. A phrase is kept when its source and its target
 have the same number of characters and every character of the source is in
 the source encoding; a character of the target that the target encoding
@@ -43,10 +43,9 @@ import os
 import re
 import subprocess
 import sys
-import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-OPENCC = os.path.join(HERE, "phrases")
+OPENCC = os.path.join(HERE, "sources")
 SYSTEM_OPENCC = "/usr/share/opencc"
 
 GB_BASE, GB_LAST = 0xA1A1, 0xFFFE
@@ -100,23 +99,8 @@ def read_list(path):
 
 
 def extract():
-    """Writes the lines of OpenCC's lists that a table can use."""
-    gb, big5 = encoders()
-    os.makedirs(OPENCC, exist_ok=True)
-    with tempfile.TemporaryDirectory() as work:
-        for name in LISTS:
-            text = os.path.join(work, name + ".txt")
-            subprocess.run(["opencc_dict", "-f", "ocd2", "-t", "text", "-i",
-                            os.path.join(SYSTEM_OPENCC, name + ".ocd2"), "-o", text], check=True)
-            with open(text, encoding="utf-8") as f:
-                lines = f.readlines()
-            if name == "STPhrases":
-                # Only phrases that GB2312 text can hold can ever match.
-                lines = [l for l in lines if all(u in gb for u in l.split("\t")[0])]
-            elif name == "TSCharacters":
-                lines = [l for l in lines if l.split("\t")[0] in big5]
-            with open(os.path.join(OPENCC, name + ".txt"), "w", encoding="utf-8") as f:
-                f.writelines(sorted(lines))
+    """Writes the extracts anew; one script writes them for both generators."""
+    subprocess.run([sys.executable, os.path.join(HERE, "make_extracts.py")], check=True)
 
 
 def max_match(text, *dicts):
@@ -277,6 +261,9 @@ def main():
     os.makedirs(outdir, exist_ok=True)
     lists = {name: read_list(os.path.join(OPENCC, name + ".txt")) for name in LISTS}
     gb, big5 = encoders()
+    # The extract serves the code tables too; the phrases read the traditional
+    # characters that Big5 has.
+    lists["TSCharacters"] = {k: v for k, v in lists["TSCharacters"].items() if k in big5}
     with open(os.path.join(HERE, "GB2BIG"), "rb") as f:
         gb2big = f.read()
     with open(os.path.join(HERE, "BIG2GB"), "rb") as f:

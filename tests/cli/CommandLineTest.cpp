@@ -248,6 +248,25 @@ TEST_F(CommandLineTest, CharactersWithoutCounterpartAreCountedPerFile) {
               Message("standard input: 1 character without counterpart became two spaces"));
 }
 
+// GBK 體, CP950 恒 and GB18030 한 (83 36 84 33): kept, or today's output with --strict.
+TEST_F(CommandLineTest, StrictGivesTheGb2312AndBig5OnlyOutput) {
+    const struct {
+        const char* direction;
+        ByteString source;
+        ByteString full;
+        ByteString strict;
+    } cases[] = {
+        {"--gb-to-big5", "\xF3\x77", "\xC5\xE9\r\n", "  \r\n"},
+        {"--big5-to-gb", "\xF9\xDA", "\xBA\xE3\r\n", "  \r\n"},
+        {"--gb-to-big5", "\x83\x36\x84\x33", "  \r\n", "\x83\x36\x84\x33\r\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Run({c.direction}, RunStreams::Text(c.source)).out, c.full) << c.source;
+        EXPECT_EQ(Run({c.direction, "--strict"}, RunStreams::Text(c.source)).out, c.strict)
+            << c.source;
+    }
+}
+
 TEST_F(CommandLineTest, SameFolderBatchNamesAsTheWindow) {
     struct Case {
         std::vector<ByteString> options;

@@ -26,12 +26,12 @@ const Charmap& TargetCharmap(Direction direction) {
 }
 
 TGB2BIG& GbToBig5() {
-    static TGB2BIG converter;
+    static TGB2BIG converter(CodeTables::Strict);
     return converter;
 }
 
 TBIG2GB& Big5ToGb() {
-    static TBIG2GB converter;
+    static TBIG2GB converter(CodeTables::Strict);
     return converter;
 }
 

@@ -148,17 +148,14 @@ TEST_F(MemoTest, SaveWritesTheConvertersBytesWithCrLf) {
     EXPECT_EQ(Save().toStdString(), "\xBE\xF7\xBE\xB9\r\n\xBE\xF0\r\n");
 }
 
-TEST_F(MemoTest, CharactersBeyondGb2312BecomeTwoSpacesAndAreCounted) {
-    // 丂 is 0x81 0x40 in CP936, beyond GB2312: two spaces, and the text after
-    // it stays whole.
+TEST_F(MemoTest, CharactersWithoutCounterpartStayAsTheyAre) {
+    // 丂 is 0x81 0x40 in CP936, beyond GB2312, and Big5 has no form of it.
     SetText("丂机 a");
     ToBig5();
-    EXPECT_TRUE(Status().endsWith("; 1 character without counterpart became two spaces"))
-        << Status().toStdString();
-    EXPECT_EQ(Save().toStdString(), "  \xBE\xF7 a\r\n");
-    ToGb();
-    EXPECT_EQ(Text(), "  机 a\n");
+    EXPECT_EQ(Text(), "丂機 a\n");
     EXPECT_FALSE(Status().contains("counterpart")) << Status().toStdString();
+    ToGb();
+    EXPECT_EQ(Text(), "丂机 a\n");
 }
 
 TEST_F(MemoTest, SaveAfterUndoWritesTheTextAsItWas) {
@@ -182,17 +179,27 @@ TEST_F(MemoTest, EditedTextIsSavedInTheCodePageTheMemoHolds) {
     EXPECT_EQ(Save().toStdString(), "\xBE\xF7\r\n\xBE\xF0");
 }
 
-TEST_F(MemoTest, CharactersTheSourceCannotHoldBecomeQuestionMarks) {
-    SetText("机😀x😀");
-    ToBig5();
-    EXPECT_EQ(Text(), "機?x?\n");
-    EXPECT_TRUE(Status().endsWith("; 2 characters not in GB2312 became \"?\""))
-        << Status().toStdString();
-    SetText("樹😀");
-    ToGb();
-    EXPECT_EQ(Text(), "树?\n");
-    EXPECT_TRUE(Status().endsWith("; 1 character not in Big5 became \"?\""))
-        << Status().toStdString();
+// Text as users paste it: both scripts, GBK, CP950 and HKSCS characters, and
+// characters neither side holds.
+const struct {
+    const char* button;
+    const char* text;
+    const char* converted;
+} MixedTexts[] = {
+    {"GBBig5Bn", "头发 繁體字", "頭發 繁體字\n"},
+    {"GBBig5Bn", "机😀x한", "機😀x한\n"},
+    {"Big5ToGBBn", "我们 樹😀", "我们 树😀\n"},
+    {"Big5ToGBBn", "恒粧 嘅 體", "恒粧 嘅 体\n"},
+};
+
+TEST_F(MemoTest, MixedTextKeepsEveryCharacter) {
+    for (const auto& c : MixedTexts) {
+        SetText(c.text);
+        Click(c.button);
+        EXPECT_EQ(Text(), QString(c.converted)) << c.text;
+        EXPECT_FALSE(Status().contains("?")) << Status().toStdString();
+        EXPECT_FALSE(Status().contains("counterpart")) << Status().toStdString();
+    }
 }
 
 TEST_F(MemoTest, StatusLineTellsTheElapsedTimeAndIsReplacedEachRun) {
@@ -250,6 +257,8 @@ const SavedEncoding SavedEncodings[] = {
     {"机 abc", nullptr, "UTF-8", "机 abc"},
     {"机", "GBBig5Bn", "Big5", "\xBE\xF7\r\n"},
     {"機", "Big5ToGBBn", "GB2312", "\xBB\xFA\r\n"},
+    // 粧 has no simplified form; GBK holds it.
+    {"粧", "Big5ToGBBn", "GBK", "\xBB\x92\r\n"},
 };
 
 TEST_F(MemoTest, StatusLineSaysWhichEncodingWasWritten) {
@@ -294,7 +303,7 @@ TEST_F(MemoTest, SaveNamesTheOneCharacterItCannotWrite) {
     ShownBox question;
     AnswerNextBox(question, QMessageBox::Save);
     const QByteArray saved = Save();
-    EXPECT_EQ(question.text, "1 character cannot be written in GB2312: \"😀\". Save it as \"?\"?");
+    EXPECT_EQ(question.text, "1 character cannot be written in GBK: \"😀\". Save it as \"?\"?");
     EXPECT_EQ(saved, QByteArray("\xCA\xF7\r\n?"));
     EXPECT_TRUE(Status().endsWith("; 1 character became \"?\"")) << Status().toStdString();
 }
