@@ -233,23 +233,7 @@ bool HasCodesOrSpacesOnly(std::span<const unsigned char> entries) {
     return true;
 }
 
-// GB18030 writes a character beyond GBK as four bytes: a byte 0x81 to 0xFE, a
-// digit, a byte 0x81 to 0xFE, a digit.
-bool IsDigit(unsigned char byte) {
-    return byte >= '0' && byte <= '9';
-}
-
-// How many of the `available` bytes at `at` (up to 4) can begin a four-byte
-// sequence: 4 for a whole one, 0 when they cannot.
-std::size_t FourBytePrefix(const unsigned char* at, std::size_t available) {
-    const std::size_t count = std::min<std::size_t>(available, 4);
-    for (std::size_t i = 0; i < count; ++i) {
-        const bool fits = i % 2 == 0 ? at[i] >= FirstLeadByte && at[i] != 0xFF : IsDigit(at[i]);
-        if (!fits)
-            return 0;
-    }
-    return count;
-}
+using PairRule::FourBytePrefix;
 
 constexpr std::size_t FourByteRecord = 8;
 

@@ -116,6 +116,9 @@ class TPairTable {
     char* FinishLine(char* out, PendingLead& pending, std::size_t& unmapped) const;
     void FinishLine(std::string& out, PendingLead& pending, std::size_t& unmapped) const;
 
+    // Whether the table reads GB18030's four-byte codes.
+    bool ReadsFourByteCodes() const { return FFour != nullptr; }
+
   private:
     char* Put(unsigned lead, unsigned trail, char* out, std::size_t& unmapped) const;
     char* PutFour(const unsigned char* sequence, char* out, std::size_t& unmapped) const;

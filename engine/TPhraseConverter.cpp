@@ -45,17 +45,24 @@ std::string_view Text(PaddedPart part) {
 // How many characters the table counted as without counterpart when it
 // converted `text` to `out`: pairs that gave two spaces, and lone lead
 // bytes. A lead byte that ends the text waited, and was not counted.
-std::size_t CountedUnmapped(const unsigned char* text, std::size_t size, const char* out) {
+std::size_t CountedUnmapped(const unsigned char* text, std::size_t size, const char* out,
+                            bool fourByteCodes) {
     std::size_t counted = 0;
     std::size_t in = 0;
     std::size_t put = 0;
     while (in < size) {
         const unsigned lead = text[in];
+        const std::size_t four = fourByteCodes ? PairRule::FourBytePrefix(text + in, size - in) : 0;
         if (lead < FirstLeadByte) {
             ++in;
             ++put;
-        } else if (in + 1 == size) {
+        } else if (in + 1 == size || (four != 0 && four == size - in && four < 4)) {
+            // What waits for the bytes that may end it.
             break;
+        } else if (four == 4) {
+            counted += out[put] == ' ' && out[put + 1] == ' ';
+            in += 4;
+            put += 2;
         } else if (text[in + 1] < FirstTrailByte) {
             counted += lead >= FirstCharacterByte;
             in += 2;
@@ -126,7 +133,8 @@ char* TPhraseConverter::ConvertCarried(Part part, char* out, PhraseCarry& carry,
     } else {
         std::copy_n(text.data() + (settled.in - carry.size), rest.size, rest.bytes);
     }
-    unmapped -= CountedUnmapped(rest.bytes, rest.size, out + settled.out);
+    unmapped -=
+        CountedUnmapped(rest.bytes, rest.size, out + settled.out, FPairs.ReadsFourByteCodes());
     carry = rest;
     return out + settled.out;
 }
@@ -153,8 +161,8 @@ std::size_t TPhraseConverter::ConvertLines(PaddedPart lines, char* out,
     // counted then.
     const std::size_t whole = WholeLines(lines.bytes.substr(0, converted));
     Scan(Bytes(lines.bytes), converted, {}, whole, true, out, counted);
-    unmapped +=
-        counted - CountedUnmapped(Bytes(lines.bytes) + whole, converted - whole, out + whole);
+    unmapped += counted - CountedUnmapped(Bytes(lines.bytes) + whole, converted - whole,
+                                          out + whole, FPairs.ReadsFourByteCodes());
     return whole;
 }
 
@@ -196,6 +204,7 @@ TPhraseConverter::Position TPhraseConverter::Scan(const unsigned char* text, std
     const std::size_t longest = FPhrases.LongestBytes();
     const std::size_t limit =
         lineEnds ? stop : std::min(stop, size >= longest ? size - longest + 1 : 0);
+    const bool fourByteCodes = FPairs.ReadsFourByteCodes();
     std::size_t in = at.in;
     std::size_t put = at.out;
     // Where a phrase may start, and the search may begin: all from it to
@@ -211,6 +220,11 @@ TPhraseConverter::Position TPhraseConverter::Scan(const unsigned char* text, std
             // Only at a line's end: a lead byte with no trail byte.
             ++in;
             put += lead >= FirstCharacterByte ? 2 : 1;
+            cut = in;
+        } else if (fourByteCodes && PairRule::FourBytePrefix(text + in, size - in) == 4) {
+            // One character of four bytes, in no phrase.
+            in += 4;
+            put += 2;
             cut = in;
         } else if (text[in + 1] < FirstTrailByte) {
             // No pair: two spaces for a lead byte, or the byte itself, and

@@ -60,7 +60,7 @@ void CheckOnlyPairsChange(std::string_view source, const ByteString& byTable,
         const bool four = !leads && fourBytes && StartsFourBytes(source, in);
         const std::size_t taken = leads ? 2 : four ? 4 : 1;
         const std::size_t given = leads || four || PairRule::LoneGivesSpaces(lead) ? 2 : 1;
-        if (!pair && !four && byTable.compare(out, given, byPhrase, out, given) != 0)
+        if (!pair && byTable.compare(out, given, byPhrase, out, given) != 0)
             Fail("a phrase changed what is not a pair");
         in += taken;
         out += given;

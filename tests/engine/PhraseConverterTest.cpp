@@ -48,9 +48,8 @@ ByteString ByTables(Direction direction, const ByteString& source) {
 
 // Converts `line` handed over in parts that end at `cuts`, each into room
 // of exactly the promised size.
-ByteString ConvertInParts(Direction direction, std::string_view line,
+ByteString ConvertInParts(const TPhraseConverter& converter, std::string_view line,
                           const std::vector<std::size_t>& cuts, std::size_t& unmapped) {
-    const TPhraseConverter& converter = Phrases(direction);
     std::string out;
     PhraseCarry carry;
     std::size_t start = 0;
@@ -65,6 +64,11 @@ ByteString ConvertInParts(Direction direction, std::string_view line,
         start = end;
     }
     return out;
+}
+
+ByteString ConvertInParts(Direction direction, std::string_view line,
+                          const std::vector<std::size_t>& cuts, std::size_t& unmapped) {
+    return ConvertInParts(Phrases(direction), line, cuts, unmapped);
 }
 
 ByteString ConvertInParts(Direction direction, std::string_view line,
@@ -280,6 +284,25 @@ TEST(PhraseConverter, APhraseGivesCharactersTheTableHasNoCounterpartFor) {
     EXPECT_EQ(ConvertInParts(Direction::Big5ToGb, source, {1, 3}, inParts), "\xCD\xF2\xD9\xB9");
     EXPECT_EQ(whole, 0U);
     EXPECT_EQ(inParts, 0U);
+}
+
+TEST(PhraseConverter, FourByteCodesKeepThePhrasesInTheirPlace) {
+    // GB18030 한 (four bytes, no Big5 counterpart) before and after 头发: two
+    // spaces for it, and the phrase where its source stands, however the
+    // line is cut.
+    const std::string source = "\x83\x36\x84\x33\xCD\xB7\xB7\xA2\x83\x36\x84\x33";
+    const std::string expected = "  \xC0\x59\xBE\x76  ";
+    const TGB2BIG gbToBig5;
+    const TBIG2GB big5ToGb;
+    const TPhraseConverter phrases(big5ToGb, gbToBig5, Direction::GbToBig5);
+    std::size_t whole = 0;
+    EXPECT_EQ(phrases.Convert(source, whole), expected);
+    EXPECT_EQ(whole, 2U);
+    for (std::size_t cut = 1; cut < source.size(); ++cut) {
+        std::size_t inParts = 0;
+        EXPECT_EQ(ConvertInParts(phrases, source, {cut}, inParts), expected) << cut;
+        EXPECT_EQ(inParts, 2U) << cut;
+    }
 }
 
 TEST(PhraseConverter, ACharacterNeitherTableNorPhraseCanGiveStaysCounted) {
