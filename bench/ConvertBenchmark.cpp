@@ -86,11 +86,12 @@ template <typename Converter> void ConvertIntoRoom(benchmark::State& state, cons
     for (const std::string& line : lines)
         longest = std::max(longest, line.size());
     const auto room = std::make_unique<char[]>(TPairTable::Room(longest));
+    std::size_t unmapped = 0;
     for (auto _ : state) {
         for (const std::string& line : lines) {
             PendingLead pending;
-            char* end = converter.ConvertPart(line, room.get(), pending);
-            end = converter.FinishLine(end, pending);
+            char* end = converter.ConvertPart(line, room.get(), pending, unmapped);
+            end = converter.FinishLine(end, pending, unmapped);
             benchmark::DoNotOptimize(end);
         }
     }
@@ -131,11 +132,12 @@ template <typename Converter> void ConvertStreaming(benchmark::State& state, con
         text += line;
     Converter converter;
     std::string out;
+    std::size_t unmapped = 0;
     for (auto _ : state) {
         out.clear();
         PendingLead pending;
-        converter.ConvertPart(text, out, pending);
-        converter.FinishLine(out, pending);
+        converter.ConvertPart(text, out, pending, unmapped);
+        converter.FinishLine(out, pending, unmapped);
         benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));

@@ -2,12 +2,15 @@
 """Speed of conversion by phrase on real text, against OpenCC's pipeline.
 
 Usage: bench/phrase_speed.py [--program PATH] [--corpus DIR] [--megabytes N] [--runs N]
+                             [--baseline PATH]
 
 Repeats the quality corpus (bench/quality/run.sh builds it) to about N MB per
 direction and prints, for quendrel-convert with and without --phrases, the
 least processor time (user + system) of RUNS runs writing to /dev/null, its
 peak resident memory, and the time of `iconv | opencc | iconv` (s2tw / tw2s)
-on the same text, run once; the ratio compares that with --phrases.
+on the same text, run once; the ratio compares that with --phrases. With
+--baseline, another quendrel-convert (say, of an earlier commit) is timed
+with --phrases in the same run, its runs taken in turn with the program's.
 """
 import argparse
 import glob
@@ -32,17 +35,24 @@ def build_input(corpus, part, megabytes, folder):
     return name
 
 
-def least_cpu(command, runs):
-    """Least user + system seconds of `runs` runs."""
-    best = None
+def cpu_seconds(command):
+    """User + system seconds of one run."""
+    with open(os.devnull, "wb") as sink:
+        process = subprocess.Popen(command, stdout=sink, stderr=subprocess.DEVNULL)
+        _, status, usage = os.wait4(process.pid, 0)
+    if status != 0:
+        raise SystemExit(f"{' '.join(command)} failed")
+    return usage.ru_utime + usage.ru_stime
+
+
+def least_cpu(commands, runs):
+    """Least user + system seconds of `runs` runs of each command, run in
+    turn so that a busy moment of the machine weighs on all alike."""
+    best = [None] * len(commands)
     for _ in range(runs):
-        with open(os.devnull, "wb") as sink:
-            process = subprocess.Popen(command, stdout=sink, stderr=subprocess.DEVNULL)
-            _, status, usage = os.wait4(process.pid, 0)
-        if status != 0:
-            raise SystemExit(f"{' '.join(command)} failed")
-        cpu = usage.ru_utime + usage.ru_stime
-        best = cpu if best is None else min(best, cpu)
+        for i, command in enumerate(commands):
+            cpu = cpu_seconds(command)
+            best[i] = cpu if best[i] is None else min(best[i], cpu)
     return best
 
 
@@ -69,19 +79,26 @@ def main():
     parser.add_argument("--corpus", default=os.path.join(repo, "bench/quality/corpus"))
     parser.add_argument("--megabytes", type=float, default=40)
     parser.add_argument("--runs", type=int, default=9)
+    parser.add_argument("--baseline", help="another quendrel-convert to time with --phrases")
     args = parser.parse_args()
     with tempfile.TemporaryDirectory() as folder:
         for part, option, source, target, config in DIRECTIONS:
             name = build_input(args.corpus, part, args.megabytes, folder)
             megabytes = os.path.getsize(name) / 1e6
-            plain = least_cpu([args.program, option, name], args.runs)
-            phrases = least_cpu([args.program, option, "--phrases", name], args.runs)
+            commands = [[args.program, option, name], [args.program, option, "--phrases", name]]
+            if args.baseline:
+                commands.append([args.baseline, option, "--phrases", name])
+            times = least_cpu(commands, args.runs)
+            plain, phrases = times[:2]
             peak = peak_megabytes([args.program, option, "--phrases", name])
             opencc = pipeline_seconds(name, source, target, config)
             print(f"{part}, {megabytes:.1f} MB of real text:")
             print(f"  quendrel-convert            {plain:7.3f} s  {megabytes / plain:7.0f} MB/s")
             print(f"  quendrel-convert --phrases  {phrases:7.3f} s  {megabytes / phrases:7.0f} MB/s"
                   f"  peak RSS {peak:.1f} MB")
+            if args.baseline:
+                print(f"  baseline --phrases          {times[2]:7.3f} s"
+                      f"  {megabytes / times[2]:7.0f} MB/s  ({args.baseline})")
             print(f"  iconv | opencc | iconv      {opencc:7.3f} s  {megabytes / opencc:7.1f} MB/s"
                   f"  --phrases is {opencc / phrases:.0f} times as fast")
 

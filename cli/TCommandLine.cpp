@@ -14,11 +14,14 @@ enum class OptionId {
     Big5ToGb,
     HtmlCharset,
     Phrases,
+    Strict,
     CrLf,
     Force,
     Output,
     Suffix,
     OutputDir,
+    Recursive,
+    Include,
     Help,
     Version
 };
@@ -34,6 +37,7 @@ constexpr Option Options[] = {
     {"--big5-to-gb", OptionId::Big5ToGb, false},
     {"--html-charset", OptionId::HtmlCharset, false},
     {"--phrases", OptionId::Phrases, false},
+    {"--strict", OptionId::Strict, false},
     {"--crlf", OptionId::CrLf, false},
     {"--force", OptionId::Force, false},
     {"-o", OptionId::Output, true},
@@ -41,6 +45,9 @@ constexpr Option Options[] = {
     {"--suffix", OptionId::Suffix, true},
     {"--output-dir", OptionId::OutputDir, true},
     {"-h", OptionId::Help, false},
+    {"-r", OptionId::Recursive, false},
+    {"--recursive", OptionId::Recursive, false},
+    {"--include", OptionId::Include, true},
     {"--help", OptionId::Help, false},
     {"-V", OptionId::Version, false},
     {"--version", OptionId::Version, false},
@@ -121,6 +128,9 @@ void TCommandLine::ParseOption(const ByteString& argument, const std::vector<Byt
     case OptionId::Force:
         FOptions.force = true;
         break;
+    case OptionId::Strict:
+        FOptions.strict = true;
+        break;
     case OptionId::Output:
         // "-" is standard output, as a FILE "-" is standard input.
         FOutput = *value == "-" ? std::nullopt : std::optional<ByteString>(*value);
@@ -132,6 +142,13 @@ void TCommandLine::ParseOption(const ByteString& argument, const std::vector<Byt
     case OptionId::OutputDir:
         SetBatch(BatchKind::OtherFolder);
         FOutputFolder = *value;
+        break;
+    case OptionId::Recursive:
+        FOptions.recursive = true;
+        break;
+    case OptionId::Include:
+        FIncludeGiven = true;
+        FOptions.folderPatterns = *value;
         break;
     case OptionId::Help:
         FAction = CommandAction::ShowHelp;
@@ -158,6 +175,11 @@ void TCommandLine::SetBatch(BatchKind batch) {
 void TCommandLine::Check() const {
     if (!FDirectionGiven)
         throw EUsageError("choose a direction: --gb-to-big5 or --big5-to-gb");
+    if (FIncludeGiven && !FOptions.recursive)
+        throw EUsageError("--include needs --recursive");
+    // A folder is a batch of files, however many it holds.
+    if (FOptions.recursive && FBatch == BatchKind::None)
+        throw EUsageError("--recursive needs --suffix or --output-dir");
     if (FBatch == BatchKind::None) {
         if (FFiles.size() > 1)
             throw EUsageError("several files need --suffix or --output-dir");
@@ -177,11 +199,14 @@ void TCommandLine::Check() const {
 
 ByteString TCommandLine::HelpText() {
     return R"(Usage: quendrel-convert (--gb-to-big5 | --big5-to-gb) [--html-charset] [--phrases]
-                        [--crlf] [--force] [-o OUTPUT] [FILE]
+                        [--strict] [--crlf] [--force] [-o OUTPUT] [FILE]
   or:  quendrel-convert (--gb-to-big5 | --big5-to-gb) [--html-charset] [--phrases]
-                        [--crlf] [--force] (--suffix S | --output-dir DIR) FILE...
+                        [--strict] [--crlf] [--force] [-r [--include PATTERNS]]
+                        (--suffix S | --output-dir DIR) FILE...
 Convert Chinese text between GB2312 and Big5, line by line. A line ends at
-CR LF, CR or LF, and each line end is written as it was read.
+CR LF, CR or LF, and each line end is written as it was read. GBK, CP950 and
+HKSCS text is read as well, and every character that GBK or Big5 holds is
+kept.
 
 With no FILE, or when FILE is -, read standard input.
 
@@ -191,6 +216,8 @@ With no FILE, or when FILE is -, read standard input.
                         of .htm and .html files (always on standard input)
   --phrases             convert by phrase: where a character has several
                         counterparts, the word around it chooses one
+  --strict              read and write GB2312 and Big5 alone: a character
+                        beyond them becomes two spaces
   --crlf                write every line end as CR LF, and end the last line
                         with one
   --force               convert a FILE that looks like UTF-8 text, or like
@@ -201,16 +228,27 @@ With no FILE, or when FILE is -, read standard input.
                         _big5 for --big5-to-gb
   --output-dir=DIR      write each FILE into DIR under its own name; only the
                         last level of DIR is created
+  -r, --recursive       a FILE that is a folder stands for every file under it
+                        whose name matches PATTERNS, hidden files and folders
+                        and links to folders left out; with --output-dir its
+                        tree is mirrored under DIR, which may neither lie
+                        inside it nor hold it
+  --include=PATTERNS    the names -r takes, separated by ";" ("*" any text,
+                        "?" one byte, letters in either case); by default
+                        *.txt;*.htm;*.html;*.shtml;*.xml;*.css;*.js;*.srt;
+                        *.ass;*.ssa;*.lrc;*.csv;*.ini
   -h, --help            display this help and exit
   -V, --version         output version information and exit
 
 A FILE (or the first 64 KB of standard input) that looks like UTF-8 text,
 or clearly like Big5 given to --gb-to-big5 or GB2312 given to --big5-to-gb,
-is not converted and nothing is written for it; the next FILE follows.
+is not converted and nothing is written for it; the next FILE follows, and
+a FILE under a folder given with -r is left out of the batch.
 
 An existing OUTPUT or destination is replaced only once its conversion is
 complete. Messages name their file; a batch that stops early names the files
-it did not convert.
+it did not convert, and one that left out or failed any file ends with the
+count of files converted, left out and failed.
 
 Exit status is 0 when every file was converted, 1 when any failed, and 2
 for a usage error.

@@ -16,9 +16,9 @@ enum class BatchKind { None, SameFolder, OtherFolder };
 
 // The arguments of quendrel-convert, parsed and checked:
 //
-//   quendrel-convert (--gb-to-big5 | --big5-to-gb) [--html-charset] [--phrases]
+//   quendrel-convert (--gb-to-big5 | --big5-to-gb) [--html-charset] [--phrases] [--strict]
 //                    [--crlf] [--force] [-o OUTPUT | --suffix S | --output-dir DIR]
-//                    [FILE...]
+//                    [-r [--include PATTERNS]] [FILE...]
 //
 // Options and file names may come in any order; "--" ends the options, and
 // a FILE "-" is standard input. An option's value follows as the next
@@ -29,7 +29,8 @@ class TCommandLine {
     explicit TCommandLine(const std::vector<ByteString>& arguments);
 
     CommandAction Action() const { return FAction; }
-    // The conversion asked for; --html-charset rewrites .htm and .html files.
+    // The conversion asked for; --html-charset rewrites .htm and .html files,
+    // -r takes folders among the files, --include chooses their files.
     const ConversionOptions& Options() const { return FOptions; }
 
     // The destination of a single conversion; none for standard output
@@ -63,4 +64,5 @@ class TCommandLine {
     BatchKind FBatch = BatchKind::None;
     ByteString FSuffix;
     ByteString FOutputFolder;
+    bool FIncludeGiven = false;
 };

@@ -5,11 +5,13 @@
 #include "EInOutError.h"
 #include "EWrongInput.h"
 #include "ExitStatus.h"
+#include "FileNames.h"
 #include "GB2BIG.h"
 #include "IoErrorCodes.h"
 #include "TBatchRunner.h"
 #include "TFileHandle.h"
 #include "TFileIdentity.h"
+#include "TFolderScan.h"
 #include "TTextReader.h"
 #include "TTextWriter.h"
 #include "Version.h"
@@ -17,10 +19,12 @@
 #include <cerrno>
 #include <exception>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
+// "-" for standard input as a FILE, standard output as -o.
 constexpr std::string_view StandardInput = "-";
 constexpr std::string_view StandardInputName = "standard input";
 constexpr std::string_view StandardOutputName = "standard output";
@@ -38,7 +42,7 @@ TFileHandle Duplicate(int descriptor, std::string_view name) {
 void CheckNotOwnSource(const std::optional<TFileIdentity>& source) {
     const auto out = TFileIdentity::Of(STDOUT_FILENO);
     if (source && out && *source == *out)
-        throw EInOutError(IoErrorCodes::SharingViolation, ByteString(StandardOutputName));
+        throw EInOutError::SameFile(ByteString(StandardOutputName));
 }
 
 TTextReader OpenSource(const ByteString& source) {
@@ -64,8 +68,10 @@ TCommandRunner::TCommandRunner(const TCommandLine& commandLine, std::ostream& er
 
 int TCommandRunner::Run() {
     try {
-        TBIG2GB big5ToGb;
-        TGB2BIG gbToBig5;
+        const CodeTables tables =
+            FCommandLine.Options().strict ? CodeTables::Strict : CodeTables::Full;
+        TBIG2GB big5ToGb(tables);
+        TGB2BIG gbToBig5(tables);
         const Converters converters{big5ToGb, gbToBig5};
         if (FCommandLine.Batch() == BatchKind::None)
             ConvertSingle(converters);
@@ -102,8 +108,13 @@ void TCommandRunner::ConvertSingle(const Converters& converters) {
     // Standard input has no extension to go by.
     if (fromStandardInput && options.charset == CharsetRewrite::HtmlFiles)
         options.charset = CharsetRewrite::Always;
-    const ShowMessage show = [&](const TMessage& message) { Show(sourceName, message); };
-    const auto& dest = FCommandLine.Output();
+    const ShowMessage show = [&](const ByteString& fileName, const TMessage& message) {
+        Show(fileName, message);
+    };
+    // "-o -" is standard output, as a missing -o.
+    const auto& output = FCommandLine.Output();
+    const std::optional<ByteString> dest =
+        output && *output != StandardInput ? output : std::optional<ByteString>();
     if (!dest)
         CheckNotOwnSource(sourceIdentity);
     TTextReader reader = OpenSource(source);
@@ -111,7 +122,9 @@ void TCommandRunner::ConvertSingle(const Converters& converters) {
     if (dest) {
         result = ConvertInto(reader, sourceName, sourceIdentity, *dest, options, converters, show);
     } else {
-        TTextWriter writer(Duplicate(STDOUT_FILENO, StandardOutputName));
+        TTextWriter writer(Duplicate(STDOUT_FILENO, StandardOutputName),
+                           TTextWriter::DefaultBufferSize, FileStart::Shared,
+                           ByteString(StandardOutputName));
         try {
             result = ConvertStream(reader, writer, sourceName, options, converters, show);
         } catch (const EInOutError& e) {
@@ -124,27 +137,59 @@ void TCommandRunner::ConvertSingle(const Converters& converters) {
 }
 
 void TCommandRunner::ConvertBatch(const Converters& converters) {
-    const auto& files = FCommandLine.Files();
+    const std::vector<BatchSource> sources = BatchSources();
     const ConversionOptions& options = FCommandLine.Options();
-    const TBatchRunner batch =
+    TBatchRunner batch =
         FCommandLine.Batch() == BatchKind::SameFolder
-            ? TBatchRunner::SameFolder(files, FCommandLine.Suffix(), options.direction)
-            : TBatchRunner::OtherFolder(files, FCommandLine.OutputFolder());
+            ? TBatchRunner::SameFolder(sources, FCommandLine.Suffix(), options.direction)
+            : TBatchRunner::OtherFolder(sources, FCommandLine.OutputFolder());
+    // Text of the wrong kind is left out, unless --force; the batch goes on.
+    batch.SetInputCheck(WrongInputOf);
+    const auto show = [this](const ByteString& fileName, const TMessage& message) {
+        Show(fileName, message);
+    };
     const TBatchRunner::Reporting reporting{
-        [this](const ByteString& fileName, const TMessage& message) { Show(fileName, message); },
+        show,
         {},
         [this](const ByteString& source, const FileConversion& result) {
             if (result.whole)
                 ShowUnmapped(source, result.unmapped);
-        }};
-    FFailed |= !batch.Run(options, converters, reporting);
+        },
+        show};
+    const BatchSummary summary = batch.Run(options, converters, reporting);
+    if (summary.EveryFileConverted())
+        return;
+    FFailed = true;
+    Show({}, TMessage(MessageId::BatchCountLine,
+                      {std::to_string(summary.converted), std::to_string(summary.leftOut.size()),
+                       std::to_string(summary.failed.size())}));
+}
+
+// The files as given, and with -r those under each folder among them.
+std::vector<BatchSource> TCommandRunner::BatchSources() const {
+    std::vector<BatchSource> sources;
+    const TFolderScan scan(FCommandLine.Options().folderPatterns);
+    for (const ByteString& file : FCommandLine.Files()) {
+        struct stat status {};
+        if (!FCommandLine.Options().recursive || ::stat(file.c_str(), &status) != 0 ||
+            !S_ISDIR(status.st_mode)) {
+            sources.push_back(BatchSource::Listed(file));
+            continue;
+        }
+        const std::size_t prefixLength = TFolderScan::FolderPrefix(file).size();
+        scan.Scan(file, [&](const ByteString& name) {
+            sources.push_back(BatchSource::Found(name, prefixLength));
+        });
+    }
+    return sources;
 }
 
 void TCommandRunner::Show(const ByteString& fileName, const TMessage& message) {
+    // Names may hold line ends: each message stays on its own line.
     FErrors << ProgramName << ": ";
     if (!fileName.empty())
-        FErrors << fileName << ": ";
-    FErrors << message.Text() << '\n' << std::flush;
+        FErrors << ShownName(fileName) << ": ";
+    FErrors << ShownName(message.Text()) << '\n' << std::flush;
 }
 
 // Said after each file that converted and had any; the exit status stays as

@@ -2,6 +2,7 @@
 
 #include "ByteString.h"
 #include "ConvertFile.h"
+#include "TBatchRunner.h"
 #include "TCommandLine.h"
 
 #include <cstddef>
@@ -24,6 +25,7 @@ class TCommandRunner {
   private:
     void ConvertSingle(const Converters& converters);
     void ConvertBatch(const Converters& converters);
+    std::vector<BatchSource> BatchSources() const;
 
     void ShowUnmapped(const ByteString& fileName, std::size_t unmapped);
     // "quendrel-convert: FILE: message", without FILE when it is empty.

@@ -1,41 +1,15 @@
 #include "GB2BIG.h"
 
-TGB2BIG::TGB2BIG()
-    : FTable(std::make_unique<TResourceStream>(FModule, "GB2BIG", ResourceType::RawData)),
-      FTableByPair(
-          std::make_unique<TResourceStream>(FModule, "GB2BIGPAIRS", ResourceType::RawData)),
-      FPairs({FTable->Memory(), FTable->Size()}, Base,
-             {FTableByPair->Memory(), FTableByPair->Size()}) {}
+#include "TResourceStream.h"
 
-ByteString TGB2BIG::Convert(const ByteString& source) {
-    return FPairs.Convert(source);
-}
+TGB2BIG::TGB2BIG(CodeTables tables) : TPairTable(Open(tables)) {}
 
-void TGB2BIG::ConvertPart(std::string_view part, std::string& out, PendingLead& pending) {
-    FPairs.ConvertPart(part, out, pending);
-}
-
-void TGB2BIG::FinishLine(std::string& out, PendingLead& pending) {
-    FPairs.FinishLine(out, pending);
-}
-
-char* TGB2BIG::ConvertPart(std::string_view part, char* out, PendingLead& pending) {
-    return FPairs.ConvertPart(part, out, pending);
-}
-
-char* TGB2BIG::ConvertPart(PaddedPart part, char* out, PendingLead& pending) {
-    return FPairs.ConvertPart(part, out, pending);
-}
-
-char* TGB2BIG::FinishLine(char* out, PendingLead& pending) {
-    return FPairs.FinishLine(out, pending);
-}
-
-std::size_t TGB2BIG::ConvertLines(PaddedPart lines, char* out, LineEndStyle style) {
-    return FPairs.ConvertLines(lines, out, style);
-}
-
-TextStep TGB2BIG::ConvertText(PaddedPart text, char* out, std::size_t room, PendingLead& pending,
-                         LineEndStyle style) {
-    return FPairs.ConvertText(text, out, room, pending, style);
+TPairTable TGB2BIG::Open(CodeTables tables) {
+    // The first table is opened first, so that a program without tables names it.
+    if (tables == CodeTables::Strict) {
+        const std::span<const unsigned char> entries = ProgramResourceBytes("GB2BIG");
+        return TPairTable(entries, Base, ProgramResourceBytes("GB2BIGPAIRS"));
+    }
+    const std::span<const unsigned char> byPair = ProgramResourceBytes("GB2BIGFULL");
+    return TPairTable(byPair, ProgramResourceBytes("GB2BIGFOUR"));
 }

@@ -233,12 +233,41 @@ bool HasCodesOrSpacesOnly(std::span<const unsigned char> entries) {
     return true;
 }
 
+using PairRule::FourBytePrefix;
+
+constexpr std::size_t FourByteRecord = 8;
+
+// The entry of a whole four-byte sequence, two spaces when it has none.
+const unsigned char* FourByteEntry(const unsigned char* records, std::size_t count,
+                                   const unsigned char* sequence) {
+    const std::uint32_t number =
+        ((((sequence[0] - 0x81u) * 10 + (sequence[1] - '0')) * 126 + (sequence[2] - 0x81u)) * 10) +
+        (sequence[3] - '0');
+    std::size_t low = 0;
+    std::size_t high = count;
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        const unsigned char* const record = records + FourByteRecord * middle;
+        const std::uint32_t key = record[0] | record[1] << 8 | record[2] << 16 |
+                                  static_cast<std::uint32_t>(record[3]) << 24;
+        if (key == number)
+            return record + 4;
+        if (key < number)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return SpacePair;
+}
+
 // A table whose entries all have two non-zero bytes, as the block loop reads it.
 struct WholeEntries {
     const unsigned char* data;
     const unsigned char* byPair; // or none
     std::size_t count;
     std::uint32_t base;
+    const unsigned char* four; // GB18030's four-byte codes, or none
+    std::size_t fourCount;
 };
 
 // With whole entries a pair's result takes the place of the pair, so a block
@@ -311,6 +340,22 @@ struct BlockStep {
     }
     const auto at = static_cast<std::size_t>(std::countr_zero(lone));
     unmapped += PutEntries(table, in, leads & FirstBits(at), out);
+    if (table.four != nullptr) {
+        // A four-byte character gives two bytes for four; one cut off by the
+        // block's end goes with the next block.
+        const std::size_t prefix = FourBytePrefix(in + at, length - at);
+        if (prefix == 4) {
+            if (!expand)
+                return {at, at, true};
+            const unsigned char* const entry = FourByteEntry(table.four, table.fourCount, in + at);
+            out[at] = static_cast<char>(entry[0]);
+            out[at + 1] = static_cast<char>(entry[1]);
+            unmapped += IsSpaces(entry);
+            return {at + 4, at + 2, false};
+        }
+        if (prefix != 0 && prefix == length - at)
+            return {at, at, false};
+    }
     if (in[at] < FirstCharacterByte)
         return {at + 1, at + 1, false};
     if (!expand)
@@ -338,7 +383,15 @@ BlockStep ConvertPadded(const WholeEntries& table, const unsigned char* in,
             break;
         }
         if (step.taken + 1 == length && in + 1 == end && *in >= FirstLeadByte) {
-            pending = {true, *in++};
+            pending = {{*in++}, 1};
+            break;
+        }
+        // The first bytes of a four-byte sequence that ends the text.
+        const auto left = static_cast<std::size_t>(end - in);
+        if (table.four != nullptr && left > 1 && left < 4 && FourBytePrefix(in, left) == left) {
+            pending.count = static_cast<std::uint8_t>(left);
+            std::memcpy(pending.bytes, in, left);
+            in = end;
             break;
         }
     }
@@ -355,12 +408,23 @@ TPairTable::TPairTable(std::span<const unsigned char> entries, std::uint16_t bas
       FBlockwise(HasCodesOrSpacesOnly(entries.first(2 * FCount)) &&
                  FCount <= 0x10000 - std::size_t{base}) {}
 
-ByteString TPairTable::Convert(std::string_view source) {
+TPairTable::TPairTable(std::span<const unsigned char> byPair,
+                       std::span<const unsigned char> fourBytes)
+    : FData(byPair.data()), FByPair(byPair.size() == ByPairSize ? byPair.data() : nullptr),
+      FCount(0), FBase(0), FBlockwise(FByPair != nullptr && HasCodesOrSpacesOnly(byPair)),
+      FFour(fourBytes.data()), FFourCount(fourBytes.size() / FourByteRecord) {}
+
+ByteString TPairTable::Convert(std::string_view source) const {
+    std::size_t unmapped = 0;
+    return Convert(source, unmapped);
+}
+
+ByteString TPairTable::Convert(std::string_view source, std::size_t& unmapped) const {
     ByteString result;
     PendingLead pending;
     if (!FBlockwise) {
-        ConvertPart(source, result, pending);
-        FinishLine(result, pending);
+        ConvertPart(source, result, pending, unmapped);
+        FinishLine(result, pending, unmapped);
         return result;
     }
     // Converted where it stands: each pair's entry takes the pair's place.
@@ -371,56 +435,79 @@ ByteString TPairTable::Convert(std::string_view source) {
     result.append(ExtraRoom, '\0');
     auto* const text = reinterpret_cast<unsigned char*>(result.data());
     const BlockStep done =
-        ConvertPadded(WholeEntries{FData, FByPair, FCount, FBase}, text, text + source.size(),
-                      result.data(), pending, false, FUnmapped);
+        ConvertPadded(WholeEntries{FData, FByPair, FCount, FBase, FFour, FFourCount}, text,
+                      text + source.size(), result.data(), pending, false, unmapped);
     result.resize(done.written);
     // A lone lead byte inside the text gives two bytes for one: from there
     // on the text no longer fits in its own place.
     if (done.stopped)
-        ConvertPart(source.substr(done.taken), result, pending);
-    FinishLine(result, pending);
+        ConvertPart(source.substr(done.taken), result, pending, unmapped);
+    FinishLine(result, pending, unmapped);
     return result;
 }
 
-char* TPairTable::Put(unsigned lead, unsigned trail, char* out) {
+char* TPairTable::Put(unsigned lead, unsigned trail, char* out, std::size_t& unmapped) const {
     const auto index = static_cast<std::uint16_t>(lead * 256 + trail - FBase);
-    const unsigned char* const entry = index < FCount ? FData + 2 * std::size_t{index} : SpacePair;
-    FUnmapped += IsSpaces(entry);
+    const unsigned char* const entry = FByPair != nullptr
+                                           ? FByPair + 2 * (std::size_t{trail} << 8 | lead)
+                                       : index < FCount ? FData + 2 * std::size_t{index}
+                                                        : SpacePair;
+    unmapped += IsSpaces(entry);
     for (std::size_t n = 0; n < 2 && entry[n] != 0; ++n)
         *out++ = static_cast<char>(entry[n]);
     return out;
 }
 
-char* TPairTable::PutLone(unsigned char byte, char* out) {
+char* TPairTable::PutFour(const unsigned char* sequence, char* out, std::size_t& unmapped) const {
+    const unsigned char* const entry = FourByteEntry(FFour, FFourCount, sequence);
+    unmapped += IsSpaces(entry);
+    *out++ = static_cast<char>(entry[0]);
+    *out++ = static_cast<char>(entry[1]);
+    return out;
+}
+
+char* TPairTable::PutLone(unsigned char byte, char* out, std::size_t& unmapped) const {
     if (byte < FirstCharacterByte) {
         *out++ = static_cast<char>(byte);
         return out;
     }
-    ++FUnmapped;
+    ++unmapped;
     return std::copy(SpacePair, SpacePair + 2, out);
 }
 
-char* TPairTable::TakePending(const unsigned char*& in, char* out, PendingLead& pending) {
-    if (!pending.waiting)
+// The waiting bytes and the first bytes after them, read as one text until
+// the waiting ones are used up.
+char* TPairTable::TakePending(const unsigned char*& in, const unsigned char* end, char* out,
+                              PendingLead& pending, std::size_t& unmapped) const {
+    if (pending.count == 0)
         return out;
-    pending.waiting = false;
-    if (*in >= FirstTrailByte)
-        return Put(pending.byte, *in++, out);
-    return PutLone(pending.byte, out);
+    const std::size_t waiting = pending.count;
+    const std::size_t following = std::min<std::size_t>(4, static_cast<std::size_t>(end - in));
+    unsigned char joined[3 + 4];
+    std::memcpy(joined, pending.bytes, waiting);
+    std::memcpy(joined + waiting, in, following);
+    pending.count = 0;
+    const unsigned char* at = joined;
+    const unsigned char* const joinedEnd = joined + waiting + following;
+    while (at < joined + waiting && pending.count == 0)
+        out = ConvertByte(at, joinedEnd, out, pending, unmapped);
+    if (at > joined + waiting)
+        in += at - (joined + waiting);
+    return out;
 }
 
-char* TPairTable::ConvertPart(std::string_view part, char* out, PendingLead& pending) {
+char* TPairTable::ConvertPart(std::string_view part, char* out, PendingLead& pending,
+                              std::size_t& unmapped) const {
     const auto* in = reinterpret_cast<const unsigned char*>(part.data());
     const auto* const end = in + part.size();
     if (in == end)
         return out;
-    out = TakePending(in, out, pending);
+    out = TakePending(in, end, out, pending, unmapped);
     if (!FBlockwise)
-        return ConvertBytes(in, end, out, pending);
+        return ConvertBytes(in, end, out, pending, unmapped);
     // Blocks that lie inside the part are read where they are; the rest is
     // read from a copy with zeros after it.
-    const WholeEntries table = WholeEntries{FData, FByPair, FCount, FBase};
-    std::size_t unmapped = 0;
+    const WholeEntries table = WholeEntries{FData, FByPair, FCount, FBase, FFour, FFourCount};
     while (static_cast<std::size_t>(end - in) > Overread) {
         const BlockStep step = ConvertBlock(table, Load(in), in, BlockSize, out, true, unmapped);
         in += step.taken;
@@ -430,51 +517,60 @@ char* TPairTable::ConvertPart(std::string_view part, char* out, PendingLead& pen
     unsigned char rest[BlockSize + Overread] = {};
     std::memcpy(rest, in, static_cast<std::size_t>(end - in));
     out += ConvertPadded(table, rest, rest + (end - in), out, pending, true, unmapped).written;
-    FUnmapped += unmapped;
     return out;
 }
 
-char* TPairTable::ConvertPart(PaddedPart part, char* out, PendingLead& pending) {
+char* TPairTable::ConvertPart(PaddedPart part, char* out, PendingLead& pending,
+                              std::size_t& unmapped) const {
     const auto* in = reinterpret_cast<const unsigned char*>(part.bytes.data());
     const auto* const end = in + part.bytes.size();
     if (in == end)
         return out;
-    out = TakePending(in, out, pending);
+    out = TakePending(in, end, out, pending, unmapped);
     if (!FBlockwise)
-        return ConvertBytes(in, end, out, pending);
-    return out + ConvertPadded(WholeEntries{FData, FByPair, FCount, FBase}, in, end, out, pending,
-                               true, FUnmapped)
+        return ConvertBytes(in, end, out, pending, unmapped);
+    return out + ConvertPadded(WholeEntries{FData, FByPair, FCount, FBase, FFour, FFourCount}, in,
+                               end, out, pending, true, unmapped)
                      .written;
 }
 
-void TPairTable::ConvertPart(std::string_view part, std::string& out, PendingLead& pending) {
+void TPairTable::ConvertPart(std::string_view part, std::string& out, PendingLead& pending,
+                             std::size_t& unmapped) const {
     const std::size_t start = out.size();
     out.resize(start + Room(part.size()));
-    const char* const end = ConvertPart(part, out.data() + start, pending);
+    const char* const end = ConvertPart(part, out.data() + start, pending, unmapped);
     out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
-char* TPairTable::FinishLine(char* out, PendingLead& pending) {
-    if (!pending.waiting)
-        return out;
-    pending.waiting = false;
-    return PutLone(pending.byte, out);
+char* TPairTable::FinishLine(char* out, PendingLead& pending, std::size_t& unmapped) const {
+    // The first byte leads nothing; the others are read again, and a lead
+    // byte left at their end leads nothing either.
+    while (pending.count != 0) {
+        const PendingLead waiting = pending;
+        pending.count = 0;
+        out = PutLone(waiting.bytes[0], out, unmapped);
+        const unsigned char* at = waiting.bytes + 1;
+        const unsigned char* const end = waiting.bytes + waiting.count;
+        while (at != end)
+            out = ConvertByte(at, end, out, pending, unmapped);
+    }
+    return out;
 }
 
-void TPairTable::FinishLine(std::string& out, PendingLead& pending) {
-    char entry[2];
-    const char* const end = FinishLine(entry, pending);
+void TPairTable::FinishLine(std::string& out, PendingLead& pending, std::size_t& unmapped) const {
+    char entry[6];
+    const char* const end = FinishLine(entry, pending, unmapped);
     out.append(entry, static_cast<std::size_t>(end - entry));
 }
 
-std::size_t TPairTable::ConvertLines(PaddedPart lines, char* out, LineEndStyle style) {
+std::size_t TPairTable::ConvertLines(PaddedPart lines, char* out, LineEndStyle style,
+                                     std::size_t& unmapped) const {
     if (!FBlockwise)
         return 0;
     const auto* const start = reinterpret_cast<const unsigned char*>(lines.bytes.data());
     const auto* const end = start + lines.bytes.size();
     const auto* in = start;
-    const WholeEntries table = WholeEntries{FData, FByPair, FCount, FBase};
-    std::size_t unmapped = 0;
+    const WholeEntries table = WholeEntries{FData, FByPair, FCount, FBase, FFour, FFourCount};
     while (in != end) {
         const std::size_t length = std::min(BlockSize, static_cast<std::size_t>(end - in));
         const Block block = Load(in);
@@ -498,12 +594,11 @@ std::size_t TPairTable::ConvertLines(PaddedPart lines, char* out, LineEndStyle s
         if (step.stopped || step.taken == 0)
             break;
     }
-    FUnmapped += unmapped;
     return static_cast<std::size_t>(in - start);
 }
 
 TextStep TPairTable::ConvertText(PaddedPart text, char* out, std::size_t room, PendingLead& pending,
-                                 LineEndStyle style) {
+                                 LineEndStyle style) const {
     const auto* const start = reinterpret_cast<const unsigned char*>(text.bytes.data());
     const auto* const end = start + text.bytes.size();
     if (start == end || room < TextRoom)
@@ -517,14 +612,14 @@ TextStep TPairTable::ConvertText(PaddedPart text, char* out, std::size_t room, P
 
 template <LineEndStyle Style>
 TextStep TPairTable::ConvertTextBlocks(const unsigned char* start, const unsigned char* end,
-                                       char* out, std::size_t room, PendingLead& pending) {
+                                       char* out, std::size_t room, PendingLead& pending) const {
     const auto* in = start;
     char* const outStart = out;
     char* const outEnd = out + room;
-    out = TakePending(in, out, pending);
     TextStep step;
+    out = TakePending(in, end, out, pending, step.unmapped);
     while (in != end && static_cast<std::size_t>(outEnd - out) >= TextRoom) {
-        const TextBlock block = ConvertTextBlock<Style>(in, end, out, pending);
+        const TextBlock block = ConvertTextBlock<Style>(in, end, out, pending, step.unmapped);
         if (block.lineEndTaken != 0) {
             step.linesTaken = static_cast<std::size_t>(in - start) + block.lineEndTaken;
             step.linesWritten = static_cast<std::size_t>(out - outStart) + block.lineEndWritten;
@@ -545,14 +640,14 @@ TextStep TPairTable::ConvertTextBlocks(const unsigned char* start, const unsigne
 template <LineEndStyle Style>
 [[gnu::always_inline]] inline TPairTable::TextBlock
 TPairTable::ConvertTextBlock(const unsigned char* in, const unsigned char* end, char* out,
-                             PendingLead& pending) {
-    std::size_t length = std::min(BlockSize, static_cast<std::size_t>(end - in));
+                             PendingLead& pending, std::size_t& unmapped, std::size_t limit) const {
+    std::size_t length = std::min(limit, static_cast<std::size_t>(end - in));
     const bool goesOn = in + length != end;
     const Block block = Load(in);
     std::uint64_t crs = BytesEqualTo(block, '\r') & FirstBits(length);
     // A CR and its LF go in one block; at the text's end it is not known
     // yet whether an LF follows.
-    if ((crs >> (length - 1)) != 0 && (!goesOn || in[BlockSize] == '\n')) {
+    if ((crs >> (length - 1)) != 0 && (!goesOn || in[length] == '\n')) {
         crs &= ~(std::uint64_t{1} << --length);
         if (length == 0)
             return {0, 0, 0, 0};
@@ -568,7 +663,7 @@ TPairTable::ConvertTextBlock(const unsigned char* in, const unsigned char* end, 
     // A lead byte whose next byte lies past the block goes with the next
     // block, or waits for the next text; one before a CR cut off above is
     // lone, and stays.
-    if ((leads & lastBit) != 0 && (length == BlockSize || endsText)) {
+    if ((leads & lastBit) != 0 && (length == limit || endsText)) {
         leads &= ~lastBit;
         --converted;
         waits = endsText;
@@ -578,10 +673,20 @@ TPairTable::ConvertTextBlock(const unsigned char* in, const unsigned char* end, 
     // pairs of lead bytes, such as GB2312's, there is none to check.
     if ((leads & ~(high >> 1)) != 0) {
         const std::uint64_t lone = leads & ~(TrailBytes(block) >> 1);
+        // A four-byte character is converted on its own, and the block
+        // ends before it.
+        for (std::uint64_t four = FFour != nullptr ? lone : 0; four != 0; four &= four - 1) {
+            const auto at = static_cast<std::size_t>(std::countr_zero(four));
+            if (FourBytePrefix(in + at, static_cast<std::size_t>(end - in) - at) == 0)
+                continue;
+            if (at == 0)
+                return ConvertFourBytes(in, end, out, pending, unmapped);
+            return ConvertTextBlockUpTo<Style>(in, end, out, pending, unmapped, at);
+        }
         if (lone != 0) {
             leads &= ~lone;
             wideLone = lone & BytesFrom(block, FirstCharacterByte);
-            FUnmapped += CountBits(wideLone);
+            unmapped += CountBits(wideLone);
         }
     }
     // No line end is a trail byte, and a lead byte before one leads no
@@ -598,11 +703,12 @@ TPairTable::ConvertTextBlock(const unsigned char* in, const unsigned char* end, 
     }
     const std::uint64_t wide = wideLone | bareCrs | bareLfs;
     if (waits)
-        pending = {true, in[converted]};
+        pending = {{in[converted]}, 1};
     const std::size_t taken = converted + (waits ? 1 : 0);
     if (wide == 0) {
         Store(block, out);
-        FUnmapped += PutEntries(WholeEntries{FData, FByPair, FCount, FBase}, in, leads, out);
+        unmapped += PutEntries(WholeEntries{FData, FByPair, FCount, FBase, FFour, FFourCount}, in,
+                               leads, out);
         if (ends == 0)
             return {taken, converted, 0, 0};
         const std::size_t lineEnd = LastBit(ends) + 1;
@@ -613,7 +719,8 @@ TPairTable::ConvertTextBlock(const unsigned char* in, const unsigned char* end, 
     alignas(16) char staged[2 * BlockSize];
     Store(block, staged);
     Store(Block{}, staged + BlockSize);
-    FUnmapped += PutEntries(WholeEntries{FData, FByPair, FCount, FBase}, in, leads, staged);
+    unmapped += PutEntries(WholeEntries{FData, FByPair, FCount, FBase, FFour, FFourCount}, in,
+                           leads, staged);
     for (std::uint64_t at = wideLone; at != 0; at &= at - 1)
         staged[std::countr_zero(at)] = ' ';
     for (std::uint64_t at = bareLfs; at != 0; at &= at - 1)
@@ -630,14 +737,39 @@ TPairTable::ConvertTextBlock(const unsigned char* in, const unsigned char* end, 
     return {taken, converted + wides, lastEnd + 1, lastEnd + 1 + widesThrough};
 }
 
+template <LineEndStyle Style>
+TPairTable::TextBlock TPairTable::ConvertTextBlockUpTo(const unsigned char* in,
+                                                       const unsigned char* end, char* out,
+                                                       PendingLead& pending, std::size_t& unmapped,
+                                                       std::size_t limit) const {
+    return ConvertTextBlock<Style>(in, end, out, pending, unmapped, limit);
+}
+
+// A four-byte character at `in`, or the first bytes of one that ends the
+// text, which wait.
+TPairTable::TextBlock TPairTable::ConvertFourBytes(const unsigned char* in,
+                                                   const unsigned char* end, char* out,
+                                                   PendingLead& pending,
+                                                   std::size_t& unmapped) const {
+    const auto left = static_cast<std::size_t>(end - in);
+    if (left < 4) {
+        pending.count = static_cast<std::uint8_t>(left);
+        std::memcpy(pending.bytes, in, left);
+        return {left, 0, 0, 0};
+    }
+    PutFour(in, out, unmapped);
+    return {4, 2, 0, 0};
+}
+
 // ConvertText one byte at a time, for a table the block loop cannot take.
 TextStep TPairTable::ConvertTextBytes(const unsigned char* in, const unsigned char* end, char* out,
-                                      std::size_t room, PendingLead& pending, LineEndStyle style) {
+                                      std::size_t room, PendingLead& pending,
+                                      LineEndStyle style) const {
     const unsigned char* const start = in;
     char* const outStart = out;
     char* const outEnd = out + room;
-    out = TakePending(in, out, pending);
     TextStep step;
+    out = TakePending(in, end, out, pending, step.unmapped);
     while (in != end && static_cast<std::size_t>(outEnd - out) >= TextRoom) {
         if (*in == '\r' || *in == '\n') {
             if (*in == '\r' && in + 1 == end)
@@ -654,7 +786,7 @@ TextStep TPairTable::ConvertTextBytes(const unsigned char* in, const unsigned ch
             step.linesWritten = static_cast<std::size_t>(out - outStart);
             continue;
         }
-        out = ConvertByte(in, end, out, pending);
+        out = ConvertByte(in, end, out, pending, step.unmapped);
     }
     step.taken = static_cast<std::size_t>(in - start);
     step.written = static_cast<std::size_t>(out - outStart);
@@ -664,23 +796,40 @@ TextStep TPairTable::ConvertTextBytes(const unsigned char* in, const unsigned ch
 // One step of the plain loop: the byte at `in`, with its trail byte when it
 // leads a pair; a byte that ends the text and may lead one waits in `pending`.
 char* TPairTable::ConvertByte(const unsigned char*& in, const unsigned char* end, char* out,
-                              PendingLead& pending) {
+                              PendingLead& pending, std::size_t& unmapped) const {
     const unsigned char b = *in++;
-    if (b < FirstLeadByte)
+    if (b < FirstLeadByte) {
         *out++ = static_cast<char>(b);
-    else if (in == end)
-        pending = {true, b};
-    else if (*in >= FirstTrailByte)
-        out = Put(b, *in++, out);
-    else
-        out = PutLone(b, out);
-    return out;
+        return out;
+    }
+    if (in == end) {
+        pending = {{b}, 1};
+        return out;
+    }
+    if (*in >= FirstTrailByte)
+        return Put(b, *in++, out, unmapped);
+    if (FFour != nullptr) {
+        const auto left = static_cast<std::size_t>(end - in) + 1;
+        const std::size_t prefix = FourBytePrefix(in - 1, left);
+        if (prefix == 4) {
+            out = PutFour(in - 1, out, unmapped);
+            in += 3;
+            return out;
+        }
+        if (prefix != 0 && prefix == left) {
+            pending.count = static_cast<std::uint8_t>(left);
+            std::memcpy(pending.bytes, in - 1, left);
+            in = end;
+            return out;
+        }
+    }
+    return PutLone(b, out, unmapped);
 }
 
 // The loop one pair at a time, for a table the block loop cannot take.
 char* TPairTable::ConvertBytes(const unsigned char* in, const unsigned char* end, char* out,
-                               PendingLead& pending) {
+                               PendingLead& pending, std::size_t& unmapped) const {
     while (in != end)
-        out = ConvertByte(in, end, out, pending);
+        out = ConvertByte(in, end, out, pending, unmapped);
     return out;
 }

@@ -9,11 +9,12 @@
 #include <string>
 #include <string_view>
 
-// A byte that ended one part of a line and may lead a pair with the first
-// byte of the next.
+// Bytes that ended one part of a line and may begin a character with the
+// first bytes of the next: a lead byte, or up to three bytes of a GB18030
+// four-byte sequence.
 struct PendingLead {
-    bool waiting = false;
-    unsigned char byte = 0;
+    unsigned char bytes[3] = {};
+    std::uint8_t count = 0;
 };
 
 // What one call of TPairTable::ConvertText did.
@@ -24,6 +25,8 @@ struct TextStep {
     // last line end; both 0 when there was none.
     std::size_t linesTaken = 0;
     std::size_t linesWritten = 0;
+    // Characters that became two spaces, having no counterpart.
+    std::size_t unmapped = 0;
 };
 
 // A part of a line in a buffer that may be read for TPairTable::Overread
@@ -38,10 +41,15 @@ struct PaddedPart {
 // A byte 0x81 to 0xFF leads a pair when the next byte is 0x40 or above, as
 // every trail byte of GB2312, Big5 and their extensions is; the pair's
 // two-byte entry is read at 2 * ((code - base) mod 65536), and a pair beyond
-// the last entry gives two spaces. A byte 0xA1 or above that leads no pair
-// gives two spaces; every other byte passes unchanged. So a character of an
-// extension the table lacks becomes two spaces and never takes an ASCII byte
-// or a line end with it. An entry ends at a zero byte.
+// the last entry gives two spaces. A table that reads GB18030 takes a byte
+// 0x81 to 0xFE, a digit, a byte 0x81 to 0xFE and a digit as one character
+// and gives its entry. A byte 0xA1 or above that leads nothing gives two
+// spaces; every other byte passes unchanged. So a character of an extension
+// the table lacks becomes two spaces and never takes an ASCII byte or a line
+// end with it. An entry ends at a zero byte.
+//
+// The table keeps nothing between calls: each call adds the characters that
+// became two spaces, having no counterpart, to the caller's `unmapped`.
 class TPairTable {
   public:
     static constexpr std::size_t BlockSize = 64;
@@ -65,27 +73,37 @@ class TPairTable {
     // be empty.
     TPairTable(std::span<const unsigned char> entries, std::uint16_t base,
                std::span<const unsigned char> byPair = {});
+    // A table by every pair of bytes alone, with the entries of GB18030's
+    // four-byte codes: records of 8 bytes in ascending order, the code's
+    // number (from 81 30 81 30 on, little-endian) in 4 and its entry in 2.
+    TPairTable(std::span<const unsigned char> byPair, std::span<const unsigned char> fourBytes);
 
     // Returns `source` converted, as one line.
-    ByteString Convert(std::string_view source);
+    ByteString Convert(std::string_view source) const;
+    ByteString Convert(std::string_view source, std::size_t& unmapped) const;
 
     // Converts one part of a line, writing at `out`, which has room for
     // Room(part.size()) bytes; returns the end of the converted text. A byte
     // that ends the part and may lead a pair waits in `pending`.
-    char* ConvertPart(std::string_view part, char* out, PendingLead& pending);
-    char* ConvertPart(PaddedPart part, char* out, PendingLead& pending);
+    char* ConvertPart(std::string_view part, char* out, PendingLead& pending,
+                      std::size_t& unmapped) const;
+    char* ConvertPart(PaddedPart part, char* out, PendingLead& pending,
+                      std::size_t& unmapped) const;
     // The same, appending to `out`.
-    void ConvertPart(std::string_view part, std::string& out, PendingLead& pending);
+    void ConvertPart(std::string_view part, std::string& out, PendingLead& pending,
+                     std::size_t& unmapped) const;
 
     // Converts text made of whole lines, writing at `out`, which has room
     // for lines.size() + ExtraRoom bytes, exactly as converting each line on
     // its own and ending it as `style` says would. Returns how much of the
     // text it converted, always up to where a pair or a single byte starts:
     // all of it, or less where a line end would be written otherwise than
-    // read (up to the start of the block that holds it) or where a lone
-    // lead byte would give two bytes for one (up to that byte). Converts
-    // nothing with a table the block loop cannot take.
-    std::size_t ConvertLines(PaddedPart lines, char* out, LineEndStyle style);
+    // read (up to the start of the block that holds it), or where a lone
+    // lead byte would give two bytes for one or a four-byte code two for
+    // four (up to that byte). Converts nothing with a table the block loop
+    // cannot take.
+    std::size_t ConvertLines(PaddedPart lines, char* out, LineEndStyle style,
+                             std::size_t& unmapped) const;
 
     // Converts text as file conversion reads it, writing at `out`, which
     // has room for `room` bytes: a line ends at CR LF, CR or LF, and its end
@@ -94,28 +112,26 @@ class TPairTable {
     // the text waits there. Stops where fewer than TextRoom bytes of room
     // are left, and before a CR that ends the text, whose LF may come next.
     TextStep ConvertText(PaddedPart text, char* out, std::size_t room, PendingLead& pending,
-                         LineEndStyle style);
+                         LineEndStyle style) const;
 
-    // Ends a line: a byte still waiting leads no pair. Writes at most 2
+    // Ends a line: bytes still waiting begin no character. Writes at most 6
     // bytes at `out` and returns the end.
-    char* FinishLine(char* out, PendingLead& pending);
-    void FinishLine(std::string& out, PendingLead& pending);
+    char* FinishLine(char* out, PendingLead& pending, std::size_t& unmapped) const;
+    void FinishLine(std::string& out, PendingLead& pending, std::size_t& unmapped) const;
 
-    // Characters that became two spaces, having no counterpart in the table,
-    // since the table was made or last reset.
-    std::size_t Unmapped() const { return FUnmapped; }
-    void ResetUnmapped() { FUnmapped = 0; }
-    // Takes back characters counted that another conversion put right.
-    void ForgetUnmapped(std::size_t count) { FUnmapped -= count; }
+    // Whether the table reads GB18030's four-byte codes.
+    bool ReadsFourByteCodes() const { return FFour != nullptr; }
 
   private:
-    char* Put(unsigned lead, unsigned trail, char* out);
-    char* PutLone(unsigned char byte, char* out);
-    char* TakePending(const unsigned char*& in, char* out, PendingLead& pending);
+    char* Put(unsigned lead, unsigned trail, char* out, std::size_t& unmapped) const;
+    char* PutFour(const unsigned char* sequence, char* out, std::size_t& unmapped) const;
+    char* PutLone(unsigned char byte, char* out, std::size_t& unmapped) const;
+    char* TakePending(const unsigned char*& in, const unsigned char* end, char* out,
+                      PendingLead& pending, std::size_t& unmapped) const;
     char* ConvertByte(const unsigned char*& in, const unsigned char* end, char* out,
-                      PendingLead& pending);
+                      PendingLead& pending, std::size_t& unmapped) const;
     char* ConvertBytes(const unsigned char* in, const unsigned char* end, char* out,
-                       PendingLead& pending);
+                       PendingLead& pending, std::size_t& unmapped) const;
     struct TextBlock {
         std::size_t taken;
         std::size_t written;
@@ -125,12 +141,19 @@ class TPairTable {
     };
     template <LineEndStyle Style>
     TextStep ConvertTextBlocks(const unsigned char* in, const unsigned char* end, char* out,
-                               std::size_t room, PendingLead& pending);
+                               std::size_t room, PendingLead& pending) const;
     template <LineEndStyle Style>
     TextBlock ConvertTextBlock(const unsigned char* in, const unsigned char* end, char* out,
-                               PendingLead& pending);
+                               PendingLead& pending, std::size_t& unmapped,
+                               std::size_t limit = BlockSize) const;
+    template <LineEndStyle Style>
+    TextBlock ConvertTextBlockUpTo(const unsigned char* in, const unsigned char* end, char* out,
+                                   PendingLead& pending, std::size_t& unmapped,
+                                   std::size_t limit) const;
+    TextBlock ConvertFourBytes(const unsigned char* in, const unsigned char* end, char* out,
+                               PendingLead& pending, std::size_t& unmapped) const;
     TextStep ConvertTextBytes(const unsigned char* in, const unsigned char* end, char* out,
-                              std::size_t room, PendingLead& pending, LineEndStyle style);
+                              std::size_t room, PendingLead& pending, LineEndStyle style) const;
 
     const unsigned char* FData;
     const unsigned char* FByPair;
@@ -141,5 +164,7 @@ class TPairTable {
     // by its first byte's top bit, and no code below the base wraps round
     // into the table: the block loop relies on all three.
     bool FBlockwise;
-    std::size_t FUnmapped = 0;
+    // GB18030's four-byte codes, when the table reads them.
+    const unsigned char* FFour = nullptr;
+    std::size_t FFourCount = 0;
 };

@@ -5,9 +5,11 @@
 #include <span>
 
 // A phrase table as make_phrases.py lays it out, read where it lies: a
-// bitmap of the (hashed) first two codes of the phrases, and a hash of the
-// first two codes leading to a group of phrases, longest first, each a
-// source and a target of the same length.
+// filter that tells, of two characters in a row, whether a phrase that
+// changes the text may start with them, and whether some phrase may hold
+// them or start with them; and a hash of the first two characters that
+// holds the phrase of just these two, and leads to the longer ones, longest
+// first. Source and target of a phrase have the same length.
 class TPhraseTable {
   public:
     // The longest phrase a table may hold, in bytes.
@@ -26,26 +28,44 @@ class TPhraseTable {
 
     std::size_t LongestBytes() const { return FLongestBytes; }
 
+    // What the filter says of the two characters at `at`: whether a phrase
+    // that changes the text starts with them, whether some phrase holds
+    // them in a row. Either may say yes when no phrase has them, never no
+    // when one has.
+    bool MayChange(const unsigned char* at) const {
+        const std::uint32_t entry = Mixed(at) >> FFilterShift;
+        return (FChanges[entry >> 3] >> (entry & 7) & 1) != 0;
+    }
+    bool MayBeInside(const unsigned char* at) const { return (Marks(at) & Inside) != 0; }
+
     // The longest phrase whose source starts at `at`, where a pair starts,
-    // and ends by `end`. Most places start none, as a bitmap of the first
-    // two characters of the phrases tells.
+    // and ends by `end`. Most places start none, as the filter tells.
     Match Find(const unsigned char* at, const unsigned char* end) const {
-        if (end - at < 4)
+        if (end - at < 4 || (Marks(at) & Starts) == 0)
             return {};
-        const std::uint32_t key = std::uint32_t{at[0]} << 24 | at[1] << 16 | at[2] << 8 | at[3];
-        const std::uint32_t mixed = key * 0x9E37'79B1u;
-        if ((FPairs[mixed >> 17] & (1u << ((mixed >> 14) & 7))) == 0)
-            return {};
-        return FindInSlots(at, end, key, mixed);
+        return FindInSlots(at, end);
     }
 
   private:
-    Match FindInSlots(const unsigned char* at, const unsigned char* end, std::uint32_t key,
-                      std::uint32_t mixed) const;
+    static constexpr unsigned Inside = 1;
+    static constexpr unsigned Starts = 2;
 
-    const unsigned char* FPairs = nullptr;
+    unsigned Marks(const unsigned char* at) const {
+        const std::uint32_t entry = Mixed(at) >> FFilterShift;
+        return FMarks[entry >> 2] >> (2 * (entry & 3)) & 3;
+    }
+    static std::uint32_t Key(const unsigned char* at) {
+        return std::uint32_t{at[0]} << 24 | at[1] << 16 | at[2] << 8 | at[3];
+    }
+    static std::uint32_t Mixed(const unsigned char* at) { return Key(at) * 0x9E37'79B1u; }
+
+    Match FindInSlots(const unsigned char* at, const unsigned char* end) const;
+
+    const unsigned char* FChanges = nullptr;
+    const unsigned char* FMarks = nullptr;
     const unsigned char* FSlots = nullptr;
     const unsigned char* FRecords = nullptr;
+    unsigned FFilterShift = 0;
     std::uint32_t FSlotMask = 0;
     unsigned FSlotShift = 0;
     std::size_t FLongestBytes = 0;

@@ -10,10 +10,6 @@ bool IsBlankOrControl(char byte) {
     return static_cast<unsigned char>(byte) <= ' ';
 }
 
-char Capital(char byte) {
-    return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - ('a' - 'A')) : byte;
-}
-
 bool FolderExists(const ByteString& folder) {
     struct stat status {};
     return ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
@@ -49,13 +45,15 @@ ByteString OtherFolderDestination(const ByteString& folder, const ByteString& so
 }
 
 bool SameFolder(const ByteString& first, const ByteString& second) {
-    if (first.size() != second.size())
-        return false;
-    for (ByteString::size_type i = 0; i < first.size(); ++i) {
-        if (Capital(first[i]) != Capital(second[i]))
-            return false;
-    }
-    return true;
+    return first == second;
+}
+
+bool FolderExistsOrCanBeMade(const ByteString& folder) {
+    if (FolderExists(folder))
+        return true;
+    // The folder part of the name without its own trailing "/".
+    ByteString above = ExtractFilePath(folder.substr(0, folder.find_last_not_of('/') + 1));
+    return FolderExists(above.empty() ? ByteString(".") : above);
 }
 
 bool EnsureFolder(const ByteString& folder) {

@@ -22,9 +22,12 @@ ByteString DestinationFolder(const ByteString& fieldText);
 // The destination folder followed by the source's file name part.
 ByteString OtherFolderDestination(const ByteString& folder, const ByteString& source);
 
-// Whether two folders are the same name: equal lengths, byte by byte, with
-// every byte from "a" to "z" taken as its capital.
+// Whether two folders are the same name, byte for byte: this system tells
+// SRCX from srcx.
 bool SameFolder(const ByteString& first, const ByteString& second);
+
+// Whether `folder` exists as a folder, or only its last level is missing.
+bool FolderExistsOrCanBeMade(const ByteString& folder);
 
 // Whether `folder` exists as a folder or could be created; only its last
 // level is created.

@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace {
 
@@ -24,15 +25,21 @@ constexpr std::string_view CrLf = "\r\n";
 static_assert(TTextReader::Overread >= TPairTable::Overread,
               "the converters read past a line part in the reader's buffer");
 
+// The labels a declaration of the source's encoding may carry, and the
+// target's label.
+constexpr std::string_view GbLabels[] = {"gb2312",  "gbk",     "x-gbk",   "cp936",
+                                         "gb18030", "chinese", "csgb2312"};
+constexpr std::string_view Big5Labels[] = {"big5", "big5-hkscs", "cn-big5", "x-x-big5", "cp950"};
+
 struct Declarations {
-    std::string_view searched;
-    std::string_view replacement;
+    std::span<const std::string_view> labels;
+    std::string_view target;
 };
 
 constexpr Declarations DeclarationsFor(ConversionDirection direction) {
     if (direction == ConversionDirection::Big5ToGb)
-        return {"charset=big5", "charset=gb2312"};
-    return {"charset=gb2312", "charset=big5"};
+        return {Big5Labels, "gb2312"};
+    return {GbLabels, "big5"};
 }
 
 // What a converter carries from one part of a line to the next, and the room
@@ -73,8 +80,8 @@ template <typename Converter> struct OpenLine {
 // a lead byte that ends a part waits for its trail byte in the next.
 template <typename Converter>
 void ConvertLinePart(TTextReader& source, TTextWriter& dest, TCharsetRewriter& rewriter,
-                     Converter& converter, LineEndStyle style, PartBuffers& buffers,
-                     OpenLine<Converter>& line) {
+                     const Converter& converter, LineEndStyle style, PartBuffers& buffers,
+                     OpenLine<Converter>& line, std::size_t& unmapped) {
     const LinePart part = source.ReadLinePart();
     const bool rewrite = rewriter.Searching();
     if (rewrite) {
@@ -92,10 +99,10 @@ void ConvertLinePart(TTextReader& source, TTextWriter& dest, TCharsetRewriter& r
     char* const direct = space.size() >= size ? space.data() : nullptr;
     char* const room = direct != nullptr ? direct : buffers.Room(size);
     // The reader's buffer may be read past the part; the rewritten text may not.
-    char* end = rewrite ? converter.ConvertPart(text, room, line.pending)
-                        : converter.ConvertPart(PaddedPart{text}, room, line.pending);
+    char* end = rewrite ? converter.ConvertPart(text, room, line.pending, unmapped)
+                        : converter.ConvertPart(PaddedPart{text}, room, line.pending, unmapped);
     if (part.endsLine) {
-        end = converter.FinishLine(end, line.pending);
+        end = converter.FinishLine(end, line.pending, unmapped);
         const std::string_view lineEnd = style == LineEndStyle::CrLf ? CrLf : part.lineEnd;
         end = std::copy(lineEnd.begin(), lineEnd.end(), end);
     }
@@ -112,8 +119,9 @@ void ConvertLinePart(TTextReader& source, TTextWriter& dest, TCharsetRewriter& r
 // scratch room to fill it up. Returns false when it took nothing: at the end
 // of the input, or at a CR that ends what the buffer holds.
 template <typename Converter>
-bool ConvertBuffered(TTextReader& source, TTextWriter& dest, Converter& converter,
-                     LineEndStyle style, PartBuffers& buffers, OpenLine<Converter>& line) {
+bool ConvertBuffered(TTextReader& source, TTextWriter& dest, const Converter& converter,
+                     LineEndStyle style, PartBuffers& buffers, OpenLine<Converter>& line,
+                     std::size_t& unmapped) {
     constexpr std::size_t ScratchRoom = 4096;
     const std::string_view text = source.PeekText();
     const std::span<char> space = dest.Space();
@@ -124,6 +132,7 @@ bool ConvertBuffered(TTextReader& source, TTextWriter& dest, Converter& converte
         converter.ConvertText(PaddedPart{text}, room, roomSize, line.pending, style);
     if (step.taken == 0 && step.written == 0)
         return false;
+    unmapped += step.unmapped;
     const std::uint64_t position = dest.Position();
     source.Skip(step.taken);
     if (direct)
@@ -143,8 +152,9 @@ bool ConvertBuffered(TTextReader& source, TTextWriter& dest, Converter& converte
 // straight into the writer's, as far as the converter can take them as they
 // stand; it stops where a line starts. Returns false when it took nothing:
 // then the next line goes part by part.
-bool ConvertBuffered(TTextReader& source, TTextWriter& dest, TPhraseConverter& converter,
-                     LineEndStyle style, PartBuffers&, OpenLine<TPhraseConverter>& line) {
+bool ConvertBuffered(TTextReader& source, TTextWriter& dest, const TPhraseConverter& converter,
+                     LineEndStyle style, PartBuffers&, OpenLine<TPhraseConverter>& line,
+                     std::size_t& unmapped) {
     if (line.open)
         return false;
     const std::span<char> space = dest.Space();
@@ -153,7 +163,8 @@ bool ConvertBuffered(TTextReader& source, TTextWriter& dest, TPhraseConverter& c
     const std::string_view lines = source.PeekLines(space.size() - TPairTable::ExtraRoom);
     if (lines.empty())
         return false;
-    const std::size_t converted = converter.ConvertLines(PaddedPart{lines}, space.data(), style);
+    const std::size_t converted =
+        converter.ConvertLines(PaddedPart{lines}, space.data(), style, unmapped);
     if (converted == 0)
         return false;
     dest.Commit(converted);
@@ -161,9 +172,11 @@ bool ConvertBuffered(TTextReader& source, TTextWriter& dest, TPhraseConverter& c
     return true;
 }
 
+// Converts the whole source; adds the characters without counterpart to
+// `unmapped`.
 template <typename Converter>
 void ConvertLines(TTextReader& source, TTextWriter& dest, TCharsetRewriter& rewriter,
-                  Converter& converter, LineEndStyle style) {
+                  const Converter& converter, LineEndStyle style, std::size_t& unmapped) {
     PartBuffers buffers;
     OpenLine<Converter> line;
     for (;;) {
@@ -174,8 +187,8 @@ void ConvertLines(TTextReader& source, TTextWriter& dest, TCharsetRewriter& rewr
                 return;
             // The declaration is searched for a line at a time.
             if (rewriter.Searching() ||
-                !ConvertBuffered(source, dest, converter, style, buffers, line))
-                ConvertLinePart(source, dest, rewriter, converter, style, buffers, line);
+                !ConvertBuffered(source, dest, converter, style, buffers, line, unmapped))
+                ConvertLinePart(source, dest, rewriter, converter, style, buffers, line, unmapped);
         } catch (...) {
             // A read that fails inside a line leaves no half line behind.
             dest.Rewind(line.start);
@@ -221,47 +234,40 @@ void CloseBoth(TTextReader& source, TTextWriter& dest, const StreamNames& names)
         throw *firstFailure;
 }
 
-// The table of the direction, whose count of characters without counterpart
-// a conversion reads.
-TPairTable& PairsOf(ConversionDirection direction, const Converters& converters) {
-    return direction == ConversionDirection::Big5ToGb ? converters.Big5ToGb.Pairs()
-                                                      : converters.GbToBig5.Pairs();
-}
-
 void ConvertAll(TTextReader& source, TTextWriter& dest, TCharsetRewriter& rewriter,
-                const ConversionOptions& options, const Converters& converters) {
+                const ConversionOptions& options, const Converters& converters,
+                std::size_t& unmapped) {
     if (options.byPhrase) {
-        TPhraseConverter phrases(converters.Big5ToGb, converters.GbToBig5, options.direction);
-        ConvertLines(source, dest, rewriter, phrases, options.lineEnds);
+        const TPhraseConverter phrases(converters.Big5ToGb, converters.GbToBig5, options.direction);
+        ConvertLines(source, dest, rewriter, phrases, options.lineEnds, unmapped);
     } else if (options.direction == ConversionDirection::Big5ToGb)
-        ConvertLines(source, dest, rewriter, converters.Big5ToGb, options.lineEnds);
+        ConvertLines(source, dest, rewriter, converters.Big5ToGb, options.lineEnds, unmapped);
     else
-        ConvertLines(source, dest, rewriter, converters.GbToBig5, options.lineEnds);
+        ConvertLines(source, dest, rewriter, converters.GbToBig5, options.lineEnds, unmapped);
 }
 
 FileConversion ConvertAndClose(TTextReader& source, TTextWriter& dest, const StreamNames& names,
                                const ConversionOptions& options, const Converters& converters,
                                const ShowMessage& showMessage) {
     const Declarations declarations = DeclarationsFor(options.direction);
-    TCharsetRewriter rewriter(declarations.searched, declarations.replacement,
+    TCharsetRewriter rewriter(declarations.labels, declarations.target,
                               ShouldModifyCharset(names.source, options));
-    TPairTable& pairs = PairsOf(options.direction, converters);
-    const std::size_t unmappedBefore = pairs.Unmapped();
     FileConversion result;
     try {
-        ConvertAll(source, dest, rewriter, options, converters);
+        ConvertAll(source, dest, rewriter, options, converters, result.unmapped);
         result.whole = true;
+    } catch (const EInOutError& e) {
+        showMessage(e.FileName().empty() ? names.source : e.FileName(), e.Value());
     } catch (const Exception& e) {
-        showMessage(e.Value());
+        showMessage(names.source, e.Value());
     } catch (const std::exception& e) {
-        showMessage(TMessage(MessageId::Verbatim, {e.what()}));
+        showMessage(names.source, TMessage(MessageId::Verbatim, {e.what()}));
     }
-    result.unmapped = pairs.Unmapped() - unmappedBefore;
 
     CloseBoth(source, dest, names);
 
     if (const auto mark = source.MarkBeforeMoreBytes(); result.whole && mark)
-        showMessage(TrailingBytesMessage(names.source, *mark));
+        showMessage(names.source, TrailingBytesMessage(names.source, *mark));
     return result;
 }
 
@@ -298,6 +304,24 @@ TextLooks LooksOfFile(const ByteString& fileName) {
     return looks;
 }
 
+std::optional<TMessage> WrongInputOf(const ByteString& sourceName,
+                                     const ConversionOptions& options) {
+    // What a pipe or a device gives is read once, by the conversion, which
+    // makes the same check on it.
+    struct stat status {};
+    if (options.force || ::stat(sourceName.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    TextLooks looks = TextLooks::Unclear;
+    try {
+        looks = LooksOfFile(sourceName);
+    } catch (const EInOutError&) {
+        return std::nullopt;
+    }
+    if (!TInputCheck::IsWrongInput(looks, options.direction))
+        return std::nullopt;
+    return EWrongInput(sourceName, looks, options.direction).Value();
+}
+
 FileConversion ConvertFile(const ByteString& sourceName, const ByteString& destName,
                            const ConversionOptions& options, const Converters& converters,
                            const ShowMessage& showMessage, const BufferSizes& buffers) {
@@ -315,12 +339,12 @@ FileConversion ConvertInto(TTextReader& source, const ByteString& sourceName,
     CheckInput(source, sourceName, options);
     TDestinationFile destination(destName, sourceIdentity);
     TTextWriter dest(destination.TakeFile(), buffers.write,
-                     destination.IsTemporary() ? FileStart::OurOwn : FileStart::Shared);
+                     destination.WritesFromStart() ? FileStart::OurOwn : FileStart::Shared,
+                     destName);
     const FileConversion result =
         ConvertAndClose(source, dest, {sourceName, destName}, options, converters, showMessage);
-    // A new destination keeps what was converted before a failure, as a file
-    // written in place would; an existing one stays as it was.
-    if (result.whole || !destination.Existed())
+    // A part of the text under the destination's name would look converted.
+    if (result.whole)
         destination.Keep();
     return result;
 }

@@ -17,12 +17,13 @@
 
 // The converters a conversion uses; the window owns them.
 struct Converters {
-    TBIG2GB& Big5ToGb;
-    TGB2BIG& GbToBig5;
+    const TBIG2GB& Big5ToGb;
+    const TGB2BIG& GbToBig5;
 };
 
-// Shows a message to the user; modal: returns when the user has answered.
-using ShowMessage = std::function<void(const TMessage& message)>;
+// Shows a message about the file `fileName` to the user; modal: returns when
+// the user has answered.
+using ShowMessage = std::function<void(const ByteString& fileName, const TMessage& message)>;
 
 // Sizes of the file buffers; a line of any length needs no more memory.
 struct BufferSizes {
@@ -44,15 +45,16 @@ struct FileConversion {
 // encoding in lines 1 to 21 is rewritten to the destination's.
 //
 // A regular destination is replaced once the conversion is complete and
-// closed (TDestinationFile); until then it stays as it was. After a failure
-// inside the loop, an existing destination stays as it was and a new one
-// holds what was converted before the failure.
+// closed (TDestinationFile); until then it stays as it was. After any
+// failure an existing destination stays as it was and a new one is not
+// made.
 //
 // Raises EInOutError, naming the file, for failures while opening or
-// closing; failures inside the loop go to showMessage and the result is not
-// whole. Unless `options` forces it, a source whose start looks like
-// another kind of text than the direction reads (TInputCheck) raises
-// EWrongInput before anything is written.
+// closing; failures inside the loop go to showMessage, naming the source,
+// or the destination when writing it failed, and the result is not whole.
+// Unless `options` forces it, a source whose start looks like another kind
+// of text than the direction reads (TInputCheck) raises EWrongInput before
+// anything is written.
 FileConversion ConvertFile(const ByteString& sourceName, const ByteString& destName,
                            const ConversionOptions& options, const Converters& converters,
                            const ShowMessage& showMessage, const BufferSizes& buffers = {});
@@ -62,6 +64,13 @@ FileConversion ConvertFile(const ByteString& sourceName, const ByteString& destN
 TextLooks LooksOfStart(TTextReader& source);
 // The same for the file `fileName`. Raises EInOutError.
 TextLooks LooksOfFile(const ByteString& fileName);
+// Why `sourceName` is not to be converted with `options`: its start looks
+// like another kind of text than the direction reads, and `options` does
+// not force it. Nothing when it may be converted, cannot be read (the
+// conversion then meets that failure itself) or is no regular file, which
+// only the conversion reads.
+std::optional<TMessage> WrongInputOf(const ByteString& sourceName,
+                                     const ConversionOptions& options);
 
 // ConvertFile from a source that is already open, such as standard input;
 // `sourceIdentity` is the source's, for the destination not to be it.

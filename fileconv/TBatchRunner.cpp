@@ -5,14 +5,21 @@
 #include "EInOutError.h"
 #include "EWrongInput.h"
 #include "Exception.h"
+#include "FileLinks.h"
 #include "FileNames.h"
 #include "IoErrorCodes.h"
 #include "TFileIdentity.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <map>
 #include <optional>
+#include <set>
 #include <sys/stat.h>
 #include <tuple>
+#include <unistd.h>
 
 namespace {
 
@@ -22,25 +29,130 @@ ByteString FolderOf(const ByteString& fileName) {
 }
 
 // What two destinations that are the same file share: the file, or, for one
-// that does not exist yet, its folder and name. None for a device or pipe,
-// which any number of entries may write.
+// that does not exist yet, the folder and name its links end at. None for a
+// device or pipe, which any number of entries may write.
 using DestinationKey = std::tuple<std::optional<TFileIdentity>, ByteString>;
 
 std::optional<DestinationKey> KeyOf(const ByteString& dest) {
     if (const auto file = TFileIdentity::Of(dest))
         return DestinationKey{file, {}};
-    struct stat status {};
-    if (::stat(dest.c_str(), &status) == 0)
+    ByteString target;
+    if (FollowLinks(dest, target) != 0 || DescriptorNamed(target))
         return std::nullopt;
-    const ByteString folder = FolderOf(dest);
+    struct stat status {};
+    if (::stat(target.c_str(), &status) == 0)
+        return std::nullopt;
+    const ByteString folder = FolderOf(target);
     if (const auto identity = TFileIdentity::OfFolder(folder))
-        return DestinationKey{identity, ExtractFileName(dest)};
-    return DestinationKey{std::nullopt, dest};
+        return DestinationKey{identity, ExtractFileName(target)};
+    return DestinationKey{std::nullopt, target};
+}
+
+// Whether the file system can take the name: no part longer than its folder
+// allows, nor the whole longer than a path may be.
+bool NameFits(const ByteString& fileName) {
+    if (fileName.size() >= PATH_MAX)
+        return false;
+    const long pathconfMax = ::pathconf(FolderOf(fileName).c_str(), _PC_NAME_MAX);
+    const auto nameMax = static_cast<std::size_t>(pathconfMax > 0 ? pathconfMax : NAME_MAX);
+    std::size_t start = 0;
+    while (start <= fileName.size()) {
+        const std::size_t slash = std::min(fileName.find('/', start), fileName.size());
+        if (slash - start > nameMax)
+            return false;
+        start = slash + 1;
+    }
+    return true;
+}
+
+std::vector<BatchSource> Listed(const std::vector<ByteString>& names) {
+    std::vector<BatchSource> sources;
+    sources.reserve(names.size());
+    for (const ByteString& name : names)
+        sources.push_back(BatchSource::Listed(name));
+    return sources;
+}
+
+// A folder's real name, links followed; for one that does not exist yet,
+// its nearest existing folder's real name and the rest as written.
+ByteString RealFolderName(ByteString folder) {
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    if (folder.empty())
+        folder = ".";
+    if (char* real = ::realpath(folder.c_str(), nullptr)) {
+        ByteString name = real;
+        std::free(real);
+        return name;
+    }
+    const auto slash = folder.rfind('/');
+    if (errno != ENOENT || slash == ByteString::npos)
+        return folder;
+    const ByteString parent =
+        RealFolderName(slash == 0 ? ByteString("/") : folder.substr(0, slash));
+    return (parent == "/" ? parent : parent + "/") + folder.substr(slash + 1);
+}
+
+// Whether `inner` is `outer` or a folder below it; both real names.
+bool IsWithin(const ByteString& inner, const ByteString& outer) {
+    if (outer == "/")
+        return true;
+    return inner.starts_with(outer) && (inner.size() == outer.size() || inner[outer.size()] == '/');
+}
+
+// The added folder as the user named it.
+ByteString ShownFolder(const ByteString& prefix) {
+    return prefix.size() > 1 ? prefix.substr(0, prefix.size() - 1) : prefix;
+}
+
+// The destination folder may not lie inside a folder whose files are
+// converted, where the next run would find the destinations, nor hold one.
+void CheckNoOverlap(const ByteString& folder, const std::vector<BatchSource>& sources) {
+    const ByteString destination = RealFolderName(folder);
+    std::set<ByteString> seen;
+    ByteString last;
+    for (const BatchSource& source : sources) {
+        // A folder's files follow one another: most are passed over here.
+        if (!source.found || (source.baseLength == last.size() && source.name.starts_with(last)))
+            continue;
+        last = source.name.substr(0, source.baseLength);
+        if (!seen.insert(last).second)
+            continue;
+        const ByteString& prefix = last;
+        const ByteString added = RealFolderName(prefix);
+        if (added == destination)
+            throw Exception(TMessage(MessageId::DestinationIsSourceFolder));
+        if (IsWithin(destination, added))
+            throw Exception(
+                TMessage(MessageId::DestinationInsideSourceFolder, {ShownFolder(prefix)}));
+        if (IsWithin(added, destination))
+            throw Exception(
+                TMessage(MessageId::SourceFolderInsideDestination, {ShownFolder(prefix)}));
+    }
+}
+
+// Makes the folder `folder` and those above it, down from the level at
+// `keptLength`, which is there.
+void MakeFolders(const ByteString& folder, std::size_t keptLength) {
+    for (auto slash = folder.find('/', keptLength); slash != ByteString::npos;
+         slash = folder.find('/', slash + 1)) {
+        const ByteString level = folder.substr(0, slash);
+        if (::mkdir(level.c_str(), 0777) != 0 && errno != EEXIST)
+            throw EInOutError(IoErrorCodes::FromOpenErrno(errno, level), level);
+    }
 }
 
 } // namespace
 
-TBatchRunner TBatchRunner::SameFolder(const std::vector<ByteString>& sources,
+BatchSource BatchSource::Listed(const ByteString& name) {
+    return {name, ExtractFilePath(name).size(), false};
+}
+
+BatchSource BatchSource::Found(const ByteString& name, std::size_t folderPrefixLength) {
+    return {name, folderPrefixLength, true};
+}
+
+TBatchRunner TBatchRunner::SameFolder(const std::vector<BatchSource>& sources,
                                       const ByteString& typedSuffix,
                                       ConversionDirection direction) {
     const ByteString suffix = BatchSuffix(typedSuffix, direction);
@@ -48,59 +160,120 @@ TBatchRunner TBatchRunner::SameFolder(const std::vector<ByteString>& sources,
     if (suffix.find('/') != ByteString::npos)
         throw Exception(TMessage(MessageId::SuffixHoldsSlash));
     std::vector<BatchEntry> entries;
-    for (const ByteString& source : sources)
-        entries.push_back({source, SameFolderDestination(source, suffix)});
-    return TBatchRunner(std::move(entries));
+    entries.reserve(sources.size());
+    for (const BatchSource& source : sources)
+        entries.push_back(
+            {source.name, SameFolderDestination(source.name, suffix), source.baseLength});
+    return TBatchRunner(std::move(entries), {});
 }
 
-TBatchRunner TBatchRunner::OtherFolder(const std::vector<ByteString>& sources,
+TBatchRunner TBatchRunner::SameFolder(const std::vector<ByteString>& sources,
+                                      const ByteString& typedSuffix,
+                                      ConversionDirection direction) {
+    return SameFolder(Listed(sources), typedSuffix, direction);
+}
+
+TBatchRunner TBatchRunner::OtherFolder(const std::vector<BatchSource>& sources,
                                        const ByteString& fieldText) {
     const ByteString folder = DestinationFolder(fieldText);
     // As the window always did, only the first source's folder is compared.
     if (!sources.empty()) {
-        const ByteString sourceFolder = ExtractFilePath(sources.front());
+        const ByteString& first = sources.front().name;
+        const ByteString sourceFolder = ExtractFilePath(first);
         const auto identity = TFileIdentity::OfFolder(folder);
         if (::SameFolder(folder, sourceFolder) ||
-            (identity && identity == TFileIdentity::OfFolder(FolderOf(sources.front()))))
+            (identity && identity == TFileIdentity::OfFolder(FolderOf(first))))
             throw Exception(TMessage(MessageId::DestinationIsSourceFolder));
     }
-    if (!EnsureFolder(folder))
+    CheckNoOverlap(folder, sources);
+    if (!FolderExistsOrCanBeMade(folder))
         throw Exception(TMessage(MessageId::CannotCreateFolder, {folder}));
     std::vector<BatchEntry> entries;
-    for (const ByteString& source : sources)
-        entries.push_back({source, OtherFolderDestination(folder, source)});
-    return TBatchRunner(std::move(entries));
+    entries.reserve(sources.size());
+    for (const BatchSource& source : sources)
+        entries.push_back(
+            {source.name, folder + source.name.substr(source.baseLength), source.baseLength});
+    return TBatchRunner(std::move(entries), folder);
 }
 
-bool TBatchRunner::Run(const ConversionOptions& options, const Converters& converters,
-                       const Reporting& reporting) const {
+TBatchRunner TBatchRunner::OtherFolder(const std::vector<ByteString>& sources,
+                                       const ByteString& fieldText) {
+    return OtherFolder(Listed(sources), fieldText);
+}
+
+BatchSummary TBatchRunner::Run(const ConversionOptions& options, const Converters& converters,
+                               const Reporting& reporting) const {
     Check();
-    bool everyFileConverted = true;
+    CreateFolder();
+    BatchSummary summary;
+    ByteString made = FFolder;
     for (std::size_t i = 0; i < FEntries.size(); ++i) {
         const BatchEntry& entry = FEntries[i];
         if (reporting.progress)
-            reporting.progress(i + 1, FEntries.size(), entry.source);
-        const ShowMessage show = [&](const TMessage& message) {
-            reporting.showMessage(entry.source, message);
+            reporting.progress(i + 1, FEntries.size(), entry);
+        if (FInputCheck) {
+            if (auto why = FInputCheck(entry.source, options)) {
+                if (reporting.leftOut)
+                    reporting.leftOut(entry.source, *why);
+                summary.leftOut.push_back({entry.source, std::move(*why)});
+                continue;
+            }
+        }
+        const ShowMessage show = [&](const ByteString& fileName, const TMessage& message) {
+            summary.failed.push_back({entry.source, message});
+            if (reporting.showMessage)
+                reporting.showMessage(fileName, message);
         };
         FileConversion result;
         try {
+            MakeFolderOf(entry, made);
             result = ConvertFile(entry.source, entry.dest, options, converters, show);
         } catch (const EInOutError& e) {
             throw EBatchStopped(e.Value(), e.FileName().empty() ? entry.source : e.FileName(),
                                 SourcesFrom(i));
         } catch (const EWrongInput& e) {
-            // Nothing of it was written; the next file follows.
-            show(e.Value());
+            // Nothing of it was written: left out as the input check would.
+            if (reporting.leftOut)
+                reporting.leftOut(entry.source, e.Value());
+            summary.leftOut.push_back({entry.source, e.Value()});
+            continue;
         }
-        everyFileConverted &= result.whole;
         if (reporting.finished)
             reporting.finished(entry.source, result);
+        summary.converted += result.whole ? 1 : 0;
     }
-    return everyFileConverted;
+    return summary;
+}
+
+// The folders between the destination folder and a mirrored destination are
+// made only now, once the whole batch has passed its checks. `made` is the
+// last folder known to be there: a folder's files follow one another.
+void TBatchRunner::MakeFolderOf(const BatchEntry& entry, ByteString& made) const {
+    if (FFolder.empty())
+        return;
+    const ByteString folder = ExtractFilePath(entry.dest);
+    if (folder.size() <= FFolder.size() || folder == made)
+        return;
+    MakeFolders(folder, FFolder.size());
+    made = folder;
+}
+
+void TBatchRunner::CreateFolder() const {
+    if (!FFolder.empty() && !EnsureFolder(FFolder))
+        throw Exception(TMessage(MessageId::CannotCreateFolder, {FFolder}));
+}
+
+void TBatchRunner::CheckNameLengths() const {
+    for (const BatchEntry& entry : FEntries) {
+        for (const ByteString* name : {&entry.source, &entry.dest}) {
+            if (!NameFits(*name))
+                throw EBatchStopped(TMessage(MessageId::FileNameTooLong), *name, SourcesFrom(0));
+        }
+    }
 }
 
 void TBatchRunner::Check() const {
+    CheckNameLengths();
     std::map<TFileIdentity, std::size_t> sources;
     for (std::size_t i = 0; i < FEntries.size(); ++i) {
         if (const auto identity = TFileIdentity::Of(FEntries[i].source))
@@ -112,7 +285,7 @@ void TBatchRunner::Check() const {
         if (const auto identity = TFileIdentity::Of(entry.dest)) {
             // Its own source under another name: refused as opening it would be.
             if (identity == TFileIdentity::Of(entry.source))
-                throw EBatchStopped(EInOutError(IoErrorCodes::SharingViolation).Value(), entry.dest,
+                throw EBatchStopped(EInOutError::SameFile(entry.dest).Value(), entry.dest,
                                     SourcesFrom(0));
             if (const auto found = sources.find(*identity); found != sources.end())
                 throw Exception(TMessage(MessageId::DestinationIsListedSource,

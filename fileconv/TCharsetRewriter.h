@@ -2,24 +2,28 @@
 
 #include "ByteString.h"
 
+#include <span>
 #include <string>
 #include <string_view>
 
-// Rewrites the first HTML charset declaration of a file's first lines while
-// the lines stream through in parts.
+// Rewrites the first charset declaration of a file's first lines while the
+// lines stream through in parts.
 //
-// The searched text is looked for in a copy of each line with "A".."Z"
-// lowered byte by byte, double-byte characters or not; its first occurrence
-// is replaced by the replacement as given. At most the first `MaxLines`
-// lines are searched and at most one declaration is rewritten. The output is
-// the same whatever the parts' sizes: bytes that might begin the declaration
-// are held back until the next part settles it.
+// A declaration is charset=LABEL, charset="LABEL", charset='LABEL',
+// encoding="LABEL" or encoding='LABEL', in any case, where LABEL is one of
+// the source's labels ended by a quote, a space, ";", ">" or the line's end.
+// It becomes the keyword in lower case, the quote as written and the
+// target's label. At most the first `MaxLines` lines are searched and at
+// most one declaration is rewritten. The output is the same whatever the
+// parts' sizes: bytes that might begin a declaration are held back until
+// the next part settles it.
 class TCharsetRewriter {
   public:
     static constexpr int MaxLines = 21;
 
-    // `searched` is in lower case.
-    TCharsetRewriter(std::string_view searched, std::string_view replacement, bool enabled);
+    // `labels` are in lower case; they and `target` must outlive the rewriter.
+    TCharsetRewriter(std::span<const std::string_view> labels, std::string_view target,
+                     bool enabled);
 
     // False once the declaration has been rewritten or the last line to be
     // searched has ended; from then on lines pass through untouched.
@@ -33,10 +37,14 @@ class TCharsetRewriter {
 
   private:
     void Take(char byte, std::string& out);
-    bool HeldIsPrefix() const;
+    // How the held bytes begin a declaration: not at all, as a part of one,
+    // or as a whole one (a longer label may still follow).
+    enum class Match { None, Part, Whole };
+    Match HeldMatch(std::string_view held) const;
+    void Rewrite(std::string& out);
 
-    const ByteString FSearched;
-    const ByteString FReplacement;
+    const std::span<const std::string_view> FLabels;
+    const std::string_view FTarget;
     bool FSearching;
     int FSearchedLines = 0;
     std::string FHeld;

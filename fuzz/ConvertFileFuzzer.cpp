@@ -1,6 +1,6 @@
 // ConvertFile on a real file with random buffer sizes, against the whole-line
-// reference: the same destination bytes, only the end-of-file mark message,
-// and the source untouched.
+// model over the reference converter: the same destination bytes, only the end-of-file mark
+// message, and the source untouched.
 
 #include "BIG2GB.h"
 #include "ByteString.h"
@@ -77,9 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.charset = modifyCharset ? CharsetRewrite::Always : CharsetRewrite::Never;
     ConvertFile(
         sourceName, destName, options, converters,
-        [&shown](const TMessage& message) { shown.push_back(message.Text()); }, buffers);
+        [&shown](const ByteString&, const TMessage& message) { shown.push_back(message.Text()); },
+        buffers);
 
-    if (ReadBytes(destName) != ConvertWholeFile(source, direction, modifyCharset, converters))
+    if (ReadBytes(destName) != ConvertWholeFile(source, direction, modifyCharset))
         Fail("the destination differs from the whole-line conversion");
     const bool markBeforeMoreBytes = SplitIntoLines(source).markBeforeMoreBytes.has_value();
     if (shown.size() != (markBeforeMoreBytes ? 1U : 0U))

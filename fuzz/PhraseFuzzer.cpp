@@ -32,8 +32,21 @@ namespace {
 }
 
 // Where the phrase result differs from the table's, the source holds a pair.
+// A byte 0x81 to 0xFE, a digit, a byte 0x81 to 0xFE and a digit at `in`:
+// one character for the GB side.
+bool StartsFourBytes(std::string_view source, std::size_t in) {
+    const auto lead = [&](std::size_t k) {
+        const auto byte = static_cast<unsigned char>(source[in + k]);
+        return byte >= 0x81 && byte != 0xFF;
+    };
+    const auto digit = [&](std::size_t k) {
+        return source[in + k] >= '0' && source[in + k] <= '9';
+    };
+    return in + 3 < source.size() && lead(0) && digit(1) && lead(2) && digit(3);
+}
+
 void CheckOnlyPairsChange(std::string_view source, const ByteString& byTable,
-                          const ByteString& byPhrase) {
+                          const ByteString& byPhrase, bool fourBytes) {
     if (byTable.size() != byPhrase.size())
         Fail("a phrase changed the length of the line");
     std::size_t in = 0;
@@ -44,8 +57,9 @@ void CheckOnlyPairsChange(std::string_view source, const ByteString& byTable,
                            PairRule::LeadsPair(lead, static_cast<unsigned char>(source[in + 1]));
         // Every character of a phrase is a pair from FirstCharacterByte.
         const bool pair = leads && lead >= PairRule::FirstCharacterByte;
-        const std::size_t taken = leads ? 2 : 1;
-        const std::size_t given = leads || PairRule::LoneGivesSpaces(lead) ? 2 : 1;
+        const bool four = !leads && fourBytes && StartsFourBytes(source, in);
+        const std::size_t taken = leads ? 2 : four ? 4 : 1;
+        const std::size_t given = leads || four || PairRule::LoneGivesSpaces(lead) ? 2 : 1;
         if (!pair && byTable.compare(out, given, byPhrase, out, given) != 0)
             Fail("a phrase changed what is not a pair");
         in += taken;
@@ -53,7 +67,8 @@ void CheckOnlyPairsChange(std::string_view source, const ByteString& byTable,
     }
 }
 
-ByteString InParts(TPhraseConverter& converter, std::string_view line, FuzzedDataProvider& input) {
+ByteString InParts(const TPhraseConverter& converter, std::string_view line,
+                   FuzzedDataProvider& input, std::size_t& unmapped) {
     ByteString out;
     PhraseCarry carry;
     do {
@@ -65,9 +80,9 @@ ByteString InParts(TPhraseConverter& converter, std::string_view line, FuzzedDat
         line.remove_prefix(part.size());
         const std::size_t start = out.size();
         out.resize(start + TPhraseConverter::Room(part.size()));
-        char* end = converter.ConvertPart(part, out.data() + start, carry);
+        char* end = converter.ConvertPart(part, out.data() + start, carry, unmapped);
         if (line.empty())
-            end = converter.FinishLine(end, carry);
+            end = converter.FinishLine(end, carry, unmapped);
         out.resize(static_cast<std::size_t>(end - out.data()));
     } while (!line.empty());
     return out;
@@ -99,24 +114,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzedDataProvider input(data, size);
     const auto direction =
         input.ConsumeBool() ? ConversionDirection::Big5ToGb : ConversionDirection::GbToBig5;
-    TPairTable& table =
-        direction == ConversionDirection::Big5ToGb ? big5ToGb.Pairs() : gbToBig5.Pairs();
-    TPhraseConverter converter(big5ToGb, gbToBig5, direction);
+    const TPairTable& table = direction == ConversionDirection::Big5ToGb
+                                  ? static_cast<const TPairTable&>(big5ToGb)
+                                  : static_cast<const TPairTable&>(gbToBig5);
+    const TPhraseConverter converter(big5ToGb, gbToBig5, direction);
     const std::size_t lineSize = input.ConsumeIntegralInRange<std::size_t>(0, 400);
     const ByteString line = input.ConsumeBytesAsString(lineSize);
 
-    table.ResetUnmapped();
-    const ByteString byTable = table.Convert(line);
-    const std::size_t unmappedByTable = table.Unmapped();
-    table.ResetUnmapped();
-    const ByteString whole = converter.Convert(line);
-    const std::size_t unmapped = table.Unmapped();
+    std::size_t unmappedByTable = 0;
+    const ByteString byTable = table.Convert(line, unmappedByTable);
+    std::size_t unmapped = 0;
+    const ByteString whole = converter.Convert(line, unmapped);
     if (unmapped > unmappedByTable)
         Fail("phrases added characters without counterpart");
-    CheckOnlyPairsChange(line, byTable, whole);
+    CheckOnlyPairsChange(line, byTable, whole, direction == ConversionDirection::GbToBig5);
 
-    table.ResetUnmapped();
-    if (InParts(converter, line, input) != whole || table.Unmapped() != unmapped)
+    std::size_t inParts = 0;
+    if (InParts(converter, line, input, inParts) != whole || inParts != unmapped)
         Fail("a line in parts differs from the whole line");
 
     // Two CR LF lines at once, with the room the table asks for.
@@ -124,15 +138,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const ByteString lines = line + "\r\n" + line + "\r\n";
         ByteString padded = lines + ByteString(TPairTable::Overread, '\0');
         ByteString room(lines.size() + TPairTable::ExtraRoom, '\0');
-        table.ResetUnmapped();
+        std::size_t inLines = 0;
         const std::size_t converted =
             converter.ConvertLines(PaddedPart{std::string_view(padded).substr(0, lines.size())},
-                                   room.data(), LineEndStyle::AsRead);
+                                   room.data(), LineEndStyle::AsRead, inLines);
         const ByteString expected = whole + "\r\n" + whole + "\r\n";
         const std::size_t linesTaken = converted == 0 ? 0 : converted == lines.size() ? 2 : 1;
         if (converted != linesTaken * (line.size() + 2) ||
             room.compare(0, converted, expected, 0, converted) != 0 ||
-            table.Unmapped() != linesTaken * unmapped)
+            inLines != linesTaken * unmapped)
             Fail("a run of lines differs from its lines one by one");
     }
 
@@ -148,7 +162,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.direction = direction;
     options.byPhrase = true;
     ConvertFile(
-        source, dest, options, Converters{big5ToGb, gbToBig5}, [](const TMessage&) {}, buffers);
+        source, dest, options, Converters{big5ToGb, gbToBig5},
+        [](const ByteString&, const TMessage&) {}, buffers);
     ByteString expected;
     const SplitText split = SplitIntoLines(text);
     for (std::size_t i = 0; i < split.lines.size(); ++i)

@@ -1,11 +1,16 @@
-// The streaming path (the charset rewrite and the converter fed a line in
-// parts of random sizes, empty ones included) against the whole-line path:
-// the same bytes out for every line. Lines are separated by CR in the input.
+// The product's file loop (ConvertStream, on files in memory, with read and
+// write buffers of random small sizes, so that lines, pairs and declarations
+// are cut anywhere) against the whole-line model over the reference
+// converter: the same bytes out, and a message only for an end-of-file mark
+// with bytes after it.
 
 #include "BIG2GB.h"
 #include "ByteString.h"
+#include "ConvertFile.h"
 #include "GB2BIG.h"
-#include "TCharsetRewriter.h"
+#include "TFileHandle.h"
+#include "TTextReader.h"
+#include "TTextWriter.h"
 #include "WholeLines.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -14,58 +19,39 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
-#include <string>
-#include <string_view>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
-// Feeds one line in parts the way ConvertFile does.
-template <typename Converter>
-ByteString StreamLine(std::string_view line, TCharsetRewriter& rewriter, Converter& converter,
-                      std::minstd_rand& random, std::size_t maxPart) {
-    std::uniform_int_distribution<std::size_t> partSize(0, maxPart);
-    ByteString out;
-    std::string rewritten;
-    PendingLead pending;
-    bool endsLine = false;
-    while (!endsLine) {
-        const std::string_view part = line.substr(0, partSize(random));
-        line.remove_prefix(part.size());
-        endsLine = line.empty();
-        std::string_view text = part;
-        if (rewriter.Searching()) {
-            rewritten.clear();
-            rewriter.RewritePart(part, rewritten);
-            if (endsLine)
-                rewriter.FinishLine(rewritten);
-            text = rewritten;
-        }
-        converter.ConvertPart(text, out, pending);
-    }
-    converter.FinishLine(out, pending);
-    return out;
+[[noreturn]] void Fail(const char* what) {
+    std::fprintf(stderr, "%s\n", what);
+    std::abort();
 }
 
-template <typename Converter>
-void CompareLines(std::string_view text, ConversionDirection direction, bool modifyCharset,
-                  Converter& converter, const Converters& converters, std::minstd_rand& random,
-                  std::size_t maxPart) {
-    const bool big5ToGb = direction == ConversionDirection::Big5ToGb;
-    TCharsetRewriter rewriter(big5ToGb ? "charset=big5" : "charset=gb2312",
-                              big5ToGb ? "charset=gb2312" : "charset=big5", modifyCharset);
-    TWholeLineConverter whole(direction, modifyCharset, converters);
-    for (;;) {
-        const std::size_t end = text.find('\r');
-        const std::string_view line = text.substr(0, end);
-        if (StreamLine(line, rewriter, converter, random, maxPart) !=
-            whole.ConvertLine(ByteString(line))) {
-            std::fprintf(stderr, "a line streamed in parts differs from the whole line\n");
-            std::abort();
-        }
-        if (end == std::string_view::npos)
-            return;
-        text.remove_prefix(end + 1);
+// A file in memory; `bytes` written into it, read from the start.
+TFileHandle MemoryFile(const ByteString& bytes) {
+    TFileHandle file(::memfd_create("quendrel-streaming", MFD_CLOEXEC));
+    if (file.Descriptor() < 0)
+        Fail("cannot create a file in memory");
+    if (::pwrite(file.Descriptor(), bytes.data(), bytes.size(), 0) !=
+        static_cast<ssize_t>(bytes.size()))
+        Fail("cannot write the file in memory");
+    return file;
+}
+
+ByteString Content(const TFileHandle& file) {
+    ByteString bytes;
+    char block[4096];
+    for (off_t offset = 0;;) {
+        const ssize_t got = ::pread(file.Descriptor(), block, sizeof block, offset);
+        if (got < 0)
+            Fail("cannot read the file in memory");
+        if (got == 0)
+            return bytes;
+        bytes.append(block, static_cast<std::size_t>(got));
+        offset += got;
     }
 }
 
@@ -74,20 +60,30 @@ void CompareLines(std::string_view text, ConversionDirection direction, bool mod
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static TBIG2GB big5ToGb;
     static TGB2BIG gbToBig5;
-    const Converters converters{big5ToGb, gbToBig5};
 
     FuzzedDataProvider input(data, size);
-    const bool big5ToGbWay = input.ConsumeBool();
+    const auto direction =
+        input.ConsumeBool() ? ConversionDirection::Big5ToGb : ConversionDirection::GbToBig5;
     const bool modifyCharset = input.ConsumeBool();
-    const auto maxPart = input.ConsumeIntegralInRange<std::size_t>(1, 40);
-    std::minstd_rand random(input.ConsumeIntegral<std::uint32_t>());
+    const auto readSize = input.ConsumeIntegralInRange<std::size_t>(1, 40);
+    const auto writeSize = input.ConsumeIntegralInRange<std::size_t>(1, 200);
     const ByteString text = input.ConsumeRemainingBytesAsString();
 
-    if (big5ToGbWay)
-        CompareLines(text, ConversionDirection::Big5ToGb, modifyCharset, big5ToGb, converters,
-                     random, maxPart);
-    else
-        CompareLines(text, ConversionDirection::GbToBig5, modifyCharset, gbToBig5, converters,
-                     random, maxPart);
+    TFileHandle dest = MemoryFile("");
+    TTextReader reader(MemoryFile(text), readSize);
+    TTextWriter writer(TFileHandle(::dup(dest.Descriptor())), writeSize);
+    ConversionOptions options;
+    options.direction = direction;
+    options.charset = modifyCharset ? CharsetRewrite::Always : CharsetRewrite::Never;
+    std::vector<ByteString> shown;
+    ConvertStream(
+        reader, writer, "input", options, Converters{big5ToGb, gbToBig5},
+        [&shown](const ByteString&, const TMessage& message) { shown.push_back(message.Text()); });
+
+    if (Content(dest) != ConvertWholeFile(text, direction, modifyCharset))
+        Fail("the file loop's output differs from the whole-line conversion");
+    const bool markBeforeMoreBytes = SplitIntoLines(text).markBeforeMoreBytes.has_value();
+    if (shown.size() != (markBeforeMoreBytes ? 1U : 0U))
+        Fail("unexpected messages");
     return 0;
 }

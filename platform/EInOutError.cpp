@@ -1,6 +1,9 @@
 #include "EInOutError.h"
 
+#include "IoErrorCodes.h"
+
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -10,10 +13,21 @@ struct CodeMessage {
 };
 
 constexpr CodeMessage Messages[] = {
-    {2, MessageId::FileNotFound},          {3, MessageId::InvalidFilename},
-    {4, MessageId::TooManyOpenFiles},      {5, MessageId::FileAccessDenied},
-    {100, MessageId::ReadBeyondEndOfFile}, {101, MessageId::DiskFull},
+    {2, MessageId::FileNotFound},
+    {3, MessageId::InvalidFilename},
+    {4, MessageId::TooManyOpenFiles},
+    {5, MessageId::FileAccessDenied},
+    {100, MessageId::ReadBeyondEndOfFile},
+    {101, MessageId::DiskFull},
     {106, MessageId::InvalidNumericInput},
+    // The operating system's, with the reason in words.
+    {6, MessageId::ClosedFile},
+    {32, MessageId::FileInUse},
+    {33, MessageId::LockFailed},
+    {109, MessageId::BrokenPipe},
+    {223, MessageId::FileTooLarge},
+    {1117, MessageId::DeviceError},
+    {1921, MessageId::LinkLoop},
 };
 
 TMessage MessageFor(int code) {
@@ -31,3 +45,10 @@ EInOutError::EInOutError(int errorCode) : Exception(MessageFor(errorCode)), FErr
 EInOutError::EInOutError(int errorCode, const ByteString& fileName) : EInOutError(errorCode) {
     FFileName = fileName;
 }
+
+EInOutError EInOutError::SameFile(const ByteString& fileName) {
+    return EInOutError(IoErrorCodes::SharingViolation, fileName, TMessage(MessageId::SameFile));
+}
+
+EInOutError::EInOutError(int errorCode, const ByteString& fileName, TMessage message)
+    : Exception(std::move(message)), FErrorCode(errorCode), FFileName(fileName) {}

@@ -10,12 +10,16 @@ class EInOutError : public Exception {
   public:
     explicit EInOutError(int errorCode);
     EInOutError(int errorCode, const ByteString& fileName);
+    // "I/O error 32" for a destination that is the source itself.
+    static EInOutError SameFile(const ByteString& fileName);
 
     int ErrorCode() const { return FErrorCode; }
     // The file the operation was on; empty when not known.
     const ByteString& FileName() const { return FFileName; }
 
   private:
+    EInOutError(int errorCode, const ByteString& fileName, TMessage message);
+
     int FErrorCode;
     ByteString FFileName;
 };

@@ -18,6 +18,26 @@ ByteString ExtractFileName(const ByteString& fileName) {
     return fileName.substr(FolderLength(fileName));
 }
 
+ByteString ShownName(const ByteString& fileName) {
+    constexpr char Digits[] = "0123456789abcdef";
+    ByteString shown;
+    shown.reserve(fileName.size());
+    for (const char byte : fileName) {
+        const auto code = static_cast<unsigned char>(byte);
+        if (code >= 0x20 && code != 0x7F)
+            shown += byte;
+        else if (byte == '\n')
+            shown += "\\n";
+        else if (byte == '\r')
+            shown += "\\r";
+        else if (byte == '\t')
+            shown += "\\t";
+        else
+            shown += {'\\', 'x', Digits[code >> 4], Digits[code & 0xF]};
+    }
+    return shown;
+}
+
 ByteString ExtractFileExt(const ByteString& fileName) {
     const auto start = FolderLength(fileName);
     const auto dot = fileName.rfind('.');

@@ -22,7 +22,6 @@ constexpr ErrnoCode Table[] = {
     {ENOENT, FileNotFound},       // ERROR_FILE_NOT_FOUND
     {ENOTDIR, PathNotFound},      // ERROR_PATH_NOT_FOUND: a path through a non-folder
     {ENAMETOOLONG, PathNotFound}, //   an over-long name
-    {ELOOP, PathNotFound},        //   a cycle of symbolic links
     {EMFILE, TooManyOpenFiles},   // ERROR_TOO_MANY_OPEN_FILES
     {ENFILE, TooManyOpenFiles},   //
     {EACCES, AccessDenied},       // ERROR_ACCESS_DENIED
@@ -32,10 +31,12 @@ constexpr ErrnoCode Table[] = {
     {ETXTBSY, SharingViolation},  // ERROR_SHARING_VIOLATION: a running program's file
     {ENOLCK, LockViolation},      // ERROR_LOCK_VIOLATION: no lock could be taken
     {EPIPE, BrokenPipe},          // ERROR_BROKEN_PIPE
-    {ENOSPC, DiskFull},           // ERROR_DISK_FULL
+    {ENOSPC, DiskFull},           // "Disk full", not Windows' bare 112
     {EDQUOT, DiskFull},           //   a quota
     {EFBIG, FileTooLarge},        // ERROR_FILE_TOO_LARGE
     {EIO, IoDevice},              // ERROR_IO_DEVICE
+    {EBADF, InvalidHandle},       // ERROR_INVALID_HANDLE: a closed descriptor
+    {ELOOP, CantResolveFilename}, // ERROR_CANT_RESOLVE_FILENAME: a loop of symbolic links
 };
 
 bool IsFolder(const ByteString& path) {

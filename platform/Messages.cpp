@@ -26,6 +26,21 @@ constexpr Form Forms[] = {
     {MessageId::DiskFull, QT_TRANSLATE_NOOP("Messages", "Disk full")},
     {MessageId::InvalidNumericInput, QT_TRANSLATE_NOOP("Messages", "Invalid numeric input")},
     {MessageId::IoError, QT_TRANSLATE_NOOP("Messages", "I/O error %1")},
+    {MessageId::ClosedFile, QT_TRANSLATE_NOOP("Messages", "I/O error 6: the file is closed")},
+    {MessageId::FileInUse,
+     QT_TRANSLATE_NOOP("Messages", "I/O error 32: another program has the file open")},
+    {MessageId::SameFile, QT_TRANSLATE_NOOP("Messages", "I/O error 32: the source and the "
+                                                        "destination are the same file")},
+    {MessageId::LockFailed,
+     QT_TRANSLATE_NOOP("Messages", "I/O error 33: the file cannot be locked")},
+    {MessageId::BrokenPipe,
+     QT_TRANSLATE_NOOP("Messages", "I/O error 109: the program reading the pipe has closed it")},
+    {MessageId::FileTooLarge,
+     QT_TRANSLATE_NOOP("Messages", "I/O error 223: the file would exceed the size limit")},
+    {MessageId::DeviceError,
+     QT_TRANSLATE_NOOP("Messages", "I/O error 1117: the device reported an input/output error")},
+    {MessageId::LinkLoop,
+     QT_TRANSLATE_NOOP("Messages", "I/O error 1921: the symbolic links form a loop")},
     {MessageId::ResourceNotFound, QT_TRANSLATE_NOOP("Messages", "Resource %1 not found")},
     {MessageId::CodePageNotAvailable,
      QT_TRANSLATE_NOOP("Messages", "Code page %1 is not available")},
@@ -36,6 +51,7 @@ constexpr Form Forms[] = {
      QT_TRANSLATE_NOOP("Messages", "The text of %1 ends at the end-of-file mark (Ctrl+Z) at byte "
                                    "offset %2; the bytes after it were not converted.")},
     {MessageId::CannotCreateFolder, QT_TRANSLATE_NOOP("Messages", "Cannot create %1")},
+    {MessageId::FileNameTooLong, QT_TRANSLATE_NOOP("Messages", "File name too long")},
     {MessageId::SuffixHoldsSlash,
      QT_TRANSLATE_NOOP("Messages", "The suffix should not contain \"/\".")},
     {MessageId::ChooseDestinationFolder,
@@ -46,6 +62,12 @@ constexpr Form Forms[] = {
     {MessageId::NotAFile, QT_TRANSLATE_NOOP("Messages", "%1 is not a file.")},
     {MessageId::DestinationIsSourceFolder,
      QT_TRANSLATE_NOOP("Messages", "The destination folder should not be the source folder.")},
+    {MessageId::DestinationInsideSourceFolder,
+     QT_TRANSLATE_NOOP("Messages",
+                       "The destination folder should not be inside the source folder %1.")},
+    {MessageId::SourceFolderInsideDestination,
+     QT_TRANSLATE_NOOP("Messages",
+                       "The source folder %1 should not be inside the destination folder.")},
     {MessageId::DestinationIsListedSource,
      QT_TRANSLATE_NOOP("Messages", "The destination of %1 is %2, one of the files to convert; "
                                    "nothing was converted.")},
@@ -67,6 +89,15 @@ constexpr Form Forms[] = {
     {MessageId::ConvertWrongInputs,
      QT_TRANSLATE_NOOP("Messages", "These files look like other text than %1:\n%2\nConvert them "
                                    "anyway?")},
+    {MessageId::BatchCount,
+     QT_TRANSLATE_NOOP("Messages", "Converted: %1, left out: %2, failed: %3.")},
+    {MessageId::BatchCountLine,
+     QT_TRANSLATE_NOOP("Messages", "%1 converted, %2 left out, %3 failed")},
+    {MessageId::OneFileLeftOut, QT_TRANSLATE_NOOP("Messages", "1 file left out:")},
+    {MessageId::FilesLeftOut,
+     QT_TRANSLATE_NOOP("Messages", "%1 files left out, the first of them:")},
+    {MessageId::OneFileFailed, QT_TRANSLATE_NOOP("Messages", "1 file failed:")},
+    {MessageId::FilesFailed, QT_TRANSLATE_NOOP("Messages", "%1 files failed, the first of them:")},
 };
 
 } // namespace

@@ -1,46 +1,94 @@
 #include "TDestinationFile.h"
 
 #include "EInOutError.h"
+#include "FileLinks.h"
 #include "FileNames.h"
 #include "IoErrorCodes.h"
 #include "TSignalCleanup.h"
+#include "TStopSignalsBlocked.h"
 
 #include <atomic>
 #include <cerrno>
-#include <climits>
+#include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// As many links as the system itself follows.
-constexpr int MaxLinks = 40;
-
-// The name a chain of symbolic links ends at, which need not exist. 0 or an errno.
-int FollowLinks(const ByteString& fileName, ByteString& target) {
-    target = fileName;
-    for (int links = 0; links <= MaxLinks; ++links) {
-        struct stat status {};
-        if (::lstat(target.c_str(), &status) != 0)
-            return errno == ENOENT ? 0 : errno;
-        if (!S_ISLNK(status.st_mode))
-            return 0;
-        ByteString link(PATH_MAX, '\0');
-        const ssize_t length = ::readlink(target.c_str(), link.data(), link.size());
-        if (length < 0)
-            return errno;
-        link.resize(static_cast<std::size_t>(length));
-        target = link.starts_with('/') ? link : ExtractFilePath(target) + link;
-    }
-    return ELOOP;
+ByteString FolderOf(const ByteString& fileName) {
+    const ByteString folder = ExtractFilePath(fileName);
+    return folder.empty() ? ByteString(".") : folder;
 }
 
 ByteString TemporaryName(const ByteString& folder) {
     static std::atomic<unsigned> counter{0};
     return folder + ".quendrel-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) +
            ".tmp";
+}
+
+// Whether open refused O_TMPFILE because the file system has no unnamed
+// files (older kernels say so in other words).
+bool NoUnnamedFiles(int error) {
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+int OpenUnnamed(const ByteString& folder, int access, mode_t mode) {
+    int descriptor;
+    do {
+        descriptor = ::open(folder.c_str(), O_TMPFILE | access | O_CLOEXEC, mode);
+    } while (descriptor < 0 && errno == EINTR);
+    return descriptor;
+}
+
+// The process's umask, read without changing it.
+mode_t Umask() {
+    static const mode_t mask = [] {
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.starts_with("Umask:"))
+                return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+        }
+        const mode_t current = ::umask(022);
+        ::umask(current);
+        return current;
+    }();
+    return mask;
+}
+
+int Sync(int descriptor) {
+    while (::fsync(descriptor) != 0) {
+        if (errno != EINTR)
+            return errno;
+    }
+    return 0;
+}
+
+// For the new name to be on the disk as well; a folder that cannot be
+// synchronised is left as it is.
+void SyncFolder(const ByteString& folder) {
+    const TFileHandle handle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (handle.IsOpen())
+        (void)Sync(handle.Descriptor());
+}
+
+// A copy of the first `length` bytes of `from` in a file nobody else can
+// open, which goes with its descriptor.
+TFileHandle PrivateCopy(int from, off_t length, int& error) {
+    const char* variable = std::getenv("TMPDIR");
+    const ByteString folder = variable != nullptr && *variable != '\0' ? variable : "/tmp";
+    TFileHandle copy(OpenUnnamed(folder, O_RDWR, 0600));
+    if (!copy.IsOpen() && NoUnnamedFiles(errno)) {
+        ByteString name = folder + "/.quendrel-saved-XXXXXX";
+        const TStopSignalsBlocked blocked;
+        copy = TFileHandle(::mkostemp(name.data(), O_CLOEXEC));
+        if (copy.IsOpen())
+            ::unlink(name.c_str());
+    }
+    error = copy.IsOpen() ? TSignalCleanup::PutBack(copy.Descriptor(), from, length) : errno;
+    return copy;
 }
 
 } // namespace
@@ -53,46 +101,85 @@ TDestinationFile::TDestinationFile(const ByteString& fileName,
         Fail(IoErrorCodes::PathNotFound);
     if (const int error = FollowLinks(fileName, FTarget))
         Fail(IoErrorCodes::FromOpenErrno(error, fileName));
+    if (const auto descriptor = DescriptorNamed(FTarget)) {
+        OpenDescriptor(*descriptor, source);
+        return;
+    }
     struct stat status {};
     if (::stat(FTarget.c_str(), &status) != 0) {
         if (errno != ENOENT)
             Fail(IoErrorCodes::FromOpenErrno(errno, FTarget));
-        CreateTemporary();
+        FWay = Way::NewFile;
+        if (const int error = CreateTemporary(0666))
+            Fail(IoErrorCodes::FromOpenErrno(error, FTarget));
         return;
     }
-    FExisted = true;
     // Windows refuses to open a folder as a file.
     if (S_ISDIR(status.st_mode))
         Fail(IoErrorCodes::AccessDenied);
     if (source && TFileIdentity(status.st_dev, status.st_ino) == *source)
-        Fail(IoErrorCodes::SharingViolation);
-    if (!S_ISREG(status.st_mode)) {
+        throw EInOutError::SameFile(FName);
+    if (S_ISREG(status.st_mode))
+        OpenExisting(status);
+    else
         OpenDirectly();
-        return;
-    }
-    LockExisting(status);
 }
 
 TDestinationFile::~TDestinationFile() {
-    if (!IsTemporary() || FKept)
+    if (FKept)
         return;
-    FFile.Close();
-    ::unlink(FTemporaryName.c_str());
-    TSignalCleanup::Forget();
+    if (FWay == Way::InPlace) {
+        (void)TSignalCleanup::PutBack(FFile.Descriptor(), FSaved.Descriptor(), FSavedLength);
+        TSignalCleanup::ForgetInPlace();
+        return;
+    }
+    DropTemporary();
 }
 
-TFileHandle TDestinationFile::TakeFile() {
-    return std::move(FFile);
+TFileHandle TDestinationFile::TakeFile() const {
+    const int copy = ::fcntl(FFile.Descriptor(), F_DUPFD_CLOEXEC, 0);
+    if (copy < 0)
+        Fail(IoErrorCodes::FromErrno(errno));
+    return TFileHandle(copy);
 }
 
 void TDestinationFile::Keep() {
-    if (!IsTemporary())
+    switch (FWay) {
+    case Way::Direct:
         return;
-    if (::rename(FTemporaryName.c_str(), FTarget.c_str()) != 0)
-        Fail(IoErrorCodes::FromErrno(errno));
+    case Way::NewFile:
+        KeepNew();
+        break;
+    case Way::Replace:
+        KeepReplacement();
+        break;
+    case Way::InPlace:
+        KeepInPlace();
+        break;
+    }
     FKept = true;
-    TSignalCleanup::Forget();
+    FFile.Close();
     FExisting.Close();
+    FSaved.Close();
+}
+
+void TDestinationFile::OpenDescriptor(int descriptor, const std::optional<TFileIdentity>& source) {
+    // As the shell's redirection writes it: its own offset, appending
+    // when it appends.
+    const int flags = ::fcntl(descriptor, F_GETFL);
+    if (flags < 0)
+        Fail(IoErrorCodes::FileNotFound);
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0)
+        Fail(IoErrorCodes::FromErrno(errno));
+    if (S_ISDIR(status.st_mode) || (flags & O_ACCMODE) == O_RDONLY)
+        Fail(IoErrorCodes::AccessDenied);
+    if (source && TFileIdentity::Of(descriptor) == source)
+        throw EInOutError::SameFile(FName);
+    const int copy = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0)
+        Fail(IoErrorCodes::FromErrno(errno));
+    FFile = TFileHandle(copy);
 }
 
 void TDestinationFile::OpenDirectly() {
@@ -105,34 +192,159 @@ void TDestinationFile::OpenDirectly() {
     FFile = TFileHandle(descriptor);
 }
 
-void TDestinationFile::LockExisting(const struct stat& status) {
-    // Opened for writing only to be locked, as the file it replaces: one
-    // that may not be written, or that another process has open, is refused.
+void TDestinationFile::OpenExisting(const struct stat& status) {
+    // Opened for writing to be locked, as the file it replaces: one that may
+    // not be written, or that another process has open, is refused.
     try {
         FExisting = TFileHandle::OpenLocked(FTarget, O_WRONLY, LockKind::Exclusive);
     } catch (const EInOutError& e) {
         Fail(e.ErrorCode());
     }
-    CreateTemporary();
-    // The replacement is the same file to its owner: same owner where we
-    // may set it, same permissions.
-    (void)!::fchown(FFile.Descriptor(), status.st_uid, status.st_gid);
-    (void)!::fchmod(FFile.Descriptor(), status.st_mode & 07777);
+    FMode = status.st_mode & 07777;
+    if (status.st_nlink == 1 && PrepareReplacement(status)) {
+        FWay = Way::Replace;
+        return;
+    }
+    PrepareInPlace(status);
 }
 
-void TDestinationFile::CreateTemporary() {
-    const ByteString folder = ExtractFilePath(FTarget);
+bool TDestinationFile::PrepareReplacement(const struct stat& status) {
+    if (FAttributes.Read(FExisting.Descriptor()) != 0)
+        return false;
+    if (const int error = CreateTemporary(0600)) {
+        // A folder we may not write: the file itself may still be written.
+        if (error == EACCES || error == EPERM)
+            return false;
+        Fail(IoErrorCodes::FromOpenErrno(error, FTarget));
+    }
+    // Only the owner keeps the file as it was; another user's new file would
+    // be ours.
+    if (::fchown(FFile.Descriptor(), status.st_uid, status.st_gid) != 0 ||
+        FAttributes.GiveAllButAcl(FFile.Descriptor()) != 0) {
+        DropTemporary();
+        return false;
+    }
+    return true;
+}
+
+void TDestinationFile::PrepareInPlace(const struct stat& status) {
+    FWay = Way::InPlace;
+    const TFileHandle old(::open(FTarget.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!old.IsOpen())
+        Fail(IoErrorCodes::FromOpenErrno(errno, FTarget));
+    int error = 0;
+    FSaved = PrivateCopy(old.Descriptor(), status.st_size, error);
+    if (error != 0)
+        Fail(IoErrorCodes::FromErrno(error));
+    FSavedLength = status.st_size;
+    FFile = std::move(FExisting);
+    TSignalCleanup::WatchInPlace(FFile.Descriptor(), FSaved.Descriptor(), FSavedLength);
+    if (::ftruncate(FFile.Descriptor(), 0) != 0)
+        Fail(IoErrorCodes::FromErrno(errno));
+}
+
+int TDestinationFile::CreateTemporary(mode_t mode) {
+    const ByteString folder = FolderOf(FTarget);
+    const int unnamed = OpenUnnamed(folder, O_WRONLY, mode);
+    if (unnamed >= 0) {
+        FFile = TFileHandle(unnamed);
+        return 0;
+    }
+    if (!NoUnnamedFiles(errno))
+        return errno;
+    // Made and watched with no stop in between.
+    const TStopSignalsBlocked blocked;
     for (;;) {
-        const ByteString name = TemporaryName(folder);
-        const int descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const ByteString name = TemporaryName(ExtractFilePath(FTarget));
+        const int descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (descriptor >= 0) {
             FFile = TFileHandle(descriptor);
             FTemporaryName = name;
             TSignalCleanup::Watch(name);
-            return;
+            return 0;
         }
         if (errno != EEXIST && errno != EINTR)
-            Fail(IoErrorCodes::FromOpenErrno(errno, FTarget));
+            return errno;
+    }
+}
+
+void TDestinationFile::DropTemporary() {
+    FFile.Close();
+    if (FTemporaryName.empty())
+        return;
+    ::unlink(FTemporaryName.c_str());
+    TSignalCleanup::Forget();
+    FTemporaryName.clear();
+}
+
+void TDestinationFile::KeepNew() {
+    if (FTemporaryName.empty()) {
+        // Named at once, unless a file of that name has come meanwhile.
+        const int error = LinkAs(FTarget);
+        if (error == 0)
+            return;
+        if (error != EEXIST)
+            Fail(IoErrorCodes::FromErrno(error));
+        NameTemporary();
+    } else if (::fchmod(FFile.Descriptor(), 0666 & ~Umask()) != 0) {
+        Fail(IoErrorCodes::FromErrno(errno));
+    }
+    if (::rename(FTemporaryName.c_str(), FTarget.c_str()) != 0)
+        Fail(IoErrorCodes::FromErrno(errno));
+    TSignalCleanup::Forget();
+    FTemporaryName.clear();
+}
+
+void TDestinationFile::KeepReplacement() {
+    const int descriptor = FFile.Descriptor();
+    if (const int error = Sync(descriptor))
+        Fail(IoErrorCodes::FromErrno(error));
+    // The mode last, but for the ACL that widens it: a named file stays ours
+    // alone until now.
+    if (::fchmod(descriptor, FMode) != 0)
+        Fail(IoErrorCodes::FromErrno(errno));
+    if (const int error = FAttributes.GiveAcl(descriptor))
+        Fail(IoErrorCodes::FromErrno(error));
+    if (FTemporaryName.empty())
+        NameTemporary();
+    if (::rename(FTemporaryName.c_str(), FTarget.c_str()) != 0)
+        Fail(IoErrorCodes::FromErrno(errno));
+    TSignalCleanup::Forget();
+    FTemporaryName.clear();
+    SyncFolder(FolderOf(FTarget));
+}
+
+void TDestinationFile::KeepInPlace() {
+    if (const int error = Sync(FFile.Descriptor()))
+        Fail(IoErrorCodes::FromErrno(error));
+    TSignalCleanup::ForgetInPlace();
+}
+
+int TDestinationFile::LinkAs(const ByteString& name) const {
+    // Without the right to link any file by its descriptor, through /proc.
+    if (::linkat(FFile.Descriptor(), "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0)
+        return 0;
+    if (errno != ENOENT && errno != EPERM)
+        return errno;
+    const std::string path = "/proc/self/fd/" + std::to_string(FFile.Descriptor());
+    if (::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return 0;
+    return errno;
+}
+
+void TDestinationFile::NameTemporary() {
+    // Named and watched with no stop in between.
+    const TStopSignalsBlocked blocked;
+    for (;;) {
+        const ByteString name = TemporaryName(ExtractFilePath(FTarget));
+        const int error = LinkAs(name);
+        if (error == 0) {
+            FTemporaryName = name;
+            TSignalCleanup::Watch(name);
+            return;
+        }
+        if (error != EEXIST)
+            Fail(IoErrorCodes::FromErrno(error));
     }
 }
 

@@ -1,17 +1,29 @@
 #pragma once
 
 #include "ByteString.h"
+#include "TExtendedAttributes.h"
 #include "TFileHandle.h"
 #include "TFileIdentity.h"
 
 #include <optional>
+#include <sys/types.h>
 
-// Where a conversion writes: a regular file is never written in place. The
-// output goes into a new temporary file in the destination's folder, which
-// Keep renames over the destination; until then an existing destination
-// stays exactly as it was, locked against every other reader and writer.
-// A destination that is a symbolic link is replaced at its target. A device,
-// terminal or pipe is written directly, without a lock.
+// Where a conversion writes. A regular file is replaced only by a whole new
+// text: until Keep an existing destination keeps its old text and nobody
+// else can read what is being written, and a new one does not exist.
+//
+// The text goes into an unnamed file in the destination's folder, named only
+// by Keep; where the file system has none, into a file of mode 0600 named
+// `.quendrel-*.tmp`, which TSignalCleanup removes on a stop. The replacement
+// gets the old file's mode, owner, group, ACL and extended attributes, and is
+// on the disk before it takes the old file's place. A file that a new one
+// could not stand in for (another user's file we may write, a file with other
+// hard links, a folder we may not write) is written in place instead, with a
+// private copy of its old text that is put back unless Keep is reached.
+//
+// A symbolic link is replaced at its target. A device, terminal or pipe, and
+// a name that stands for an open descriptor (/dev/stdout, /dev/fd/N, ...),
+// are written directly, at their own offset.
 class TDestinationFile {
   public:
     // Raises EInOutError naming `fileName`: "I/O error 32" when it is the
@@ -19,35 +31,56 @@ class TDestinationFile {
     // for a folder or a file that may not be written, "Invalid filename" for
     // an empty name or a missing folder.
     TDestinationFile(const ByteString& fileName, const std::optional<TFileIdentity>& source);
-    // Removes the temporary file unless it was kept.
+    // Unless kept: leaves no new file and puts an old text back.
     ~TDestinationFile();
     TDestinationFile(const TDestinationFile&) = delete;
     TDestinationFile& operator=(const TDestinationFile&) = delete;
 
-    // The descriptor to write into; once.
-    TFileHandle TakeFile();
-    // Whether writing goes into a temporary file of our own, from offset 0.
-    bool IsTemporary() const { return !FTemporaryName.empty(); }
-    // Whether the destination existed before.
-    bool Existed() const { return FExisted; }
+    // A descriptor to write into, for the writer to close.
+    TFileHandle TakeFile() const;
+    // Whether what is written is ours from offset 0, to be taken back at will.
+    bool WritesFromStart() const { return FWay != Way::Direct; }
 
-    // Puts what was written in the destination's place. Call after the
-    // written file is closed. Raises EInOutError.
+    // Puts what was written in the destination's place, for good. Call after
+    // the written descriptor is closed. Raises EInOutError.
     void Keep();
 
   private:
+    enum class Way {
+        Direct,  // a device or descriptor, written as it is
+        NewFile, // a new file, named by Keep
+        Replace, // a new file that takes the old one's place
+        InPlace, // the old file itself, its text saved aside
+    };
+
+    void OpenDescriptor(int descriptor, const std::optional<TFileIdentity>& source);
     void OpenDirectly();
-    void LockExisting(const struct stat& status);
-    void CreateTemporary();
+    void OpenExisting(const struct stat& status);
+    bool PrepareReplacement(const struct stat& status);
+    void PrepareInPlace(const struct stat& status);
+    int CreateTemporary(mode_t mode);
+    void DropTemporary();
+    void KeepNew();
+    void KeepReplacement();
+    void KeepInPlace();
+    int LinkAs(const ByteString& name) const;
+    void NameTemporary();
     [[noreturn]] void Fail(int code) const;
 
     ByteString FName;
     // The name that the output replaces: the name, links followed.
     ByteString FTarget;
-    ByteString FTemporaryName;
+    Way FWay = Way::Direct;
+    // What is written: a new file, or in place the old one, held locked.
     TFileHandle FFile;
+    // The name the new file has so far; empty while it has none.
+    ByteString FTemporaryName;
     // The existing destination, held locked until it is replaced.
     TFileHandle FExisting;
-    bool FExisted = false;
+    mode_t FMode = 0;
+    TExtendedAttributes FAttributes;
+    // In place: the old text, in a file nobody else can open.
+    TFileHandle FSaved;
+    off_t FSavedLength = 0;
     bool FKept = false;
 };

@@ -21,6 +21,15 @@ enum class MessageId {
     DiskFull,
     InvalidNumericInput,
     IoError,
+    // Codes told with their reason.
+    ClosedFile,
+    FileInUse,
+    SameFile,
+    LockFailed,
+    BrokenPipe,
+    FileTooLarge,
+    DeviceError,
+    LinkLoop,
     // The other platform services'.
     ResourceNotFound,
     CodePageNotAvailable,
@@ -30,12 +39,15 @@ enum class MessageId {
     // Conversion and batches.
     TextAfterEndMark,
     CannotCreateFolder,
+    FileNameTooLong,
     SuffixHoldsSlash,
     ChooseDestinationFolder,
     ChooseSourceFile,
     ChooseDestinationFile,
     NotAFile,
     DestinationIsSourceFolder,
+    DestinationInsideSourceFolder,
+    SourceFolderInsideDestination,
     DestinationIsListedSource,
     SharedDestination,
     OneFileNotConverted,
@@ -47,6 +59,13 @@ enum class MessageId {
     WrongInput,
     ConvertWrongInput,
     ConvertWrongInputs,
+    // The end of a batch that left out or failed files.
+    BatchCount,
+    BatchCountLine,
+    OneFileLeftOut,
+    FilesLeftOut,
+    OneFileFailed,
+    FilesFailed,
 };
 
 // A message as a value: which one, and its arguments (file names, counts,

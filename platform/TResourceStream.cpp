@@ -16,3 +16,8 @@ TResourceStream::TResourceStream(ModuleHandle module, std::string_view name, Res
     }
     throw EResNotFound(TMessage(MessageId::ResourceNotFound, {std::string(name)}));
 }
+
+std::span<const unsigned char> ProgramResourceBytes(std::string_view name) {
+    const TResourceStream stream(0, name, ResourceType::RawData);
+    return {stream.Memory(), stream.Size()};
+}

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 // Handle of a module whose resources are read; zero is the program itself.
@@ -26,3 +27,7 @@ class TResourceStream {
     const unsigned char* FData = nullptr;
     std::size_t FSize = 0;
 };
+
+// The bytes of the program's own resource `name`, of type raw data, which
+// last as long as the program. Raises EResNotFound for an unknown name.
+std::span<const unsigned char> ProgramResourceBytes(std::string_view name);

@@ -24,8 +24,10 @@ TTextWriter::TTextWriter(const ByteString& fileName, std::size_t bufferSize)
     FBuffer = std::make_unique_for_overwrite<char[]>(FCapacity);
 }
 
-TTextWriter::TTextWriter(TFileHandle file, std::size_t bufferSize, FileStart start)
-    : FFile(std::move(file)), FRegular(start == FileStart::OurOwn && FFile.IsRegularFile()),
+TTextWriter::TTextWriter(TFileHandle file, std::size_t bufferSize, FileStart start,
+                         ByteString fileName)
+    : FFile(std::move(file)), FName(std::move(fileName)),
+      FRegular(start == FileStart::OurOwn && FFile.IsRegularFile()),
       FCapacity(std::max<std::size_t>(bufferSize, 1)) {
     FBuffer = std::make_unique_for_overwrite<char[]>(FCapacity);
 }
@@ -75,7 +77,7 @@ void TTextWriter::Close() {
         }
     }
     if (const int error = FFile.Close())
-        throw EInOutError(IoErrorCodes::FromErrno(error));
+        throw EInOutError(IoErrorCodes::FromErrno(error), FName);
 }
 
 void TTextWriter::Flush() {
@@ -101,5 +103,5 @@ void TTextWriter::Fail(int error) {
         FFailed = true;
     FFailed = true;
     FUsed = 0;
-    throw EInOutError(IoErrorCodes::FromErrno(error));
+    throw EInOutError(IoErrorCodes::FromErrno(error), FName);
 }

@@ -31,9 +31,10 @@ class TTextWriter {
     // Writes at the current offset of a file that is already open, such as
     // standard output: no lock is taken. Unless the file is our own from
     // offset 0, nothing written before is ever truncated, so Rewind only
-    // takes back what is still in the buffer.
+    // takes back what is still in the buffer. The errors it raises name
+    // `fileName`.
     explicit TTextWriter(TFileHandle file, std::size_t bufferSize = DefaultBufferSize,
-                         FileStart start = FileStart::Shared);
+                         FileStart start = FileStart::Shared, ByteString fileName = {});
 
     // Raises EInOutError when a block cannot be written.
     void Write(std::string_view bytes);
@@ -59,6 +60,7 @@ class TTextWriter {
     [[noreturn]] void Fail(int error);
 
     TFileHandle FFile;
+    ByteString FName;
     // Whether the file is ours from offset 0 and may be truncated.
     bool FRegular = false;
     std::unique_ptr<char[]> FBuffer;

@@ -15,9 +15,10 @@ packages_of() {
     # Starting the window, with or without a display; Qt's own dialog texts
     # in Chinese.
     run) echo qt6-qpa-plugins qt6-translations-l10n fonts-wqy-microhei fonts-liberation xvfb xauth ;;
-    # The suite: GoogleTest, Python for the table generators, and the
-    # checkers of the packaging tests.
-    test) echo libgtest-dev libgmock-dev python3 \
+    # The suite: GoogleTest, Python for the table generators, OpenCC as the
+    # reference of conversion by phrase, and the checkers of the packaging
+    # tests.
+    test) echo libgtest-dev libgmock-dev python3 opencc libopencc-data \
         qt6-qpa-plugins fonts-wqy-microhei fonts-liberation \
         desktop-file-utils appstream groff-base man-db python3-debian dpkg-dev file ;;
     # Building the package and checking it with lintian.

@@ -56,11 +56,12 @@ xdotool key --window "$window" shift+Tab ctrl+Tab
 shot file.png
 xdotool key --window "$window" ctrl+Tab
 shot files.png
-# Page tabs, source list, "...", then the inner page buttons.
-xdotool key --window "$window" Tab Tab Tab Right
+# Page tabs, source list, "...", "Folder...", patterns, then the inner page
+# buttons.
+xdotool key --window "$window" Tab Tab Tab Tab Tab Right
 shot files-other.png
 # The folder chooser, from the browse button at the right end of the folder edit.
-xdotool mousemove --window "$window" 548 139 click 1
+xdotool mousemove --window "$window" 548 167 click 1
 sleep 1
 shot chooser.png
 xdotool key Escape

@@ -8,6 +8,7 @@
 #include "StatusText.h"
 #include "TBatchRunner.h"
 #include "TFileStream.h"
+#include "TFolderScan.h"
 #include "TInputCheck.h"
 #include "TPhraseConverter.h"
 #include "TWaitCursor.h"
@@ -31,6 +32,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <optional>
@@ -55,7 +57,7 @@ QString ShownFileName(const ByteString& name) {
 // The message, and the file it concerns on the next line.
 QString FileMessage(const TMessage& message, const ByteString& fileName) {
     const QString text = MessageText(message);
-    return fileName.empty() ? text : text + "\n" + ScreenText(fileName);
+    return fileName.empty() ? text : text + "\n" + ScreenText(ShownName(fileName));
 }
 
 TMessage NotConvertedMessage(const std::vector<ByteString>& sources) {
@@ -80,21 +82,65 @@ QString ErrorText(const std::exception& error) {
     return ScreenText(error.what());
 }
 
-// What was dropped: the files, and the rest by name.
+// What was dropped: what the page takes (files, and folders if it takes
+// them), and the rest by name.
 struct Dropped {
-    QStringList files;
+    QStringList taken;
     QStringList refused;
 };
 
-Dropped SortDropped(const QList<QUrl>& urls) {
+Dropped SortDropped(const QList<QUrl>& urls, bool foldersToo) {
     Dropped dropped;
     for (const QUrl& url : urls) {
-        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile())
-            dropped.files << url.toLocalFile();
+        const QFileInfo info(url.toLocalFile());
+        if (url.isLocalFile() && (info.isFile() || (foldersToo && info.isDir())))
+            dropped.taken << url.toLocalFile();
         else
             dropped.refused << url.toDisplayString(QUrl::PreferLocalFile);
     }
     return dropped;
+}
+
+// A kind of file left out or failed: why, how many, and the first of them.
+struct SummaryKind {
+    TMessage why;
+    std::size_t count;
+    ByteString first;
+};
+
+std::vector<SummaryKind> Kinds(const std::vector<BatchSummary::Note>& notes) {
+    std::vector<SummaryKind> kinds;
+    for (const BatchSummary::Note& note : notes) {
+        const auto kind = std::find_if(kinds.begin(), kinds.end(), [&](const SummaryKind& k) {
+            return k.why.Id() == note.why.Id() && k.why.Arguments() == note.why.Arguments();
+        });
+        if (kind == kinds.end())
+            kinds.push_back({note.why, 1, note.fileName});
+        else
+            ++kind->count;
+    }
+    return kinds;
+}
+
+// Each kind: how many, then the first file, then why.
+QString KindsText(const std::vector<BatchSummary::Note>& notes, MessageId one, MessageId several) {
+    QString text;
+    for (const SummaryKind& kind : Kinds(notes)) {
+        const TMessage count =
+            kind.count == 1 ? TMessage(one) : TMessage(several, {std::to_string(kind.count)});
+        text += "\n\n" + MessageText(count) + "\n" + ScreenText(kind.first) + "\n" +
+                MessageText(kind.why);
+    }
+    return text;
+}
+
+// The end of a batch that left out or failed any file.
+QString SummaryText(const BatchSummary& summary) {
+    return MessageText(TMessage(MessageId::BatchCount, {std::to_string(summary.converted),
+                                                        std::to_string(summary.leftOut.size()),
+                                                        std::to_string(summary.failed.size())})) +
+           KindsText(summary.leftOut, MessageId::OneFileLeftOut, MessageId::FilesLeftOut) +
+           KindsText(summary.failed, MessageId::OneFileFailed, MessageId::FilesFailed);
 }
 
 } // namespace
@@ -102,6 +148,10 @@ Dropped SortDropped(const QList<QUrl>& urls) {
 TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TForm1>()) {
     setObjectName("Form1");
     ui->setupUi(this);
+    ui->PatternsEdit->setText(QString::fromLatin1(TFolderScan::DefaultPatterns.data(),
+                                                  TFolderScan::DefaultPatterns.size()));
+    // Read from its start, where the commonest patterns stand.
+    ui->PatternsEdit->setCursorPosition(0);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
@@ -216,6 +266,13 @@ void TForm1::CreateDialogs() {
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog1->setFileMode(QFileDialog::AnyFile);
     SaveDialog1->setDefaultSuffix("txt");
+
+    FolderDialog1 = new QFileDialog(this);
+    FolderDialog1->setObjectName("FolderDialog1");
+    FolderDialog1->setWindowTitle(tr("Select a Folder to Convert"));
+    FolderDialog1->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::ShowDirsOnly);
+    FolderDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+    FolderDialog1->setFileMode(QFileDialog::Directory);
 }
 
 void TForm1::AcceptDroppedFiles() {
@@ -224,7 +281,7 @@ void TForm1::AcceptDroppedFiles() {
     // the "..." buttons do, not as typed text.
     for (QWidget* field :
          {static_cast<QWidget*>(ui->FilenameEdit1), static_cast<QWidget*>(ui->FilenameEdit2),
-          static_cast<QWidget*>(ui->FilenameComboBox)})
+          static_cast<QWidget*>(ui->FilenameComboBox), static_cast<QWidget*>(ui->PatternsEdit)})
         field->setAcceptDrops(false);
     if (QLineEdit* edit = ui->FilenameComboBox->lineEdit())
         edit->setAcceptDrops(false);
@@ -263,14 +320,16 @@ void TForm1::dragEnterEvent(QDragEnterEvent* event) {
 
 void TForm1::dropEvent(QDropEvent* event) {
     event->acceptProposedAction();
-    const Dropped dropped = SortDropped(event->mimeData()->urls());
     const QString page = ui->PageControl->currentWidget()->objectName();
+    const Dropped dropped = SortDropped(event->mimeData()->urls(), page == "FilesTabSheet");
     QString message;
     if (page == "FileTabSheet" || page == "FilesTabSheet") {
-        TakeDroppedFiles(page, dropped.files);
         if (!dropped.refused.isEmpty())
             message =
                 tr("These are not files and were left out:") + "\n" + dropped.refused.join("\n");
+        const QString note = TakeDropped(page, dropped.taken);
+        if (!note.isEmpty())
+            message = message.isEmpty() ? note : message + "\n\n" + note;
     } else {
         message = tr("Drop files on the File or Files page.");
     }
@@ -280,13 +339,14 @@ void TForm1::dropEvent(QDropEvent* event) {
         QTimer::singleShot(0, this, [message] { ShowMessageBox(message); });
 }
 
-void TForm1::TakeDroppedFiles(const QString& page, const QStringList& files) {
-    if (files.isEmpty())
-        return;
-    if (page == "FileTabSheet")
-        ui->FilenameEdit1->setText(files.front());
-    else
-        ListSourceFiles(files);
+QString TForm1::TakeDropped(const QString& page, const QStringList& items) {
+    if (items.isEmpty())
+        return {};
+    if (page == "FileTabSheet") {
+        ui->FilenameEdit1->setText(items.front());
+        return {};
+    }
+    return ListSources(items);
 }
 
 void TForm1::ConnectHandlers() {
@@ -304,6 +364,7 @@ void TForm1::ConnectHandlers() {
     onClick(ui->Button1, &TForm1::Button1Click);
     onClick(ui->Button2, &TForm1::Button2Click);
     onClick(ui->Button3, &TForm1::Button3Click);
+    onClick(ui->FolderButton, &TForm1::FolderButtonClick);
 }
 
 void TForm1::Big5ToGBBnClick() {
@@ -346,8 +407,9 @@ void TForm1::SaveButtonClick() {
         // Errors go to the application's default handler.
         TFileStream file(FileName(name));
         file.WriteBuffer(saved.bytes);
+        file.Close();
     }
-    SetStatus(SavedText(name, EncodingName(saved.page), saved.replaced));
+    SetStatus(SavedText(name, QString::fromStdString(saved.name), saved.replaced));
 }
 
 bool TForm1::ConfirmReplacedCharacters(const TMemoText::Encoding& saved) {
@@ -387,27 +449,83 @@ void TForm1::Button3Click() {
     ListSourceFiles(OpenDialog1->selectedFiles());
 }
 
-void TForm1::ListSourceFiles(const QStringList& names) {
-    SetSourceFiles(names);
-    // Dropped down, so that the user sees what was chosen.
-    ui->FilenameComboBox->showPopup();
+void TForm1::FolderButtonClick() {
+    if (FolderDialog1->exec() != QDialog::Accepted)
+        return;
+    const QString note = ListSources({FolderDialog1->selectedFiles().value(0)});
+    if (!note.isEmpty())
+        ShowMessageBox(note);
 }
 
-void TForm1::SetSourceFiles(const QStringList& names) {
+void TForm1::ListSourceFiles(const QStringList& names) {
+    ListSources(names);
+}
+
+QString TForm1::ListSources(const QStringList& items) {
+    const TFolderScan scan(FileName(ui->PatternsEdit->text()));
+    std::vector<BatchSource> sources;
+    QStringList unmatched;
+    try {
+        for (const QString& item : items) {
+            const ByteString name = FileName(item);
+            if (!QFileInfo(item).isDir()) {
+                sources.push_back(BatchSource::Listed(name));
+                continue;
+            }
+            const std::size_t before = sources.size();
+            const std::size_t prefixLength = TFolderScan::FolderPrefix(name).size();
+            scan.Scan(name, [&](const ByteString& found) {
+                sources.push_back(BatchSource::Found(found, prefixLength));
+            });
+            if (sources.size() == before)
+                unmatched << item;
+        }
+    } catch (const std::exception& error) {
+        // The list stays as it was.
+        return ErrorText(error);
+    }
+    SetSourceFiles(sources);
+    // Dropped down, so that the user sees what was chosen.
+    if (!sources.empty())
+        ui->FilenameComboBox->showPopup();
+    if (unmatched.isEmpty())
+        return {};
+    return tr("No file under these folders matches the patterns:") + "\n" + unmatched.join("\n");
+}
+
+void TForm1::SetSourceFiles(const std::vector<BatchSource>& sources) {
     QComboBox* list = ui->FilenameComboBox;
     list->clear();
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(sources.size()));
+    for (const BatchSource& source : sources)
+        names << ShownFileName(source.name);
     list->addItems(names);
-    for (int i = 0; i < list->count(); ++i)
+    for (int i = 0; i < list->count(); ++i) {
         list->setItemData(i, QSize(0, SourceItemHeight), Qt::SizeHintRole);
+        // A file found under a folder keeps where its path below it begins.
+        if (sources[static_cast<std::size_t>(i)].found)
+            list->setItemData(
+                i, QVariant::fromValue<qulonglong>(sources[static_cast<std::size_t>(i)].baseLength),
+                Qt::UserRole);
+    }
     if (list->count() > 0)
         list->setCurrentIndex(0);
 }
 
-std::vector<ByteString> TForm1::SourceFiles() const {
+std::vector<BatchSource> TForm1::SourceFiles() const {
     // The list's entries; what is typed into the edit field is not one.
-    std::vector<ByteString> sources;
-    for (int i = 0; i < ui->FilenameComboBox->count(); ++i)
-        sources.push_back(FileName(ui->FilenameComboBox->itemText(i)));
+    std::vector<BatchSource> sources;
+    const QComboBox* list = ui->FilenameComboBox;
+    for (int i = 0; i < list->count(); ++i) {
+        const ByteString name = FileName(list->itemText(i));
+        const QVariant base = list->itemData(i, Qt::UserRole);
+        if (base.isValid())
+            sources.push_back(
+                BatchSource::Found(name, std::min<std::size_t>(base.toULongLong(), name.size())));
+        else
+            sources.push_back(BatchSource::Listed(name));
+    }
     return sources;
 }
 
@@ -415,9 +533,11 @@ void TForm1::ConvertFile(const ByteString& sourceName, const ByteString& destNam
                          ConversionDirection direction, bool modifyCharset) {
     ConversionOptions options = Options(direction);
     options.charset = modifyCharset ? CharsetRewrite::Always : CharsetRewrite::Never;
-    const FileConversion result = ::ConvertFile(
-        sourceName, destName, options, Converters{*FBig5ToGb, *FGbToBig5},
-        [&](const TMessage& message) { ShowMessageBox(FileMessage(message, sourceName)); });
+    const FileConversion result =
+        ::ConvertFile(sourceName, destName, options, Converters{*FBig5ToGb, *FGbToBig5},
+                      [](const ByteString& fileName, const TMessage& message) {
+                          ShowMessageBox(FileMessage(message, fileName));
+                      });
     FRunUnmapped += result.unmapped;
     FRunFailed |= !result.whole;
 }
@@ -430,6 +550,8 @@ ConversionOptions TForm1::Options(ConversionDirection direction) const {
     options.lineEnds = ui->CrLfCheckbox->isChecked() ? LineEndStyle::CrLf : LineEndStyle::AsRead;
     options.charset =
         ui->CharsetCheckbox->isChecked() ? CharsetRewrite::HtmlFiles : CharsetRewrite::Never;
+    options.recursive = true;
+    options.folderPatterns = FileName(ui->PatternsEdit->text());
     return options;
 }
 
@@ -504,22 +626,24 @@ QString TForm1::ConvertMemo(ConversionDirection direction) {
     const CodePageId from = toBig5 ? CodePageId::Cp936 : CodePageId::Cp950;
     const CodePageId to = toBig5 ? CodePageId::Cp950 : CodePageId::Cp936;
     const std::string before = ui->Memo1->toPlainText().toStdString();
-    TPairTable& pairs = toBig5 ? FGbToBig5->Pairs() : FBig5ToGb->Pairs();
-    const std::size_t unmappedBefore = pairs.Unmapped();
     std::optional<TPhraseConverter> phrases;
     if (ui->PhraseCheckbox->isChecked())
         phrases.emplace(*FBig5ToGb, *FGbToBig5, direction);
+    // A character without counterpart stays as it was: nothing becomes two
+    // spaces, so nothing is counted.
+    std::size_t unmapped = 0;
     TMemoText::Conversion conversion =
         FMemoText.Convert(before, from, to, [&](const ByteString& line) {
             if (phrases)
-                return phrases->Convert(line);
-            return toBig5 ? FGbToBig5->Convert(line) : FBig5ToGb->Convert(line);
+                return phrases->Convert(line, unmapped);
+            if (toBig5)
+                return FGbToBig5->Convert(line, unmapped);
+            return FBig5ToGb->Convert(line, unmapped);
         });
-    FRunUnmapped += pairs.Unmapped() - unmappedBefore;
     ReplaceMemoText(QString::fromStdString(conversion.text));
     FMemoText.Converted(before, ui->Memo1->toPlainText().toStdString(), to,
                         std::move(conversion.bytes));
-    return ReplacedNote(conversion.replaced, toBig5 ? "GB2312" : "Big5");
+    return QString();
 }
 
 void TForm1::ReplaceMemoText(const QString& text) {
@@ -614,38 +738,49 @@ void TForm1::ConvertOtherFolder(ConversionDirection direction) {
         return;
     }
     TimedRun([&] {
-        RunBatch(*batch, direction);
+        RunBatch(std::move(*batch), direction);
         return QString();
     });
 }
 
-void TForm1::RunBatch(const TBatchRunner& batch, ConversionDirection direction) {
+void TForm1::RunBatch(TBatchRunner batch, ConversionDirection direction) {
     std::vector<ByteString> sources;
     for (const BatchEntry& entry : batch.Entries())
         sources.push_back(entry.source);
+    // Asked once for all such files of the batch; after a no they are left
+    // out, and the batch goes on with the others.
     const ForcedRun forced(*this, ConfirmWrongInput(sources, direction));
+    batch.SetInputCheck(WrongInputOf);
+    // Files left out or failed are told once, at the end: a tree may hold
+    // many.
     const TBatchRunner::Reporting reporting{
-        [this](const ByteString& fileName, const TMessage& message) {
-            // The user said no to converting it already.
-            if (message.Id() != MessageId::WrongInput)
-                ShowMessageBox(FileMessage(message, fileName));
-            else
-                FRunFailed = true;
-        },
-        [this](std::size_t number, std::size_t count, const ByteString& source) {
-            ShowProgress(number, count, source);
+        {},
+        [this](std::size_t number, std::size_t count, const BatchEntry& entry) {
+            ShowProgress(number, count, entry);
         },
         [this](const ByteString&, const FileConversion& result) {
             FRunUnmapped += result.unmapped;
             FBatchConverted += result.whole ? 1 : 0;
-            FRunFailed |= !result.whole;
-        }};
-    batch.Run(Options(direction), Converters{*FBig5ToGb, *FGbToBig5}, reporting);
+        },
+        {}};
+    const BatchSummary summary =
+        batch.Run(Options(direction), Converters{*FBig5ToGb, *FGbToBig5}, reporting);
+    if (summary.EveryFileConverted())
+        return;
+    FRunFailed = true;
+    // Files the user just said no to are not told again.
+    const bool onlyRefused =
+        summary.failed.empty() &&
+        std::ranges::all_of(summary.leftOut, [this](const BatchSummary::Note& note) {
+            return std::ranges::find(FWrongInputs, note.fileName) != FWrongInputs.end();
+        });
+    if (!onlyRefused)
+        ShowMessageBox(SummaryText(summary));
 }
 
-void TForm1::ShowProgress(std::size_t number, std::size_t count, const ByteString& source) {
+void TForm1::ShowProgress(std::size_t number, std::size_t count, const BatchEntry& entry) {
     FBatchCount = count;
-    SetStatus(ProgressText(number, count, ShownFileName(ExtractFileName(source))));
+    SetStatus(ProgressText(number, count, ShownFileName(entry.RelativeName())));
     // Painted at once, without taking input.
     ui->StatusLb->repaint();
 }

@@ -19,6 +19,9 @@
 
 class QFileDialog;
 class TBatchRunner;
+struct BatchEntry;
+struct BatchSource;
+struct BatchSummary;
 
 namespace Ui {
 class TForm1;
@@ -54,7 +57,8 @@ class TForm1 : public QWidget {
     void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     // The File page takes the first dropped file as its source, the Files
-    // page the dropped files as its list; what is not a file is told.
+    // page the dropped files and the files of dropped folders as its list;
+    // what it cannot take is told.
     void dropEvent(QDropEvent* event) override;
 
   private:
@@ -70,7 +74,9 @@ class TForm1 : public QWidget {
     // A name typed into the Files page's list field and confirmed with
     // Enter joins the list when it names a file.
     void TypedSourceConfirmed();
-    void TakeDroppedFiles(const QString& page, const QStringList& files);
+    // What the page makes of dropped files and folders; a note to tell, or
+    // nothing.
+    QString TakeDropped(const QString& page, const QStringList& items);
 
     void Big5ToGBBnClick();
     void GBBig5BnClick();
@@ -85,6 +91,7 @@ class TForm1 : public QWidget {
     void Button1Click();
     void Button2Click();
     void Button3Click();
+    void FolderButtonClick();
 
     // Runs `work` with the wait cursor and an error guard, then reports in
     // the status line how it ended and the time the work took, followed by
@@ -103,12 +110,16 @@ class TForm1 : public QWidget {
     void ConvertFiles(ConversionDirection direction);
     void ConvertSameFolder(ConversionDirection direction);
     void ConvertOtherFolder(ConversionDirection direction);
-    void RunBatch(const TBatchRunner& batch, ConversionDirection direction);
-    std::vector<ByteString> SourceFiles() const;
-    void SetSourceFiles(const QStringList& names);
+    void RunBatch(TBatchRunner batch, ConversionDirection direction);
+    std::vector<BatchSource> SourceFiles() const;
+    void SetSourceFiles(const std::vector<BatchSource>& sources);
     // Replaces the list with `names` and drops it down.
     void ListSourceFiles(const QStringList& names);
-    void ShowProgress(std::size_t number, std::size_t count, const ByteString& source);
+    // The same with the files and, for a folder, the files under it that
+    // match the patterns. Returns what to tell: folders where nothing
+    // matched, or the error that kept the list as it was; else nothing.
+    QString ListSources(const QStringList& items);
+    void ShowProgress(std::size_t number, std::size_t count, const BatchEntry& entry);
     // Asks, once for all of `sources`, whether to convert those that look
     // like another kind of text than `direction` reads (FWrongInputs); No
     // by default. False when there are none or the user says no.
@@ -129,6 +140,7 @@ class TForm1 : public QWidget {
     std::unique_ptr<Ui::TForm1> ui;
     QFileDialog* OpenDialog1 = nullptr;
     QFileDialog* SaveDialog1 = nullptr;
+    QFileDialog* FolderDialog1 = nullptr;
     std::unique_ptr<TBIG2GB> FBig5ToGb;
     std::unique_ptr<TGB2BIG> FGbToBig5;
     TMemoText FMemoText;

@@ -3,6 +3,7 @@
 #include "Main.h"
 #include "TApplication.h"
 #include "TDialogFitter.h"
+#include "TSignalCleanup.h"
 
 #include <QIcon>
 #include <QLibraryInfo>
@@ -63,6 +64,8 @@ void PrepareApplication(QApplication& application) {
 }
 
 int RunProgram() {
+    // Stopped mid-conversion, it leaves no file half written behind.
+    TSignalCleanup::Install();
     std::unique_ptr<TForm1> form;
     try {
         form = std::make_unique<TForm1>();

@@ -62,6 +62,30 @@ std::string Transcode(iconv_t descriptor, std::string_view input, std::string_vi
     return output;
 }
 
+// Runs all of `input` through `descriptor` into `output`; false when any of
+// it does not convert.
+bool TranscodeWhole(iconv_t descriptor, std::string_view input, std::string& output) {
+    output.clear();
+    iconv(descriptor, nullptr, nullptr, nullptr, nullptr);
+    char* in = const_cast<char*>(input.data());
+    std::size_t inLeft = input.size();
+    char buffer[64];
+    while (inLeft > 0) {
+        char* out = buffer;
+        std::size_t outLeft = sizeof buffer;
+        const std::size_t result = iconv(descriptor, &in, &inLeft, &out, &outLeft);
+        output.append(buffer, static_cast<std::size_t>(out - buffer));
+        if (result == static_cast<std::size_t>(-1) && errno != E2BIG)
+            return false;
+    }
+    char* out = buffer;
+    std::size_t outLeft = sizeof buffer;
+    if (iconv(descriptor, nullptr, nullptr, &out, &outLeft) == static_cast<std::size_t>(-1))
+        return false;
+    output.append(buffer, static_cast<std::size_t>(out - buffer));
+    return true;
+}
+
 } // namespace
 
 TCodePage::TCodePage(const std::string& name)
@@ -81,4 +105,12 @@ std::string TCodePage::Decode(std::string_view bytes) {
     return Transcode(
         FDecoder.get(), bytes, Utf8Replacement, [](unsigned char) -> std::size_t { return 1; },
         undecoded);
+}
+
+bool TCodePage::TryEncode(std::string_view utf8, ByteString& bytes) {
+    return TranscodeWhole(FEncoder.get(), utf8, bytes);
+}
+
+bool TCodePage::TryDecode(std::string_view bytes, std::string& utf8) {
+    return TranscodeWhole(FDecoder.get(), bytes, utf8);
 }

@@ -31,6 +31,11 @@ class TCodePage {
     // A byte that does not decode becomes U+FFFD.
     std::string Decode(std::string_view bytes);
 
+    // The whole of `utf8` in the code page, or of `bytes` in UTF-8; false
+    // when any of it does not convert.
+    bool TryEncode(std::string_view utf8, ByteString& bytes);
+    bool TryDecode(std::string_view bytes, std::string& utf8);
+
   private:
     struct IconvClose {
         void operator()(iconv_t descriptor) const { iconv_close(descriptor); }

@@ -1,29 +1,29 @@
 #include "TFileStream.h"
 
+#include "EInOutError.h"
 #include "Exception.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-
-TFileStream::TFileStream(const ByteString& fileName)
-    : FHandle(::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)) {
-    if (FHandle < 0)
-        throw Exception(TMessage(MessageId::CannotCreateFile, {fileName}));
-}
-
-TFileStream::~TFileStream() {
-    ::close(FHandle);
+TFileStream::TFileStream(const ByteString& fileName) try
+    : FDestination(fileName, std::nullopt),
+      FWriter(FDestination.TakeFile(), TTextWriter::DefaultBufferSize,
+              FDestination.WritesFromStart() ? FileStart::OurOwn : FileStart::Shared, fileName) {
+} catch (const EInOutError&) {
+    throw Exception(TMessage(MessageId::CannotCreateFile, {fileName}));
 }
 
 void TFileStream::WriteBuffer(std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(FHandle, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            throw Exception(TMessage(MessageId::StreamWriteError));
-        bytes.remove_prefix(static_cast<std::size_t>(written));
+    try {
+        FWriter.Write(bytes);
+    } catch (const EInOutError&) {
+        throw Exception(TMessage(MessageId::StreamWriteError));
+    }
+}
+
+void TFileStream::Close() {
+    try {
+        FWriter.Close();
+        FDestination.Keep();
+    } catch (const EInOutError&) {
+        throw Exception(TMessage(MessageId::StreamWriteError));
     }
 }

@@ -7,13 +7,14 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The code pages the memo can hold: the desktop's own until a conversion,
 // then the target encoding of the last one.
 enum class CodePageId { Utf8, Cp936, Cp950 };
 
-// The encoding's name as the user knows it: "UTF-8", "GB2312", "Big5".
+// The encoding's name as the user knows it: "UTF-8", "GBK", "Big5".
 const char* EncodingName(CodePageId page);
 
 // The memo's text as bytes. The memo shows characters (UTF-8, lines
@@ -27,23 +28,27 @@ class TMemoText {
     using LineConverter = std::function<ByteString(const ByteString&)>;
 
     struct Conversion {
-        std::string text;         // what the memo shows afterwards
-        ByteString bytes;         // what it holds afterwards
-        std::size_t replaced = 0; // characters `from` could not hold, now "?"
+        std::string text; // what the memo shows afterwards
+        // What it holds afterwards; none when a character stayed that `to`
+        // cannot hold.
+        std::optional<ByteString> bytes;
     };
 
     TMemoText();
 
-    // Converts `text` by its lines: each line as bytes in `from`, through
-    // `convert`, shown decoded from `to`. The breaks stay as they were: the
-    // last line has one only when it had one before.
+    // Converts `text` by its lines: each line as bytes in `from` (GBK with
+    // GB18030's four-byte codes, or Big5 with CP950's and HKSCS's codes),
+    // through `convert`, shown decoded from `to`. A character that `from`
+    // does not hold, or whose conversion gives two spaces or bytes `to`
+    // cannot show, stays as it is. The breaks stay as they were: the last
+    // line has one only when it had one before.
     Conversion Convert(const std::string& text, CodePageId from, CodePageId to,
                        const LineConverter& convert);
 
     // The memo went from showing `before` to showing `after`, the text of
-    // `bytes` in `to`.
+    // `bytes` in `to` when known.
     void Converted(const std::string& before, const std::string& after, CodePageId to,
-                   ByteString bytes);
+                   std::optional<ByteString> bytes);
 
     // What Save writes: `text` in the code page the memo holds.
     struct Encoding {
@@ -51,6 +56,9 @@ class TMemoText {
         CodePageId page = CodePageId::Utf8;
         std::size_t replaced = 0;  // characters `page` cannot hold, now "?"
         std::string firstReplaced; // the first of them
+        // What the bytes are: "GB2312" when every character is in GB2312,
+        // else "GBK"; "Big5"; "UTF-8".
+        std::string name;
     };
 
     Encoding Bytes(const std::string& text);
@@ -68,11 +76,18 @@ class TMemoText {
     const State* Find(const std::string& text) const;
     CodePageId PageOf(const std::string& text) const;
     Encoding BytesIn(const std::string& text, CodePageId page);
+    std::string ConvertLine(std::string_view line, CodePageId from, CodePageId to,
+                            const LineConverter& convert, ByteString& bytes, bool& whole);
+    bool TryEncodeSource(std::string_view character, CodePageId from, ByteString& bytes);
     TCodePage& CodePage(CodePageId page);
 
     TCodePage FUtf8;
     TCodePage FCp936;
     TCodePage FCp950;
+    // What the sides read beyond them, and GB2312 to name what Save writes.
+    TCodePage FGb18030;
+    TCodePage FBig5Hkscs;
+    TCodePage FGb2312;
     std::vector<State> FStates; // oldest first
     CodePageId FPage = CodePageId::Utf8;
 };

@@ -9,6 +9,9 @@ extern const unsigned char quendrel_DUPCODE_begin[], quendrel_DUPCODE_end[];
 extern const unsigned char quendrel_DUPDATA_begin[], quendrel_DUPDATA_end[];
 extern const unsigned char quendrel_BIG2GBPAIRS_begin[], quendrel_BIG2GBPAIRS_end[];
 extern const unsigned char quendrel_GB2BIGPAIRS_begin[], quendrel_GB2BIGPAIRS_end[];
+extern const unsigned char quendrel_GB2BIGFULL_begin[], quendrel_GB2BIGFULL_end[];
+extern const unsigned char quendrel_BIG2GBFULL_begin[], quendrel_BIG2GBFULL_end[];
+extern const unsigned char quendrel_GB2BIGFOUR_begin[], quendrel_GB2BIGFOUR_end[];
 extern const unsigned char quendrel_GB2BIGPHRASES_begin[], quendrel_GB2BIGPHRASES_end[];
 extern const unsigned char quendrel_BIG2GBPHRASES_begin[], quendrel_BIG2GBPHRASES_end[];
 }
@@ -29,6 +32,9 @@ std::span<const ResourceEntry> ProgramResources() {
         RawData("DUPDATA", quendrel_DUPDATA_begin, quendrel_DUPDATA_end),
         RawData("BIG2GBPAIRS", quendrel_BIG2GBPAIRS_begin, quendrel_BIG2GBPAIRS_end),
         RawData("GB2BIGPAIRS", quendrel_GB2BIGPAIRS_begin, quendrel_GB2BIGPAIRS_end),
+        RawData("GB2BIGFULL", quendrel_GB2BIGFULL_begin, quendrel_GB2BIGFULL_end),
+        RawData("BIG2GBFULL", quendrel_BIG2GBFULL_begin, quendrel_BIG2GBFULL_end),
+        RawData("GB2BIGFOUR", quendrel_GB2BIGFOUR_begin, quendrel_GB2BIGFOUR_end),
         RawData("GB2BIGPHRASES", quendrel_GB2BIGPHRASES_begin, quendrel_GB2BIGPHRASES_end),
         RawData("BIG2GBPHRASES", quendrel_BIG2GBPHRASES_begin, quendrel_BIG2GBPHRASES_end),
     };

@@ -2,46 +2,64 @@
 """Generates the phrase tables GB2BIGPHRASES and BIG2GBPHRASES.
 
 Usage: make_phrases.py [OUTPUT_DIR]   (default: the folder of this script)
-       make_phrases.py --extract      (refreshes phrases/ from the installed
-                                       opencc and libopencc-data packages)
+       make_phrases.py --extract      (refreshes sources/ from the installed
+                                       packages, as make_extracts.py does)
 
-Reads the extracts of OpenCC's lists in phrases/ (see phrases/README), the
-charmaps GB2312 and BIG5 in sources/ and the committed code tables GB2BIG
+Reads the extracts of OpenCC's lists and the charmaps GB2312 and BIG5 in
+sources/ (see sources/README.md) and the committed code tables GB2BIG
 and BIG2GB of this folder. A phrase is kept when its source and its target
-have the same number of characters, every character of the source is in the
-source encoding and every one of the target in the target encoding, and the
-target is not what the code table gives character by character anyway.
+have the same number of characters and every character of the source is in
+the source encoding; a character of the target that the target encoding
+lacks stays as the code table gives it. Every phrase that OpenCC cuts the
+text into is kept, even one that converts as the code table does: left out,
+it would let a shorter phrase across its end win (体系结构 is 体系|结构, not
+系结). The other phrases, which only say how the words OpenCC cuts out
+convert, are kept where they change the text.
 
 Layout of a table, used in place (all numbers little-endian):
   header     u32 slot count (a power of 2), u32 longest phrase in
-             characters, u32 phrase count, u32 0
-  filter     32768 bytes: bit (h & 7) of byte (h >> 3), with h the top 18
-             bits of key * 0x9E3779B1 mod 2^32, is set when a phrase starts
-             with the two codes of the key (see slots)
-  slots      slot count * 8 bytes: u32 key, the first two codes of a
-             phrase (first << 16 | second), 0 when the slot is free; u32
-             offset of the key's group in the records; open addressing,
-             first slot (key * 0x9E3779B1 mod 2^32) >> (32 - log2 slots),
-             then the next ones
-  records    groups, longest phrase first: u8 length in characters, the
-             source bytes after the first two codes, the target bytes;
-             a group ends with u8 0
+             characters, u32 phrase count, u32 log2 of the filter's entries
+  filter     of two codes in a row (key first << 16 | second), by h, the
+             top (log2 entries) bits of key * 0x9E3779B1 mod 2^32: first
+             entries / 8 bytes, bit (h & 7) of byte h >> 3 set when a phrase
+             that changes what the code table gives starts with the two;
+             then entries / 4 bytes, in byte h >> 2 bit 2 * (h & 3) set when
+             some phrase holds the two in a row, and the bit above it when
+             a phrase starts with them
+  slots      slot count * 16 bytes, one for each first two codes of the
+             phrases (the key, first << 16 | second), open addressing: first
+             slot (key * 0x9E3779B1 mod 2^32) >> (32 - log2 slots), then the
+             next ones. u32 key, 0 when the slot is free; 4 bytes, the target
+             of the phrase of two characters, zeros when there is none; u32
+             a mask of the third codes of the longer phrases, bit (code *
+             0x9E3779B1 mod 2^32) >> 27; u32 offset of the key's longer
+             phrases in the records
+  records    a 0 byte (no longer phrases); then groups, longest phrase
+             first: u8 length in characters, the source bytes after the
+             first two codes, the target bytes; a group ends with u8 0
 """
 
 import os
 import re
 import subprocess
 import sys
-import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-OPENCC = os.path.join(HERE, "phrases")
+OPENCC = os.path.join(HERE, "sources")
 SYSTEM_OPENCC = "/usr/share/opencc"
 
 GB_BASE, GB_LAST = 0xA1A1, 0xFFFE
 BIG5_BASE, BIG5_LAST = 0xA140, 0xF9FE
 # Left empty by the code tables, so no phrase may use it either.
 BIG5_AREA = (0xC6A1, 0xC8FE)
+
+# Filter entries for each two codes in a row that the phrases hold: enough
+# that few places in text look like the inside of a phrase when none is.
+FILTER_ROOM = 16
+# A bitmap of the places where a phrase that changes the text may start of
+# 32 KB at least: it is read at every character.
+FEWEST_FILTER_BITS = 18
+INSIDE, STARTS = 1, 2
 
 LISTS = ["STPhrases", "TSPhrases", "TSCharacters", "TWVariants", "TWVariantsRev",
          "TWVariantsRevPhrases"]
@@ -81,23 +99,8 @@ def read_list(path):
 
 
 def extract():
-    """Writes the lines of OpenCC's lists that a table can use."""
-    gb, big5 = encoders()
-    os.makedirs(OPENCC, exist_ok=True)
-    with tempfile.TemporaryDirectory() as work:
-        for name in LISTS:
-            text = os.path.join(work, name + ".txt")
-            subprocess.run(["opencc_dict", "-f", "ocd2", "-t", "text", "-i",
-                            os.path.join(SYSTEM_OPENCC, name + ".ocd2"), "-o", text], check=True)
-            with open(text, encoding="utf-8") as f:
-                lines = f.readlines()
-            if name == "STPhrases":
-                # Only phrases that GB2312 text can hold can ever match.
-                lines = [l for l in lines if all(u in gb for u in l.split("\t")[0])]
-            elif name == "TSCharacters":
-                lines = [l for l in lines if l.split("\t")[0] in big5]
-            with open(os.path.join(OPENCC, name + ".txt"), "w", encoding="utf-8") as f:
-                f.writelines(sorted(lines))
+    """Writes the extracts anew; one script writes them for both generators."""
+    subprocess.run([sys.executable, os.path.join(HERE, "make_extracts.py")], check=True)
 
 
 def max_match(text, *dicts):
@@ -147,35 +150,65 @@ def big5_to_gb_phrases(lists):
     go to OpenCC's traditional forms first, then to simplified ones. The
     phrases are those of the traditional-to-simplified lists and the
     traditional words of the simplified-to-traditional list, where a
-    character's form follows from the word (乾淨 -> 干净, but 乾隆)."""
+    character's form follows from the word (乾淨 -> 干净, but 乾隆). Returns
+    them and the words that tw2s itself cuts the text into."""
     to_taiwan = lists["TWVariants"]
-    sources = {max_match(k, to_taiwan) for k in lists["TSPhrases"]}
-    sources |= set(lists["TWVariantsRevPhrases"])
-    sources |= {max_match(v, to_taiwan) for vs in lists["STPhrases"].values() for v in vs}
+    words = {max_match(k, to_taiwan) for k in lists["TSPhrases"]}
+    words |= set(lists["TWVariantsRevPhrases"])
+    sources = words | {max_match(v, to_taiwan) for vs in lists["STPhrases"].values() for v in vs}
     result = {}
     for source in sorted(sources):
         standard = max_match(source, lists["TWVariantsRevPhrases"], lists["TWVariantsRev"])
         result[source] = max_match(standard, lists["TSPhrases"], lists["TSCharacters"])
-    return result
+    return result, words
 
 
-def keep(phrases, source_codes, target_codes, table, base):
-    """(source bytes, target bytes) of the phrases that change the text.
-    Keeping the others too would follow OpenCC's choice of words more
-    closely, but makes the table four times the size and the search slower."""
+def keep(phrases, words, source_codes, target_codes, table, base):
+    """(source bytes -> target bytes) of the phrases a table needs, and the
+    sources of those that change the text: every word of `words`, for where
+    a word ends decides which phrase comes next, and the other phrases where
+    they change the text. A character the target encoding lacks is left as
+    the code table has it."""
     kept = {}
+    changing = set()
     for source, target in phrases.items():
         if len(source) < 2 or len(source) != len(target):
             continue
         s = encode(source, source_codes)
-        t = encode(target, target_codes)
-        if s is None or t is None or by_table(s, table, base) == t:
+        if s is None:
             continue
-        kept[s] = t
-    return kept
+        by_codes = by_table(s, table, base)
+        t = b"".join(target_codes[u].to_bytes(2, "big") if u in target_codes
+                     else by_codes[2 * i:2 * i + 2] for i, u in enumerate(target))
+        if t != by_codes:
+            changing.add(s)
+        if source in words or t != by_codes:
+            kept[s] = t
+    return kept, changing
 
 
-def table_bytes(phrases):
+def mixed(key):
+    return (key * 0x9E3779B1) & 0xFFFFFFFF
+
+
+def table_bytes(phrases, changing):
+    pairs = {source[i:i + 4] for source in phrases for i in range(0, len(source) - 2, 2)}
+    filter_bits = max(FEWEST_FILTER_BITS, (FILTER_ROOM * len(pairs) - 1).bit_length())
+    changes = bytearray(1 << (filter_bits - 3))
+    marks = bytearray(1 << (filter_bits - 2))
+
+    def entry(key):
+        return mixed(key) >> (32 - filter_bits)
+
+    for source in phrases:
+        for i in range(0, len(source) - 2, 2):
+            h = entry(int.from_bytes(source[i:i + 4], "big"))
+            marks[h >> 2] |= INSIDE << (2 * (h & 3))
+        h = entry(int.from_bytes(source[:4], "big"))
+        marks[h >> 2] |= STARTS << (2 * (h & 3))
+        if source in changing:
+            changes[h >> 3] |= 1 << (h & 7)
+
     groups = {}
     for source, target in phrases.items():
         groups.setdefault(source[:4], []).append((source, target))
@@ -184,31 +217,38 @@ def table_bytes(phrases):
         slots *= 2
     bits = slots.bit_length() - 1
 
-    pair_filter = bytearray(32768)
-    keys = [0] * slots
-    offsets = [0] * slots
-    records = bytearray()
+    table = [None] * slots
+    records = bytearray(1)
     for prefix in sorted(groups):
         key = int.from_bytes(prefix, "big")
-        mixed = (key * 0x9E3779B1) & 0xFFFFFFFF
-        pair_filter[mixed >> 17] |= 1 << ((mixed >> 14) & 7)
-        slot = mixed >> (32 - bits)
-        while keys[slot] != 0:
+        pair_target = bytes(4)
+        third_mask = 0
+        offset = 0
+        longer = sorted((p for p in groups[prefix] if len(p[0]) > 4),
+                        key=lambda p: (-len(p[0]), p[0]))
+        for source, target in groups[prefix]:
+            if len(source) == 4:
+                pair_target = target
+        if longer:
+            offset = len(records)
+            for source, target in longer:
+                third_mask |= 1 << (mixed(int.from_bytes(source[4:6], "big")) >> 27)
+                records.append(len(source) // 2)
+                records += source[4:] + target
+            records.append(0)
+        slot = mixed(key) >> (32 - bits)
+        while table[slot] is not None:
             slot = (slot + 1) % slots
-        keys[slot] = key
-        offsets[slot] = len(records)
-        for source, target in sorted(groups[prefix], key=lambda p: (-len(p[0]), p[0])):
-            records.append(len(source) // 2)
-            records += source[4:] + target
-        records.append(0)
+        table[slot] = (key.to_bytes(4, "little") + pair_target +
+                       third_mask.to_bytes(4, "little") + offset.to_bytes(4, "little"))
 
     longest = max(len(s) // 2 for s in phrases)
     out = bytearray()
-    for number in (slots, longest, len(phrases), 0):
+    for number in (slots, longest, len(phrases), filter_bits):
         out += number.to_bytes(4, "little")
-    out += pair_filter
-    for key, offset in zip(keys, offsets):
-        out += key.to_bytes(4, "little") + offset.to_bytes(4, "little")
+    out += changes + marks
+    for entry in table:
+        out += entry if entry is not None else bytes(16)
     out += records
     return bytes(out), longest
 
@@ -221,17 +261,23 @@ def main():
     os.makedirs(outdir, exist_ok=True)
     lists = {name: read_list(os.path.join(OPENCC, name + ".txt")) for name in LISTS}
     gb, big5 = encoders()
+    # The extract serves the code tables too; the phrases read the traditional
+    # characters that Big5 has.
+    lists["TSCharacters"] = {k: v for k, v in lists["TSCharacters"].items() if k in big5}
     with open(os.path.join(HERE, "GB2BIG"), "rb") as f:
         gb2big = f.read()
     with open(os.path.join(HERE, "BIG2GB"), "rb") as f:
         big2gb = f.read()
 
+    # s2tw cuts the text into the words of its whole phrase list.
+    gb_phrases = gb_to_big5_phrases(lists)
+    big5_phrases, big5_words = big5_to_gb_phrases(lists)
     directions = [
-        ("GB2BIGPHRASES", keep(gb_to_big5_phrases(lists), gb, big5, gb2big, GB_BASE)),
-        ("BIG2GBPHRASES", keep(big5_to_gb_phrases(lists), big5, gb, big2gb, BIG5_BASE)),
+        ("GB2BIGPHRASES", keep(gb_phrases, gb_phrases, gb, big5, gb2big, GB_BASE)),
+        ("BIG2GBPHRASES", keep(big5_phrases, big5_words, big5, gb, big2gb, BIG5_BASE)),
     ]
-    for name, phrases in directions:
-        data, longest = table_bytes(phrases)
+    for name, (phrases, changing) in directions:
+        data, longest = table_bytes(phrases, changing)
         with open(os.path.join(outdir, name), "wb") as f:
             f.write(data)
         print(f"{name}: {len(phrases)} phrases, longest {longest} characters, {len(data)} bytes")

@@ -105,38 +105,42 @@ def load_charmap(name):
     return table
 
 
-def read_unihan(fields):
-    """{field: {code point: [code points]}} from the Unihan extract."""
+def read_unihan(fields, keys):
+    """{field: {code point: [code points]}} from the Unihan extract, for the
+    code points of `keys`."""
     result = {field: {} for field in fields}
     with open(os.path.join(SOURCES, "Unihan_Variants.txt"), encoding="utf-8") as f:
         for line in f:
             cp, field, value = line.rstrip("\n").split("\t")
-            if field in result:
+            if field in result and (keys is None or int(cp[2:], 16) in keys):
                 # Values may carry a source tag: U+81FA<kLau.
                 result[field][int(cp[2:], 16)] = [int(v.split("<")[0][2:], 16)
                                                   for v in value.split()]
     return result
 
 
-def read_folds():
+def read_folds(keys):
     """Code point -> the symbol it is a width, vertical or small form of."""
     folds = {}
     with open(os.path.join(SOURCES, "UnicodeData.txt"), encoding="ascii") as f:
         for line in f:
             fields = line.split(";")
             decomposition = fields[5].split()
-            if len(decomposition) == 2 and decomposition[0] in FOLD_TAGS:
+            if len(decomposition) == 2 and decomposition[0] in FOLD_TAGS \
+                    and (keys is None or int(fields[0], 16) in keys):
                 folds[int(fields[0], 16)] = int(decomposition[1], 16)
     return folds
 
 
-def read_opencc(name):
-    """An OpenCC character list: character -> candidates in order."""
+def read_opencc(name, keys):
+    """An OpenCC character list: character -> candidates in order, for the
+    characters of `keys`."""
     result = {}
     with open(os.path.join(SOURCES, name + ".txt"), encoding="utf-8") as f:
         for line in f:
             key, values = line.rstrip("\n").split("\t")
-            result[ord(key)] = [ord(v) for v in values.split() if len(v) == 1]
+            if keys is None or ord(key) in keys:
+                result[ord(key)] = [ord(v) for v in values.split() if len(v) == 1]
     return result
 
 
@@ -146,25 +150,30 @@ def unique(items):
 
 
 class Sources:
-    def __init__(self):
-        self.gb = load_charmap("GB2312")
-        self.big5 = {c: u for c, u in load_charmap("BIG5").items()
-                     if BIG5_BASE <= c <= BIG5_LAST
-                     and not BIG5_AREA[0] <= c <= BIG5_AREA[1]}
-        self.gb_of = {u: c for c, u in self.gb.items() if c >= GB_BASE}
+    """What one pair of tables is made from: the GB side's and the Big5
+    side's codes (code -> code point), and the lists, read for the
+    characters of `keys` (every one when None)."""
+
+    def __init__(self, gb, big5, keys=None):
+        self.gb = gb
+        self.big5 = big5
+        self.gb_of = {}
+        for c in sorted(self.gb):
+            if c >= GB_BASE or keys is None:
+                self.gb_of.setdefault(self.gb[c], c)
         # Where Big5 has one character twice (兀 0xA461 and 0xC94A), the
         # lower, standard code is the one text uses.
         self.big5_of = {}
         for c in sorted(self.big5):
             self.big5_of.setdefault(self.big5[c], c)
-        variants = read_unihan(["kTraditionalVariant", "kSimplifiedVariant"])
+        variants = read_unihan(["kTraditionalVariant", "kSimplifiedVariant"], keys)
         self.trad_unihan = variants["kTraditionalVariant"]
         self.simp_unihan = variants["kSimplifiedVariant"]
-        self.st = read_opencc("STCharacters")
-        self.tw = read_opencc("TWVariants")
-        self.tw_rev = read_opencc("TWVariantsRev")
-        self.ts = read_opencc("TSCharacters")
-        self.folds = read_folds()
+        self.st = read_opencc("STCharacters", keys)
+        self.tw = read_opencc("TWVariants", keys)
+        self.tw_rev = read_opencc("TWVariantsRev", keys)
+        self.ts = read_opencc("TSCharacters", keys)
+        self.folds = read_folds(keys)
         # Big5 codes by the symbol they are a form of: the plain symbol
         # first, then its other forms in code order.
         self.big5_by_fold = {}
@@ -174,8 +183,20 @@ class Sources:
         for c in sorted(self.gb_of.values(), key=lambda c: (self.fold(self.gb[c]) != self.gb[c], c)):
             self.gb_by_fold.setdefault(self.fold(self.gb[c]), []).append(c)
 
+
     def fold(self, cp):
         return self.folds.get(cp, cp)
+
+
+def strict_sources():
+    """GB2312 and Big5 as the strict tables know them, the lists read for
+    their characters alone."""
+    gb = load_charmap("GB2312")
+    big5 = load_charmap("BIG5")
+    keys = set(gb.values()) | set(big5.values())
+    return Sources(gb, {c: u for c, u in big5.items()
+                        if BIG5_BASE <= c <= BIG5_LAST
+                        and not BIG5_AREA[0] <= c <= BIG5_AREA[1]}, keys)
 
 
 def taiwan_forms(src, u):
@@ -297,6 +318,102 @@ def build_big2gb(src, gb2big, alternatives):
     return big2gb
 
 
+# The number of the four-byte code 90 30 81 30, U+10000; beyond the Basic
+# Multilingual Plane the codes follow the code points in order.
+SUPPLEMENTARY_START = 189000
+
+
+def load_four_byte(supplementary):
+    """GB18030 four-byte codes: number of the code -> code point, for the
+    extract's codes and the characters of `supplementary`."""
+    table = {SUPPLEMENTARY_START + cp - 0x10000: cp for cp in supplementary if cp > 0xFFFF}
+    line_re = re.compile(r"^<U([0-9A-F]{4,8})>(?:\.\.<U([0-9A-F]{4,8})>)?\s+"
+                         r"/x([0-9a-f]{2})/x([0-9a-f]{2})/x([0-9a-f]{2})/x([0-9a-f]{2})\s")
+    with open(os.path.join(SOURCES, "GB18030.charmap"), encoding="ascii") as f:
+        for line in f:
+            m = line_re.match(line)
+            if m:
+                first = int(m.group(1), 16)
+                last = int(m.group(2), 16) if m.group(2) else first
+                number = four_byte_number([int(m.group(i), 16) for i in range(3, 7)])
+                for n in range(last - first + 1):
+                    table[number + n] = first + n
+    return table
+
+
+def four_byte_number(b):
+    """The place of a four-byte code among all of them, counted from 81 30 81 30."""
+    return (((b[0] - 0x81) * 10 + b[1] - 0x30) * 126 + b[2] - 0x81) * 10 + b[3] - 0x30
+
+
+def full_sources():
+    """GBK on the GB side; on the Big5 side what the output may hold, Big5
+    as CP950 has it. The lists are read whole."""
+    return Sources(load_charmap("GBK"), load_charmap("CP950"))
+
+
+def big5_reading():
+    """Every code the Big5 side reads: CP950's, else HKSCS-2008's, else the
+    Big5 charmap's."""
+    reading = load_charmap("BIG5")
+    reading.update(load_charmap("BIG5-HKSCS"))
+    reading.update(load_charmap("CP950"))
+    return reading
+
+
+def build_full_gb2big(full, strict_gb2big):
+    """GBK code -> Big5 code: today's counterpart where there is one, else
+    the traditional form Big5 holds, else the character itself, else the
+    symbol's form (missing: two spaces)."""
+    table = {}
+    for g, u in full.gb.items():
+        if g in strict_gb2big:
+            table[g] = strict_gb2big[g]
+            continue
+        codes = counterpart_candidates(full, u)
+        if codes:
+            table[g] = codes[0]
+    return table
+
+
+def build_four_byte(full):
+    """Number of a GB18030 four-byte code -> Big5 code, by the same rule."""
+    table = {}
+    wanted = set(full.st) | set(full.trad_unihan) | set(full.big5_of) | set(full.folds)
+    for number, u in load_four_byte(wanted).items():
+        codes = counterpart_candidates(full, u)
+        if codes:
+            table[number] = codes[0]
+    return table
+
+
+def build_full_big2gb(full, strict_big2gb):
+    """Big5, CP950 or HKSCS code -> GBK code: today's counterpart where
+    there is one, else the simplified form GBK holds, else the character
+    itself, else the symbol's form."""
+    table = {}
+    for c, v in big5_reading().items():
+        if c in strict_big2gb:
+            table[c] = strict_big2gb[c]
+            continue
+        forms = [x for x in simplified_forms(full, v) + full.simp_unihan.get(v, [])
+                 if x != v and x in full.gb_of]
+        forms += [v] if v in full.gb_of else []
+        forms += [full.gb[g] for g in full.gb_by_fold.get(full.fold(v), [])]
+        if forms:
+            table[c] = full.gb_of[forms[0]]
+    return table
+
+
+def four_byte_records(table):
+    """Sorted records of 8 bytes: the number of the code (u32, little-endian),
+    the Big5 code lead byte first, two zero bytes."""
+    out = bytearray()
+    for number in sorted(table):
+        out += number.to_bytes(4, "little") + table[number].to_bytes(2, "big") + bytes(2)
+    return bytes(out)
+
+
 def dense(table, first, last):
     out = bytearray()
     for code in range(first, last + 1):
@@ -326,7 +443,7 @@ def write(outdir, name, data):
 def main():
     outdir = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
     os.makedirs(outdir, exist_ok=True)
-    src = Sources()
+    src = strict_sources()
     gb2big = build_gb2big(src)
     alternatives = build_alternatives(src, gb2big)
     big2gb = build_big2gb(src, gb2big, alternatives)
@@ -337,6 +454,19 @@ def main():
     write(outdir, "BIG2GBPAIRS", by_pair(big2gb, BIG5_BASE, BIG5_LAST))
     write(outdir, "DUPCODE", b"".join(g.to_bytes(2, "big") for g, _ in alternatives))
     write(outdir, "DUPDATA", b"".join(c.to_bytes(2, "big") for _, c in alternatives))
+
+    # The full tables: every GBK, CP950 and HKSCS code read, today's
+    # counterparts kept.
+    full = full_sources()
+    full_gb2big = build_full_gb2big(full, gb2big)
+    full_big2gb = build_full_big2gb(full, big2gb)
+    four_byte = build_four_byte(full)
+    write(outdir, "GB2BIGFULL", by_pair(full_gb2big, 0, 0xFFFF))
+    write(outdir, "BIG2GBFULL", by_pair(full_big2gb, 0, 0xFFFF))
+    write(outdir, "GB2BIGFOUR", four_byte_records(four_byte))
+    print(f"full: {len(full_gb2big)} of {len(full.gb)} GBK codes and {len(four_byte)} GB18030 "
+          f"four-byte codes carry a Big5 code; {len(full_big2gb)} of {len(big5_reading())} "
+          "Big5, CP950 and HKSCS codes a GBK code")
 
     gb_codes = sum(1 for g in src.gb if g >= GB_BASE)
     primaries = len(set(gb2big.values()))

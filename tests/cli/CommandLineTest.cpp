@@ -1,7 +1,6 @@
-#include "BIG2GB.h"
-#include "ConvertFile.h"
+#include "ConversionDirection.h"
 #include "FileBytes.h"
-#include "GB2BIG.h"
+#include "SameBytes.h"
 #include "TConverterProcess.h"
 #include "TScratchFolder.h"
 #include "Version.h"
@@ -34,7 +33,7 @@ ByteString Message(const ByteString& message) {
 }
 
 // A few lines of each encoding with every kind of line end and a declaration,
-// all of it with counterparts.
+// all of it with counterparts: 中文 简体 in GB2312, 中文 繁體 in Big5.
 const ByteString GbText = "<meta charset=GB2312>\r\n\xD6\xD0\xCE\xC4 text 123\r\n"
                           "\xBC\xF2\xCC\xE5\rLF\nonly\r\n\r\nend";
 const ByteString Big5Text = "<meta charset=Big5>\r\n\xA4\xA4\xA4\xE5 text 123\r\n"
@@ -42,6 +41,16 @@ const ByteString Big5Text = "<meta charset=Big5>\r\n\xA4\xA4\xA4\xE5 text 123\r\
 
 const ByteString& SampleText(ConversionDirection direction) {
     return direction == GbToBig5 ? GbText : Big5Text;
+}
+
+// The samples converted, as iconv's GB2312 and BIG5 spell 中文 簡體 and 中文
+// 繁体: every line end as it was read, the declaration rewritten on request.
+ByteString SampleOutput(ConversionDirection direction, bool rewritten) {
+    if (direction == GbToBig5)
+        return ByteString(rewritten ? "<meta charset=big5>" : "<meta charset=GB2312>") +
+               "\r\n\xA4\xA4\xA4\xE5 text 123\r\n\xC2\xB2\xC5\xE9\rLF\nonly\r\n\r\nend";
+    return ByteString(rewritten ? "<meta charset=gb2312>" : "<meta charset=Big5>") +
+           "\r\n\xD6\xD0\xCE\xC4 text 123\r\n\xB7\xB1\xCC\xE5\rLF\nonly\r\n\r\nend";
 }
 
 // Several reader buffers of text in the direction's codes, with lead bytes,
@@ -70,8 +79,20 @@ ByteString LongText(ConversionDirection direction) {
     return text;
 }
 
-// Runs the program in a fresh folder; the whole-line model tells what it
-// must write.
+// What the program says of standard input's characters without counterpart:
+// the random long texts hold some, as the reference converter counts them.
+ByteString UnmappedNote(const ByteString& text, ConversionDirection direction, bool htmlCharset) {
+    const std::size_t count = UnmappedInWholeFile(text, direction, htmlCharset);
+    if (count == 0)
+        return "";
+    return Message("standard input: " + std::to_string(count) +
+                   (count == 1 ? " character" : " characters") +
+                   " without counterpart became two spaces");
+}
+
+// Runs the program in a fresh folder. The samples' output is written above;
+// for long random text, the whole-line model over the reference converter
+// tells what the program must write.
 class CommandLineTest : public ::testing::Test {
   protected:
     ByteString Path(const ByteString& name) const { return FWork.Path(name); }
@@ -87,15 +108,7 @@ class CommandLineTest : public ::testing::Test {
 
     ByteString Read(const ByteString& name) const { return ReadBytes(Path(name)); }
 
-    ByteString Expected(const ByteString& content, ConversionDirection direction,
-                        bool modifyCharset) {
-        return ConvertWholeFile(content, direction, modifyCharset,
-                                Converters{FBig5ToGb, FGbToBig5});
-    }
-
   private:
-    TBIG2GB FBig5ToGb;
-    TGB2BIG FGbToBig5;
     TScratchFolder FWork;
 };
 
@@ -126,6 +139,10 @@ TEST_F(CommandLineTest, UsageErrors) {
         {{"--gb-to-big5", "--suffix", "a/b", "a.txt"}, "The suffix should not contain \"/\"."},
         {{"--big5-to-gb", "--suffix=/", "a.txt", "b.txt"}, "The suffix should not contain \"/\"."},
         {{"--gb-to-big5", "-hx"}, "option '-h' doesn't allow an argument"},
+        {{"--gb-to-big5", "-r", "folder"}, "--recursive needs --suffix or --output-dir"},
+        {{"--gb-to-big5", "--suffix=_x", "--include=*.txt", "folder"},
+         "--include needs --recursive"},
+        {{"--gb-to-big5", "--suffix=_x", "-rx", "folder"}, "option '-r' doesn't allow an argument"},
     };
     Write("a.txt", GbText);
     for (const Case& c : cases) {
@@ -197,7 +214,9 @@ TEST_F(CommandLineTest, WrongInputIsRefusedUnlessForced) {
         // Refused with nothing written; the batch goes on with b.txt.
         const RunResult batch = Run({c.direction, "--output-dir", "out", "a.txt", "b.txt"});
         EXPECT_EQ(batch.status, 1);
-        EXPECT_EQ(batch.err, Message("a.txt: " + c.says + "; not converted (--force converts it)"));
+        // Left out with one line, and counted at the batch's end.
+        EXPECT_EQ(batch.err, Message("a.txt: " + c.says + "; not converted (--force converts it)") +
+                                 Message("1 converted, 1 left out, 0 failed"));
         EXPECT_FALSE(std::filesystem::exists(Path("out/a.txt")));
         EXPECT_TRUE(std::filesystem::exists(Path("out/b.txt")));
         // One file, and a pipe.
@@ -259,19 +278,23 @@ TEST_F(CommandLineTest, StandardInputToStandardOutput) {
         ByteString text;
         bool throughPipe;
         bool htmlCharset;
+        ByteString expected;
     };
+    const ByteString longGb = LongText(GbToBig5);
+    const ByteString longBig5 = LongText(Big5ToGb);
     const Case cases[] = {
-        {"GB sample", GbToBig5, GbText, false, false},
-        {"Big5 sample", Big5ToGb, Big5Text, false, false},
-        {"GB sample, rewritten", GbToBig5, GbText, false, true},
-        {"Big5 sample, rewritten", Big5ToGb, Big5Text, true, true},
-        {"long GB text through a pipe", GbToBig5, LongText(GbToBig5), true, true},
-        {"long Big5 text", Big5ToGb, LongText(Big5ToGb), false, false},
-        {"empty", GbToBig5, "", true, false},
+        {"GB sample", GbToBig5, GbText, false, false, SampleOutput(GbToBig5, false)},
+        {"Big5 sample", Big5ToGb, Big5Text, false, false, SampleOutput(Big5ToGb, false)},
+        {"GB sample, rewritten", GbToBig5, GbText, false, true, SampleOutput(GbToBig5, true)},
+        {"Big5 sample, rewritten", Big5ToGb, Big5Text, true, true, SampleOutput(Big5ToGb, true)},
+        {"long GB text through a pipe", GbToBig5, longGb, true, true,
+         ConvertWholeFile(longGb, GbToBig5, true)},
+        {"long Big5 text", Big5ToGb, longBig5, false, false,
+         ConvertWholeFile(longBig5, Big5ToGb, false)},
+        {"empty", GbToBig5, "", true, false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ByteString expected = Expected(c.text, c.direction, c.htmlCharset);
         for (const bool dash : {false, true}) {
             std::vector<ByteString> arguments{DirectionOption(c.direction)};
             if (c.htmlCharset)
@@ -280,19 +303,15 @@ TEST_F(CommandLineTest, StandardInputToStandardOutput) {
                 arguments.push_back("-");
             const RunResult result = Run(arguments, RunStreams::Text(c.text, c.throughPipe));
             EXPECT_EQ(result.status, 0);
-            // The random long texts hold characters without counterpart.
-            const bool noted = result.err.starts_with("quendrel-convert: standard input: ") &&
-                               result.err.ends_with(" without counterpart became two spaces\n");
-            EXPECT_TRUE(result.err.empty() || noted) << result.err;
-            EXPECT_TRUE(result.out == expected) << "output differs from ConvertFile's";
+            EXPECT_EQ(result.err, UnmappedNote(c.text, c.direction, c.htmlCharset));
+            EXPECT_TRUE(SameBytes(result.out, c.expected));
         }
     }
 }
 
 TEST_F(CommandLineTest, OutputOptionAndFileArgument) {
     Write("in.txt", GbText);
-    const ByteString expected = Expected(GbText, GbToBig5, false);
-    ASSERT_NE(expected, GbText);
+    const ByteString expected = SampleOutput(GbToBig5, false);
 
     RunResult result = Run({"--gb-to-big5", "in.txt", "-o", "out1.txt"});
     EXPECT_EQ(result.status, 0);
@@ -332,6 +351,25 @@ TEST_F(CommandLineTest, CharactersWithoutCounterpartAreCountedPerFile) {
               Message("standard input: 1 character without counterpart became two spaces"));
 }
 
+// GBK 體, CP950 恒 and GB18030 한 (83 36 84 33): kept, or today's output with --strict.
+TEST_F(CommandLineTest, StrictGivesTheGb2312AndBig5OnlyOutput) {
+    const struct {
+        const char* direction;
+        ByteString source;
+        ByteString full;
+        ByteString strict;
+    } cases[] = {
+        {"--gb-to-big5", "\xF3\x77", "\xC5\xE9", "  "},
+        {"--big5-to-gb", "\xF9\xDA", "\xBA\xE3", "  "},
+        {"--gb-to-big5", "\x83\x36\x84\x33", "  ", "\x83\x36\x84\x33"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Run({c.direction}, RunStreams::Text(c.source)).out, c.full) << c.source;
+        EXPECT_EQ(Run({c.direction, "--strict"}, RunStreams::Text(c.source)).out, c.strict)
+            << c.source;
+    }
+}
+
 TEST_F(CommandLineTest, SameFolderBatchNamesAsTheWindow) {
     struct Case {
         std::vector<ByteString> options;
@@ -357,7 +395,7 @@ TEST_F(CommandLineTest, SameFolderBatchNamesAsTheWindow) {
         const RunResult result = Run(arguments);
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.err, "");
-        const ByteString expected = Expected(SampleText(c.direction), c.direction, false);
+        const ByteString expected = SampleOutput(c.direction, false);
         for (const ByteString& dest : c.destinations) {
             ASSERT_TRUE(Exists(Path(dest))) << dest;
             EXPECT_EQ(Read(dest), expected) << dest;
@@ -368,7 +406,7 @@ TEST_F(CommandLineTest, SameFolderBatchNamesAsTheWindow) {
 TEST_F(CommandLineTest, OtherFolderBatchNamesAsTheWindow) {
     Write("texts/a.htm", Big5Text);
     Write("more/b.txt", Big5Text);
-    const ByteString expected = Expected(Big5Text, Big5ToGb, false);
+    const ByteString expected = SampleOutput(Big5ToGb, false);
     for (const ByteString& folder : {Path("out"), ByteString("relative")}) {
         SCOPED_TRACE(folder);
         const RunResult result =
@@ -387,7 +425,7 @@ TEST_F(CommandLineTest, OtherFolderChecks) {
         ByteString message;
     };
     const Case cases[] = {
-        {"Texts", "The destination folder should not be the source folder."},
+        {"./texts", "The destination folder should not be the source folder."},
         {"missing/out", "Cannot create missing/out/"},
     };
     Write("texts/a.txt", GbText);
@@ -411,7 +449,7 @@ TEST_F(CommandLineTest, MissingFileEndsTheBatch) {
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, Message("b.txt: File not found") + Message("b.txt: not converted") +
                               Message("c.txt: not converted"));
-    EXPECT_EQ(Read("a_gb.txt"), Expected(GbText, GbToBig5, false));
+    EXPECT_EQ(Read("a_gb.txt"), SampleOutput(GbToBig5, false));
     EXPECT_FALSE(Exists(Path("b_gb.txt")));
     EXPECT_FALSE(Exists(Path("c_gb.txt")));
 }
@@ -425,8 +463,9 @@ TEST_F(CommandLineTest, FailureInsideAFileGoesOnWithTheNext) {
     std::filesystem::create_symlink("/dev/full", Path("out/a.txt"));
     const RunResult result = Run({"--gb-to-big5", "--output-dir", "out", "a.txt", "b.txt"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, Message("a.txt: I/O error 112"));
-    EXPECT_EQ(Read("out/b.txt"), Expected(GbText, GbToBig5, false));
+    EXPECT_EQ(result.err,
+              Message("out/a.txt: Disk full") + Message("1 converted, 0 left out, 1 failed"));
+    EXPECT_EQ(Read("out/b.txt"), SampleOutput(GbToBig5, false));
 }
 
 TEST_F(CommandLineTest, ConversionOntoItsOwnSourceFailsSafely) {
@@ -440,7 +479,7 @@ TEST_F(CommandLineTest, ConversionOntoItsOwnSourceFailsSafely) {
         {"-o names the source",
          {"--gb-to-big5", "a.txt", "-o", "./a.txt"},
          {},
-         "./a.txt: I/O error 32"},
+         "./a.txt: I/O error 32: the source and the destination are the same file"},
         // The folder is the source's: refused before any file is opened.
         {"output folder of the source",
          {"--gb-to-big5", "--output-dir", ".", "a.txt"},
@@ -453,11 +492,15 @@ TEST_F(CommandLineTest, ConversionOntoItsOwnSourceFailsSafely) {
         {"standard input is the output",
          {"--gb-to-big5", "-o", "a.txt"},
          RunStreams::FromFile(Path("a.txt")),
-         "a.txt: I/O error 32"},
+         "a.txt: I/O error 32: the source and the destination are the same file"},
         {"standard output appends to the source",
          {"--gb-to-big5", "a.txt"},
          RunStreams::AppendingTo(Path("a.txt")),
-         "standard output: I/O error 32"},
+         "standard output: I/O error 32: the source and the destination are the same file"},
+        {"-o names standard output, which appends to the source",
+         {"--gb-to-big5", "a.txt", "-o", "/dev/stdout"},
+         RunStreams::AppendingTo(Path("a.txt")),
+         "/dev/stdout: I/O error 32: the source and the destination are the same file"},
     };
     std::filesystem::create_directory_symlink(".", Path("here"));
     for (const Case& c : cases) {
@@ -485,9 +528,8 @@ TEST_F(CommandLineTest, HtmlCharsetByExtension) {
     }
     const RunResult result = Run(arguments);
     EXPECT_EQ(result.status, 0);
-    const ByteString rewritten = Expected(GbText, GbToBig5, true);
-    const ByteString untouched = Expected(GbText, GbToBig5, false);
-    ASSERT_NE(rewritten, untouched);
+    const ByteString rewritten = SampleOutput(GbToBig5, true);
+    const ByteString untouched = SampleOutput(GbToBig5, false);
     const std::vector<ByteString> destinations{"a_x.htm", "b_x.HTML", "c_x.shtml", "d.html_x.bak",
                                                "e_x"};
     for (std::size_t i = 0; i < std::size(cases); ++i)
@@ -510,12 +552,69 @@ TEST_F(CommandLineTest, EndOfFileMarkOnStandardInputIsReported) {
 
 namespace {
 
+TEST_F(CommandLineTest, NamesOfOpenDescriptorsAreWrittenThroughThem) {
+    // As the shell's redirection writes them: an appending standard output
+    // keeps what it holds, and nothing is renamed over the file behind it.
+    const char* names[] = {"-",         "/dev/stdout",    "/proc/self/fd/1",
+                           "/dev/fd/1", "link-to-stdout", "link-to-fd"};
+    std::filesystem::create_symlink("/dev/stdout", Path("link-to-stdout"));
+    std::filesystem::create_symlink("/proc/self/fd/1", Path("link-to-fd"));
+    Write("a.txt", GbText);
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        Write("log.txt", "HEADER\n");
+        const RunResult result =
+            Run({"--gb-to-big5", "-o", name, "a.txt"}, RunStreams::AppendingTo(Path("log.txt")));
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(Read("log.txt"), "HEADER\n" + SampleOutput(GbToBig5, false));
+        EXPECT_TRUE(std::filesystem::is_symlink(Path("link-to-stdout")));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Path("")),
+                                std::filesystem::directory_iterator()),
+                  4);
+    }
+}
+
+TEST_F(CommandLineTest, MessagesSayWhyAndStayOnTheirLine) {
+    Write("a.txt", GbText);
+    Write("line\nbreak.txt", GbText);
+    std::filesystem::create_symlink("loop", Path("loop"));
+    struct Case {
+        const char* name;
+        std::vector<ByteString> arguments;
+        bool outputClosed;
+        ByteString err;
+    };
+    const Case cases[] = {
+        {"closed standard output",
+         {"--gb-to-big5", "a.txt"},
+         true,
+         Message("standard output: I/O error 6: the file is closed")},
+        {"a loop of symbolic links",
+         {"--gb-to-big5", "-o", "loop", "a.txt"},
+         false,
+         Message("loop: I/O error 1921: the symbolic links form a loop")},
+        {"a line break in a name",
+         {"--gb-to-big5", "--suffix", "_x", "line\nbreak.txt", "gone\n.txt"},
+         false,
+         Message("gone\\n.txt: File not found") + Message("gone\\n.txt: not converted")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunStreams streams;
+        streams.outputClosed = c.outputClosed;
+        const RunResult result = Run(c.arguments, streams);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, c.err);
+    }
+}
+
 TEST_F(CommandLineTest, HelpAndVersionToAFullDeviceSayWhy) {
     for (const char* option : {"--help", "--version"}) {
         SCOPED_TRACE(option);
         const RunResult result = Run({option}, RunStreams::AppendingTo("/dev/full"));
         EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.err, Message("standard output: I/O error 112"));
+        EXPECT_EQ(result.err, Message("standard output: Disk full"));
     }
 }
 
@@ -557,10 +656,10 @@ TEST_F(CommandLineTest, PhrasesOption) {
     const RunResult toGb = Run({"--phrases", "--big5-to-gb"}, RunStreams::Text(big5));
     EXPECT_EQ(toGb.status, 0);
     EXPECT_EQ(toGb.out, gb);
-    // Without the option, the window's conversion, character by character.
+    // Without the option, the window's conversion, character by character:
+    // 頭發 以後.
     const RunResult plain = Run({"--gb-to-big5"}, RunStreams::Text(gb));
-    EXPECT_EQ(plain.out, Expected(gb, ConversionDirection::GbToBig5, false));
-    EXPECT_EQ(plain.out.substr(0, 4), "\xC0\x59\xB5\x6F");
+    EXPECT_EQ(plain.out, "\xC0\x59\xB5\x6F \xA5\x48\xAB\xE1\r\n");
     // Batches take it too.
     Write("a.txt", gb);
     EXPECT_EQ(Run({"--gb-to-big5", "--phrases", "--suffix", "_tw", "a.txt"}).status, 0);

@@ -1,29 +1,42 @@
 // quendrel-convert stopped in the middle of a conversion over an existing
 // destination: the destination is the old file or the whole new one, never
-// a fragment, and a stop it is told of leaves no temporary file behind.
+// a fragment; what is being written is nobody else's to read; and a stop it
+// is told of leaves no file behind, also where the file system has no
+// unnamed files and the text goes into a named temporary file.
 
-#include "BIG2GB.h"
 #include "FileBytes.h"
-#include "GB2BIG.h"
+#include "NoUnnamedFiles.h"
+#include "SameBytes.h"
 #include "TConverterProcess.h"
 #include "TScratchFolder.h"
-#include "WholeLines.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <filesystem>
 #include <ostream>
+#include <sys/stat.h>
+#include <tuple>
 
 namespace {
 
 const ByteString OldText = "the old destination\r\n";
 
-// GB2312 lines, far more than the pipe and the buffers hold.
+constexpr std::size_t LongInputSize = 2 * 1024 * 1024;
+
+// Lines of GB2312 中文 机器, far more than the pipe and the buffers hold.
 ByteString LongInput() {
     ByteString text;
-    while (text.size() < 2 * 1024 * 1024)
+    while (text.size() < LongInputSize)
         text += "\xD6\xD0\xCE\xC4 \xBB\xFA\xC6\xF7 line of text\r\n";
+    return text;
+}
+
+// The same lines in Big5, 中文 機器.
+ByteString LongOutput() {
+    ByteString text;
+    while (text.size() < LongInputSize)
+        text += "\xA4\xA4\xA4\xE5 \xBE\xF7\xBE\xB9 line of text\r\n";
     return text;
 }
 
@@ -38,8 +51,10 @@ void PrintTo(const StopCase& c, std::ostream* os) {
 }
 
 const StopCase StopCases[] = {
-    {"InputEnds", 0, true},   {"Interrupted", SIGINT, true}, {"Terminated", SIGTERM, true},
-    {"HungUp", SIGHUP, true}, {"Killed", SIGKILL, false},
+    {"InputEnds", 0, true},           {"Interrupted", SIGINT, true}, {"Terminated", SIGTERM, true},
+    {"HungUp", SIGHUP, true},         {"Quit", SIGQUIT, true},       {"BrokenPipe", SIGPIPE, true},
+    {"FileSizeLimit", SIGXFSZ, true}, {"Alarm", SIGALRM, true},      {"User1", SIGUSR1, true},
+    {"User2", SIGUSR2, true},         {"TimeLimit", SIGXCPU, true},  {"Killed", SIGKILL, false},
 };
 
 // The two ways a destination is named: -o, and a batch into another folder
@@ -55,36 +70,52 @@ const Route Routes[] = {
     {{"--gb-to-big5", "--output-dir", "out", "/dev/stdin"}, "out/stdin", "out"},
 };
 
-class StoppedConversionTest : public ::testing::TestWithParam<StopCase> {
+// Whether the file system offers unnamed files.
+enum class FileSystem { WithUnnamedFiles, WithoutUnnamedFiles };
+
+class StoppedConversionTest : public ::testing::TestWithParam<std::tuple<StopCase, FileSystem>> {
   protected:
     void SetUp() override {
         if (const std::string why = TConverterProcess::Unavailable(); !why.empty())
             GTEST_SKIP() << why;
+        if (Named()) {
+            if (const std::string why = UnnamedFilesRefusalUnavailable(); !why.empty())
+                GTEST_SKIP() << why;
+        }
         std::filesystem::create_directory(FWork.Path("out"));
     }
+
+    bool Named() const { return std::get<1>(GetParam()) == FileSystem::WithoutUnnamedFiles; }
 
     std::vector<ByteString> Leftovers(const ByteString& folder) const {
         std::vector<ByteString> names;
         for (const auto& entry : std::filesystem::directory_iterator(FWork.Path(folder))) {
             if (entry.path().filename().string().starts_with(".quendrel-"))
-                names.push_back(entry.path().filename().string());
+                names.push_back(entry.path().string());
         }
         return names;
     }
 
-    TBIG2GB FBig5ToGb;
-    TGB2BIG FGbToBig5;
     TScratchFolder FWork;
 };
 
+mode_t ModeOf(const ByteString& fileName) {
+    struct stat status {};
+    ::stat(fileName.c_str(), &status);
+    return status.st_mode & 07777;
+}
+
 TEST_P(StoppedConversionTest, LeavesTheOldDestinationOrTheWholeNewOne) {
-    const StopCase& c = GetParam();
+    const StopCase& c = std::get<0>(GetParam());
     const ByteString input = LongInput();
     for (const Route& route : Routes) {
         SCOPED_TRACE(route.dest);
         const ByteString dest = FWork.Path(route.dest);
         WriteBytes(dest, OldText);
-        TConverterProcess process(FWork.Path(""), route.arguments, RunStreams::Text("", true));
+        ASSERT_EQ(::chmod(dest.c_str(), 0644), 0);
+        RunStreams streams = RunStreams::Text("", true);
+        streams.noUnnamedFiles = Named();
+        TConverterProcess process(FWork.Path(""), route.arguments, streams);
         // Returns once the program has read all but what the pipe holds, so
         // that much is converted and written by now.
         process.Feed(input);
@@ -93,23 +124,37 @@ TEST_P(StoppedConversionTest, LeavesTheOldDestinationOrTheWholeNewOne) {
             result = process.Wait();
             EXPECT_EQ(result.status, 0);
         } else {
-            // Mid-conversion: the output so far is in a temporary file.
-            EXPECT_EQ(Leftovers(route.destFolder).size(), 1U);
+            // Mid-conversion: the output so far is in a file without a
+            // name, or in a temporary file only its owner may open.
+            const std::vector<ByteString> leftovers = Leftovers(route.destFolder);
+            ASSERT_EQ(leftovers.size(), Named() ? 1U : 0U);
+            if (Named()) {
+                EXPECT_EQ(ModeOf(leftovers.front()), 0600U);
+            }
             process.Signal(c.signalNumber);
             // The input never ends: only the signal stops the program.
             result = process.Wait(TConverterProcess::Input::KeepOpen);
             EXPECT_EQ(result.signal, c.signalNumber);
         }
-        const ByteString whole = ConvertWholeFile(input, ConversionDirection::GbToBig5, false,
-                                                  Converters{FBig5ToGb, FGbToBig5});
-        EXPECT_EQ(ReadBytes(dest), c.signalNumber == 0 ? whole : OldText);
-        if (c.cleansUp) {
+        EXPECT_TRUE(SameBytes(ReadBytes(dest), c.signalNumber == 0 ? LongOutput() : OldText));
+        EXPECT_EQ(ModeOf(dest), 0644U);
+        if (c.cleansUp || !Named()) {
             EXPECT_EQ(Leftovers(route.destFolder), std::vector<ByteString>{});
         }
+        for (const ByteString& leftover : Leftovers(route.destFolder))
+            std::filesystem::remove(leftover);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Stops, StoppedConversionTest, ::testing::ValuesIn(StopCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Stops, StoppedConversionTest,
+                         ::testing::Combine(::testing::ValuesIn(StopCases),
+                                            ::testing::Values(FileSystem::WithUnnamedFiles,
+                                                              FileSystem::WithoutUnnamedFiles)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) == FileSystem::WithUnnamedFiles
+                                         ? ""
+                                         : "_NamedTemporary");
+                         });
 
 } // namespace

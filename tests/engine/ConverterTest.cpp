@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -24,23 +25,24 @@ class Converters : public testing::Test {
         const std::string_view whole(line);
         std::string out;
         PendingLead pending;
+        std::size_t unmapped = 0;
         const std::string_view parts[] = {
             whole.substr(0, first), whole.substr(first, second - first), whole.substr(second)};
         for (const std::string_view part : parts) {
             if (direction == Direction::Big5ToGb)
-                FBig2Gb.ConvertPart(part, out, pending);
+                FBig2Gb.ConvertPart(part, out, pending, unmapped);
             else
-                FGb2Big.ConvertPart(part, out, pending);
+                FGb2Big.ConvertPart(part, out, pending, unmapped);
         }
         if (direction == Direction::Big5ToGb)
-            FBig2Gb.FinishLine(out, pending);
+            FBig2Gb.FinishLine(out, pending, unmapped);
         else
-            FGb2Big.FinishLine(out, pending);
+            FGb2Big.FinishLine(out, pending, unmapped);
         return out;
     }
 
-    TBIG2GB FBig2Gb;
-    TGB2BIG FGb2Big;
+    TBIG2GB FBig2Gb{CodeTables::Strict};
+    TGB2BIG FGb2Big{CodeTables::Strict};
 };
 
 std::string Bytes(unsigned first, unsigned last) {
@@ -154,11 +156,11 @@ TEST_F(Converters, UnmappedCountsEveryCharacterThatBecameTwoSpaces) {
         {Direction::Big5ToGb, "\x85 \xA0\r", 0},               // bytes of their own
     };
     for (const auto& c : cases) {
-        FBig2Gb.ResetUnmapped();
-        FGb2Big.ResetUnmapped();
-        Convert(c.direction, c.source);
-        const std::size_t unmapped =
-            c.direction == Direction::Big5ToGb ? FBig2Gb.Unmapped() : FGb2Big.Unmapped();
+        std::size_t unmapped = 0;
+        if (c.direction == Direction::Big5ToGb)
+            FBig2Gb.Convert(c.source, unmapped);
+        else
+            FGb2Big.Convert(c.source, unmapped);
         EXPECT_EQ(unmapped, c.unmapped) << Name(c.direction) << ": " << c.source;
     }
 }
@@ -215,4 +217,114 @@ TEST_F(Converters, LineInPartsGivesTheSameBytesAsTheWholeLine) {
                 EXPECT_EQ(ConvertInParts(line.direction, line.source, first, second), whole)
                     << line.what << " split at " << first << " and " << second;
     }
+}
+
+namespace {
+
+// The converters as the program uses them: GBK, GB18030's four-byte codes,
+// CP950 and HKSCS read, every character kept that the output holds.
+class FullConverters : public testing::Test {
+  protected:
+    TBIG2GB FBig2Gb;
+    TGB2BIG FGb2Big;
+};
+
+struct FullCase {
+    Direction direction;
+    ByteString source;
+    ByteString expected;
+    std::size_t unmapped;
+    const char* what;
+};
+
+// Bytes as Python's codecs gbk, gb18030, cp950 and big5hkscs write them.
+const FullCase FullCases[] = {
+    {Direction::GbToBig5, "\xF3\x77", "\xC5\xE9", 0, "GBK 體 stays 體"},
+    {Direction::GbToBig5, "\xCD\xB7\xB7\xA2", "\xC0\x59\xB5\x6F", 0, "头发: today's 頭發"},
+    {Direction::GbToBig5, "\x81\x36\xA6\x34", "\xA1\x45", 0, "GB18030 ‧ (four bytes)"},
+    {Direction::GbToBig5, "\x83\x36\x84\x33", "  ", 1, "GB18030 한: Big5 lacks it"},
+    {Direction::GbToBig5, "a\x83\x36\x84\x33z", "a  z", 1, "no stray digits"},
+    {Direction::GbToBig5, "\x81\x30z", "\x81\x30z", 0, "no four-byte sequence: as before"},
+    {Direction::GbToBig5, "\xB0\x30\xB0\x41", "  0\xC0\xF7", 1, "lone lead before a digit; GBK 癆"},
+    {Direction::GbToBig5, "\x86\xFE", "  ", 1, "GBK 嘅: Big5 as CP950 lacks it"},
+    {Direction::Big5ToGb, "\xF9\xDA\xF9\xDB", "\xBA\xE3\xBB\x92", 0, "CP950 恒 粧"},
+    {Direction::Big5ToGb, "\x9D\xEF", "\x86\xFE", 0, "HKSCS 嘅"},
+    {Direction::Big5ToGb, "\x89\x60\x89\x59", "\xCD\xB7\xB7\xA2", 0, "HKSCS 头发"},
+    {Direction::Big5ToGb, "\xC5\xE9", "\xCC\xE5", 0, "體 -> 体"},
+    {Direction::Big5ToGb, "\xFA\x40", "  ", 1, "user-defined area"},
+};
+
+} // namespace
+
+TEST_F(FullConverters, EveryCharacterTheOutputHoldsIsKept) {
+    for (const FullCase& c : FullCases) {
+        std::size_t unmapped = 0;
+        const bool toGb = c.direction == Direction::Big5ToGb;
+        EXPECT_EQ(toGb ? FBig2Gb.Convert(c.source, unmapped) : FGb2Big.Convert(c.source, unmapped),
+                  c.expected)
+            << c.what;
+        EXPECT_EQ(unmapped, c.unmapped) << c.what;
+    }
+}
+
+// GB18030 four-byte sequences cut anywhere by the ends of parts, a lone lead
+// byte before a digit and a sequence cut off by the line's end.
+TEST_F(FullConverters, FourByteSequencesCutAtPartEndsConvertAsWhole) {
+    const ByteString line = "a\x83\x36\x84\x33\x81\x36\xA6\x34\xB0\xA1\x81\x30z\xCD\xB7"
+                            "\x81\x36\xA6\x34\x81\x36\xA6";
+    // 한 -> spaces, ‧ -> A145, 啊, 0x81 '0' pass, 头 -> 頭, ‧, then a cut
+    // sequence: 0x81 and '6' pass, 0xA6 leads nothing.
+    const ByteString expected = "a  \xA1\x45\xB0\xDA\x81\x30z\xC0\x59\xA1\x45\x81\x36  ";
+    EXPECT_EQ(FGb2Big.Convert(line), expected);
+    for (std::size_t first = 0; first <= line.size(); ++first) {
+        for (std::size_t second = first; second <= line.size(); ++second) {
+            const std::string_view whole(line);
+            std::string out;
+            PendingLead pending;
+            std::size_t unmapped = 0;
+            FGb2Big.ConvertPart(whole.substr(0, first), out, pending, unmapped);
+            FGb2Big.ConvertPart(whole.substr(first, second - first), out, pending, unmapped);
+            FGb2Big.ConvertPart(whole.substr(second), out, pending, unmapped);
+            FGb2Big.FinishLine(out, pending, unmapped);
+            ASSERT_EQ(out, expected) << "parts end at " << first << " and " << second;
+        }
+    }
+}
+
+// File conversion's loop: the text arrives in fills of every size, a
+// sequence's first bytes waiting for the next fill.
+TEST_F(FullConverters, FourByteSequencesCutAtBufferEndsConvertAsWhole) {
+    const ByteString text = "\x83\x36\x84\x33\r\n\xB0\xA1\x81\x36\xA6\x34\r\x81\x30\r\n"
+                            "\x81\x36\xA6\x34\x81\x36\xA6\r\n";
+    // Line ends as read, or each one as CR LF.
+    const ByteString asRead = "  \r\n\xB0\xDA\xA1\x45\r\x81\x30\r\n\xA1\x45\x81\x36  \r\n";
+    const ByteString asCrLf = "  \r\n\xB0\xDA\xA1\x45\r\n\x81\x30\r\n\xA1\x45\x81\x36  \r\n";
+    for (const LineEndStyle style : {LineEndStyle::AsRead, LineEndStyle::CrLf})
+        for (std::size_t fill = 1; fill <= text.size(); ++fill) {
+            const ByteString& expected = style == LineEndStyle::CrLf ? asCrLf : asRead;
+            std::string out;
+            PendingLead pending;
+            std::size_t unmapped = 0;
+            std::size_t done = 0;
+            std::string carried; // a CR that ended a fill
+            while (done < text.size() || !carried.empty()) {
+                const std::string buffered = carried + text.substr(done, fill);
+                done = std::min(text.size(), done + fill);
+                std::string padded = buffered + std::string(TPairTable::Overread, '\0');
+                std::string target(TPairTable::TextRoom + 4 * buffered.size(), '\0');
+                const TextStep step =
+                    FGb2Big.ConvertText(PaddedPart{{padded.data(), buffered.size()}}, target.data(),
+                                        target.size(), pending, style);
+                out.append(target, 0, step.written);
+                carried = buffered.substr(step.taken);
+                if (done == text.size() && carried == "\r") {
+                    out += style == LineEndStyle::CrLf ? "\r\n" : "\r";
+                    carried.clear();
+                }
+                ASSERT_TRUE(carried.size() <= 1) << "fill " << fill;
+            }
+            FGb2Big.FinishLine(out, pending, unmapped);
+            EXPECT_EQ(out, expected) << "fills of " << fill
+                                     << (style == LineEndStyle::CrLf ? ", as CR LF" : ", as read");
+        }
 }

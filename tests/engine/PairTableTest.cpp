@@ -1,12 +1,15 @@
 // The block loop held against the plain reading of the algorithm, one pair at
 // a time, on random text over made-up tables: whole entries, entries that end
-// at a zero byte, and a table that codes below its base wrap round into.
+// at a zero byte, a table that codes below its base wrap round into, and one
+// that reads GB18030's four-byte codes.
 #include "TPairTable.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -21,7 +24,17 @@ struct Table {
     std::vector<unsigned char> entries;
     // The same entries by every pair of bytes, or none.
     std::vector<unsigned char> byPair = {};
+    // GB18030 four-byte codes, by their number, and the same as the records
+    // TPairTable reads; none for a table that does not read them.
+    std::map<std::uint32_t, std::array<unsigned char, 2>> fourEntries = {};
+    std::vector<unsigned char> fourRecords = {};
 };
+
+TPairTable PairsOf(const Table& table) {
+    if (table.fourRecords.empty())
+        return TPairTable(table.entries, table.base, table.byPair);
+    return TPairTable(table.byPair, table.fourRecords);
+}
 
 // `table` with its entries also by every pair of bytes, two spaces outside it.
 Table WithEntriesByPair(Table table, const char* name) {
@@ -34,6 +47,24 @@ Table WithEntriesByPair(Table table, const char* name) {
             table.byPair[2 * index] = table.entries[2 * entry];
             table.byPair[2 * index + 1] = table.entries[2 * entry + 1];
         }
+    }
+    return table;
+}
+
+// `table` by every pair of bytes that also reads the four-byte codes whose
+// first byte is 0x81 to 0x84: codes, now and then two spaces.
+Table WithFourByteCodes(Table table, const char* name, std::mt19937& random) {
+    table = WithEntriesByPair(std::move(table), name);
+    std::uniform_int_distribution<int> lead(0x81, 0xFE), trail(0x40, 0xFE), hole(0, 18);
+    for (std::uint32_t number = 0; number < 4 * 10 * 126 * 10; ++number) {
+        const bool spaces = hole(random) == 0;
+        const std::array<unsigned char, 2> entry{
+            static_cast<unsigned char>(spaces ? ' ' : lead(random)),
+            static_cast<unsigned char>(spaces ? ' ' : trail(random))};
+        table.fourEntries[number] = entry;
+        for (int shift = 0; shift < 32; shift += 8)
+            table.fourRecords.push_back(static_cast<unsigned char>(number >> shift));
+        table.fourRecords.insert(table.fourRecords.end(), {entry[0], entry[1], 0, 0});
     }
     return table;
 }
@@ -67,14 +98,47 @@ struct Plain {
     std::size_t unmapped = 0;
     // Offset of the first lone lead byte that gives two bytes for one.
     std::size_t firstLone = ByteString::npos;
+    // Offset of the first four-byte code, which gives two bytes for four.
+    std::size_t firstFour = ByteString::npos;
 };
+
+// Whether `text` holds a whole four-byte code at `at`: a byte 0x81 to 0xFE,
+// a digit, such a byte and a digit.
+bool FourByteCodeAt(std::string_view text, std::size_t at) {
+    if (at + 4 > text.size())
+        return false;
+    for (std::size_t n = 0; n < 4; ++n) {
+        const auto byte = static_cast<unsigned char>(text[at + n]);
+        if (n % 2 == 0 ? byte < 0x81 || byte == 0xFF : byte < '0' || byte > '9')
+            return false;
+    }
+    return true;
+}
 
 // What each byte and pair gives, read the plain way: a byte from 0x81 on
 // leads a pair when the next byte is 0x40 or above; one from 0xA1 on that
-// leads none gives two spaces.
+// leads none gives two spaces. A table that reads four-byte codes takes one
+// as a character: its entry, or two spaces.
 Plain Reference(const Table& table, std::string_view text) {
     Plain out;
     for (std::size_t i = 0; i < text.size();) {
+        if (!table.fourEntries.empty() && FourByteCodeAt(text, i)) {
+            const auto byte = [&](std::size_t n) {
+                return static_cast<std::uint32_t>(static_cast<unsigned char>(text[i + n]));
+            };
+            const std::uint32_t number =
+                (((byte(0) - 0x81) * 10 + byte(1) - '0') * 126 + byte(2) - 0x81) * 10 + byte(3) -
+                '0';
+            const auto found = table.fourEntries.find(number);
+            const std::string entry = found == table.fourEntries.end()
+                                          ? std::string("  ")
+                                          : std::string(found->second.begin(), found->second.end());
+            out.text += entry;
+            out.unmapped += entry == "  ";
+            out.firstFour = std::min(out.firstFour, i);
+            i += 4;
+            continue;
+        }
         const auto lead = static_cast<unsigned char>(text[i]);
         const unsigned next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
         if (lead < 0x81 || (next < 0x40 && lead <= 0xA0)) {
@@ -104,14 +168,28 @@ Plain Reference(const Table& table, std::string_view text) {
     return out;
 }
 
-// Text dense in lead bytes, with ASCII, line ends and bytes 0x80 to 0xA0.
+// A four-byte code whose first byte is 0x81 to 0x86, or now and then its
+// first bytes alone.
+ByteString FourByteCode(std::mt19937& random) {
+    std::uniform_int_distribution<int> first(0x81, 0x86), third(0x81, 0xFE), digit('0', '9'),
+        cut(0, 7);
+    const ByteString code{static_cast<char>(first(random)), static_cast<char>(digit(random)),
+                          static_cast<char>(third(random)), static_cast<char>(digit(random))};
+    const int at = cut(random);
+    return at < 3 ? code.substr(0, static_cast<std::size_t>(at) + 1) : code;
+}
+
+// Text dense in lead bytes, with ASCII, line ends, bytes 0x80 to 0xA0 and
+// four-byte codes.
 ByteString RandomText(std::mt19937& random, std::size_t length, bool withCr) {
-    std::uniform_int_distribution<int> kind(0, 19), high(0xA1, 0xFF), low(0x80, 0xA0),
+    std::uniform_int_distribution<int> kind(0, 21), high(0xA1, 0xFF), low(0x80, 0xA0),
         ascii(0x20, 0x7E);
     ByteString text;
     while (text.size() < length) {
         const int k = kind(random);
-        if (k < 12)
+        if (k >= 20)
+            text += FourByteCode(random);
+        else if (k < 12)
             text += static_cast<char>(high(random));
         else if (k < 16)
             text += static_cast<char>(ascii(random));
@@ -125,13 +203,21 @@ ByteString RandomText(std::mt19937& random, std::size_t length, bool withCr) {
     return text;
 }
 
-// ASCII and pairs whose trail bytes are all 0x40 or above.
-ByteString WellFormedText(std::mt19937& random, std::size_t length) {
-    std::uniform_int_distribution<int> kind(0, 3), lead(0x81, 0xFE), trail(0x40, 0xFE),
+// ASCII and pairs whose trail bytes are all 0x40 or above, and whole
+// four-byte codes when the table reads them.
+ByteString WellFormedText(std::mt19937& random, std::size_t length, bool withFourBytes) {
+    std::uniform_int_distribution<int> kind(0, 4), lead(0x81, 0xFE), trail(0x40, 0xFE),
         ascii(0x20, 0x7E);
     ByteString text;
     while (text.size() < length) {
-        if (kind(random) == 0) {
+        const int k = kind(random);
+        if (k == 4) {
+            if (!withFourBytes)
+                continue;
+            ByteString code = FourByteCode(random);
+            if (code.size() == 4)
+                text += code;
+        } else if (k == 0) {
             text += static_cast<char>(ascii(random));
         } else {
             text += static_cast<char>(lead(random));
@@ -155,6 +241,8 @@ class PairTable : public testing::Test {
         FTables.push_back(MakeCodeTable("codes", 0xA1A1, 0x5000, FRandom));
         FTables.push_back(MakeCodeTable("few codes", 0xB000, 0x300, FRandom));
         FTables.push_back(WithEntriesByPair(FTables.front(), "codes, also by pair"));
+        FTables.push_back(
+            WithFourByteCodes(FTables.front(), "codes by pair, with four-byte codes", FRandom));
         FTables.push_back(MakeTable("entries that are no codes", 0xA1A1, 0x5000, 0, FRandom));
         FTables.push_back(MakeTable("entries ending early", 0xA140, 0x5000, 97, FRandom));
         FTables.push_back(MakeTable("codes wrapping into it", 0xC000, 0x5000, 0, FRandom));
@@ -169,15 +257,15 @@ class PairTable : public testing::Test {
 TEST_F(PairTable, WholeTextsAndTextsInPartsGiveThePlainResult) {
     std::uniform_int_distribution<std::size_t> length(0, 300);
     for (const Table& table : FTables) {
-        TPairTable pairs(table.entries, table.base, table.byPair);
+        const TPairTable pairs = PairsOf(table);
         for (int round = 0; round < 400; ++round) {
             const ByteString text = RandomText(FRandom, length(FRandom), true);
             SCOPED_TRACE(std::string(table.name) + ", round " + std::to_string(round));
             const Plain plain = Reference(table, text);
             const ByteString& expected = plain.text;
-            pairs.ResetUnmapped();
-            ASSERT_EQ(pairs.Convert(text), expected);
-            EXPECT_EQ(pairs.Unmapped(), plain.unmapped);
+            std::size_t unmapped = 0;
+            ASSERT_EQ(pairs.Convert(text, unmapped), expected);
+            EXPECT_EQ(unmapped, plain.unmapped);
 
             // Cut into parts at random places, converted three ways.
             std::vector<std::string_view> parts;
@@ -193,21 +281,23 @@ TEST_F(PairTable, WholeTextsAndTextsInPartsGiveThePlainResult) {
             char* plainEnd = unpadded.data();
             char* paddedEnd = padded.data();
             PendingLead appendedLead, plainLead, paddedLead;
-            pairs.ResetUnmapped();
+            std::size_t appendedCount = 0, plainCount = 0, paddedCount = 0;
             for (const std::string_view part : parts) {
-                pairs.ConvertPart(part, appended, appendedLead);
-                plainEnd = pairs.ConvertPart(part, plainEnd, plainLead);
+                pairs.ConvertPart(part, appended, appendedLead, appendedCount);
+                plainEnd = pairs.ConvertPart(part, plainEnd, plainLead, plainCount);
                 const auto buffer = Padded(part);
                 paddedEnd = pairs.ConvertPart(PaddedPart{{buffer.get(), part.size()}}, paddedEnd,
-                                              paddedLead);
+                                              paddedLead, paddedCount);
             }
-            pairs.FinishLine(appended, appendedLead);
-            plainEnd = pairs.FinishLine(plainEnd, plainLead);
-            paddedEnd = pairs.FinishLine(paddedEnd, paddedLead);
+            pairs.FinishLine(appended, appendedLead, appendedCount);
+            plainEnd = pairs.FinishLine(plainEnd, plainLead, plainCount);
+            paddedEnd = pairs.FinishLine(paddedEnd, paddedLead, paddedCount);
             ASSERT_EQ(appended, expected);
             ASSERT_EQ(std::string_view(unpadded.data(), plainEnd), expected);
             ASSERT_EQ(std::string_view(padded.data(), paddedEnd), expected);
-            EXPECT_EQ(pairs.Unmapped(), 3 * plain.unmapped) << "converted three ways";
+            EXPECT_EQ(appendedCount, plain.unmapped);
+            EXPECT_EQ(plainCount, plain.unmapped);
+            EXPECT_EQ(paddedCount, plain.unmapped);
         }
     }
 }
@@ -233,10 +323,12 @@ TEST_F(PairTable, RunsOfLinesConvertAtOnceUpToTheFirstLineTheyCannotTake) {
     std::uniform_int_distribution<std::size_t> lineEnd(0, 4);
     for (const LineEndStyle style : {LineEndStyle::AsRead, LineEndStyle::CrLf})
         for (const Table& table : FTables) {
-            TPairTable pairs(table.entries, table.base, table.byPair);
-            const bool blockwise = table.name == std::string_view("codes") ||
-                                   table.name == std::string_view("few codes") ||
-                                   table.name == std::string_view("codes, also by pair");
+            const TPairTable pairs = PairsOf(table);
+            const bool blockwise =
+                table.name == std::string_view("codes") ||
+                table.name == std::string_view("few codes") ||
+                table.name == std::string_view("codes, also by pair") ||
+                table.name == std::string_view("codes by pair, with four-byte codes");
             for (int round = 0; round < 400; ++round) {
                 // Lines of the line model, well-formed ones and now and then one
                 // with lone lead bytes, most ended by CR LF, some by CR or LF,
@@ -246,8 +338,11 @@ TEST_F(PairTable, RunsOfLinesConvertAtOnceUpToTheFirstLineTheyCannotTake) {
                 for (std::size_t n = lineCount(FRandom); n > 0; --n) {
                     ByteString line = odd(FRandom) < 2
                                           ? RandomText(FRandom, lineLength(FRandom), false)
-                                          : WellFormedText(FRandom, lineLength(FRandom));
+                                          : WellFormedText(FRandom, lineLength(FRandom),
+                                                           !table.fourRecords.empty());
+                    // A line holds no line end of its own.
                     std::replace(line.begin(), line.end(), '\0', ' ');
+                    std::replace(line.begin(), line.end(), '\n', ' ');
                     std::string_view end = lineEnds[lineEnd(FRandom)];
                     // An empty line ended by LF after a CR would make one CR LF.
                     if (line.empty() && end == "\n" && text.ends_with('\r'))
@@ -256,15 +351,17 @@ TEST_F(PairTable, RunsOfLinesConvertAtOnceUpToTheFirstLineTheyCannotTake) {
                                 ByteString(style == LineEndStyle::CrLf ? "\r\n" : end);
                     text += line + ByteString(end);
                 }
+                const Plain plain = Reference(table, text);
                 const std::size_t firstOdd = std::min(
-                    Reference(table, text).firstLone,
-                    style == LineEndStyle::CrLf ? FirstLoneLineEnd(text) : ByteString::npos);
+                    {plain.firstLone, plain.firstFour,
+                     style == LineEndStyle::CrLf ? FirstLoneLineEnd(text) : ByteString::npos});
                 SCOPED_TRACE(std::string(table.name) + ", round " + std::to_string(round) +
                              (style == LineEndStyle::CrLf ? ", as CR LF" : ", as read"));
                 const auto buffer = Padded(text);
                 std::string out(text.size() + TPairTable::ExtraRoom, '\0');
-                const std::size_t converted =
-                    pairs.ConvertLines(PaddedPart{{buffer.get(), text.size()}}, out.data(), style);
+                std::size_t unmapped = 0;
+                const std::size_t converted = pairs.ConvertLines(
+                    PaddedPart{{buffer.get(), text.size()}}, out.data(), style, unmapped);
                 if (!blockwise) {
                     ASSERT_EQ(converted, 0U);
                     continue;
@@ -272,8 +369,9 @@ TEST_F(PairTable, RunsOfLinesConvertAtOnceUpToTheFirstLineTheyCannotTake) {
                 if (firstOdd == ByteString::npos) {
                     ASSERT_EQ(converted, text.size());
                 } else {
-                    // It stops at the lone lead byte, or in the block that holds
-                    // the line end CR LF would change.
+                    // It stops at the lone lead byte or the four-byte code,
+                    // which do not fit in their own place, or in the block
+                    // that holds the line end CR LF would change.
                     ASSERT_LE(converted, firstOdd);
                     ASSERT_GT(converted + TPairTable::BlockSize, firstOdd);
                 }
@@ -281,9 +379,11 @@ TEST_F(PairTable, RunsOfLinesConvertAtOnceUpToTheFirstLineTheyCannotTake) {
                 // The rest converts on its own as it would have in place.
                 PendingLead pending;
                 std::string rest;
-                pairs.ConvertPart(std::string_view(text).substr(converted), rest, pending);
-                pairs.FinishLine(rest, pending);
+                pairs.ConvertPart(std::string_view(text).substr(converted), rest, pending,
+                                  unmapped);
+                pairs.FinishLine(rest, pending, unmapped);
                 ASSERT_EQ(out.substr(0, converted) + rest, Reference(table, text).text);
+                EXPECT_EQ(unmapped, Reference(table, text).unmapped);
             }
         }
 }
@@ -310,7 +410,8 @@ ByteString TextOfLines(std::mt19937& random, std::size_t length) {
         if (k < breakShare)
             text += breaks[breakKind(random)];
         else if (k < breakShare + (100 - breakShare) / 2)
-            text += static_cast<char>(high(random));
+            text +=
+                k % 8 == 0 ? FourByteCode(random) : ByteString(1, static_cast<char>(high(random)));
         else if (k % 4 == 0)
             text += static_cast<char>(low(random));
         else
@@ -359,7 +460,7 @@ TEST_F(PairTable, TextOfLinesGivesWhatEachLineGivesOnItsOwn) {
     std::uniform_int_distribution<std::size_t> length(0, 400), fill(1, 200), extra(0, 300);
     for (const LineEndStyle style : {LineEndStyle::AsRead, LineEndStyle::CrLf})
         for (const Table& table : FTables) {
-            TPairTable pairs(table.entries, table.base, table.byPair);
+            const TPairTable pairs = PairsOf(table);
             for (int round = 0; round < 600; ++round) {
                 const ByteString text = TextOfLines(FRandom, length(FRandom));
                 SCOPED_TRACE(std::string(table.name) + ", round " + std::to_string(round) +
@@ -370,8 +471,8 @@ TEST_F(PairTable, TextOfLinesGivesWhatEachLineGivesOnItsOwn) {
                 // in calls with random room; what a call leaves (a CR that ends
                 // the fill) goes to the front of the next fill, as in the
                 // reader's buffer.
-                pairs.ResetUnmapped();
                 PendingLead pending;
+                std::size_t unmapped = 0;
                 std::string out;
                 std::size_t done = 0; // source bytes converted
                 std::size_t arrived = 0;
@@ -390,6 +491,7 @@ TEST_F(PairTable, TextOfLinesGivesWhatEachLineGivesOnItsOwn) {
                             PaddedPart{{buffer.get() + taken, buffered.size() - taken}},
                             target.data(), room, pending, style);
                         ASSERT_LE(step.written, room);
+                        unmapped += step.unmapped;
                         ASSERT_EQ(target.substr(room), std::string(TPairTable::BlockSize, '\x5A'))
                             << "written past the room";
                         // Whole lines: up to the end of the last line whose
@@ -423,7 +525,7 @@ TEST_F(PairTable, TextOfLinesGivesWhatEachLineGivesOnItsOwn) {
                     if (taken < buffered.size() && arrived == text.size()) {
                         // The last CR ends the text: the reader takes it itself.
                         std::string end;
-                        pairs.FinishLine(end, pending);
+                        pairs.FinishLine(end, pending, unmapped);
                         out += end + (style == LineEndStyle::CrLf ? "\r\n" : "\r");
                         wholeLines = out.size();
                         open = false;
@@ -433,12 +535,12 @@ TEST_F(PairTable, TextOfLinesGivesWhatEachLineGivesOnItsOwn) {
                 }
                 // A last line without a line end.
                 if (open) {
-                    pairs.FinishLine(out, pending);
+                    pairs.FinishLine(out, pending, unmapped);
                     if (style == LineEndStyle::CrLf)
                         out += "\r\n";
                 }
                 ASSERT_EQ(out, model.text);
-                EXPECT_EQ(pairs.Unmapped(), model.unmapped);
+                EXPECT_EQ(unmapped, model.unmapped);
             }
         }
 }

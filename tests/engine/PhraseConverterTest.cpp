@@ -26,12 +26,12 @@ const Charmap& TargetCharmap(Direction direction) {
 }
 
 TGB2BIG& GbToBig5() {
-    static TGB2BIG converter;
+    static TGB2BIG converter(CodeTables::Strict);
     return converter;
 }
 
 TBIG2GB& Big5ToGb() {
-    static TBIG2GB converter;
+    static TBIG2GB converter(CodeTables::Strict);
     return converter;
 }
 
@@ -48,9 +48,8 @@ ByteString ByTables(Direction direction, const ByteString& source) {
 
 // Converts `line` handed over in parts that end at `cuts`, each into room
 // of exactly the promised size.
-ByteString ConvertInParts(Direction direction, std::string_view line,
-                          const std::vector<std::size_t>& cuts) {
-    TPhraseConverter& converter = Phrases(direction);
+ByteString ConvertInParts(const TPhraseConverter& converter, std::string_view line,
+                          const std::vector<std::size_t>& cuts, std::size_t& unmapped) {
     std::string out;
     PhraseCarry carry;
     std::size_t start = 0;
@@ -58,13 +57,24 @@ ByteString ConvertInParts(Direction direction, std::string_view line,
         const std::size_t end = i < cuts.size() ? cuts[i] : line.size();
         const std::string_view part = line.substr(start, end - start);
         std::string room(TPhraseConverter::Room(part.size()), '\0');
-        char* const written = converter.ConvertPart(part, room.data(), carry);
+        char* const written = converter.ConvertPart(part, room.data(), carry, unmapped);
         const char* const finished =
-            i == cuts.size() ? converter.FinishLine(written, carry) : written;
+            i == cuts.size() ? converter.FinishLine(written, carry, unmapped) : written;
         out.append(room.data(), static_cast<std::size_t>(finished - room.data()));
         start = end;
     }
     return out;
+}
+
+ByteString ConvertInParts(Direction direction, std::string_view line,
+                          const std::vector<std::size_t>& cuts, std::size_t& unmapped) {
+    return ConvertInParts(Phrases(direction), line, cuts, unmapped);
+}
+
+ByteString ConvertInParts(Direction direction, std::string_view line,
+                          const std::vector<std::size_t>& cuts) {
+    std::size_t unmapped = 0;
+    return ConvertInParts(direction, line, cuts, unmapped);
 }
 
 struct PhraseCase {
@@ -91,6 +101,44 @@ const PhraseCase PhraseCases[] = {
     {Direction::Big5ToGb, U"乾隆", U"乾隆"}, {Direction::Big5ToGb, U"名著", U"名著"},
 };
 
+// Where words meet, the longest word from the left wins, over the whole of
+// OpenCC's lists, so a shorter phrase across a word's end does not: each
+// expected as OpenCC's s2tw / tw2s gives it.
+const PhraseCase WordBoundaryCases[] = {
+    {Direction::GbToBig5, U"不断发展", U"不斷發展"},
+    {Direction::GbToBig5, U"体系结构", U"體系結構"},
+    {Direction::GbToBig5, U"这表明了", U"這表明了"},
+    {Direction::GbToBig5, U"二进制程序", U"二進制程序"},
+    {Direction::GbToBig5, U"修复上游", U"修復上游"},
+    {Direction::GbToBig5, U"电子表格", U"電子表格"},
+    {Direction::GbToBig5, U"这只是", U"這只是"},
+    {Direction::GbToBig5, U"里面包括", U"裡面包括"},
+    {Direction::GbToBig5, U"组合中", U"組合中"},
+    {Direction::GbToBig5, U"控制程序", U"控制程序"},
+    {Direction::GbToBig5, U"启动向导", U"啟動向導"},
+    {Direction::GbToBig5, U"无缓冲模式", U"無緩衝模式"},
+    {Direction::GbToBig5, U"此页面包含", U"此頁面包含"},
+    {Direction::GbToBig5, U"必须发送", U"必須發送"},
+    {Direction::GbToBig5, U"用于格式化", U"用於格式化"},
+    {Direction::GbToBig5, U"取回文件夹", U"取回文件夾"},
+    {Direction::GbToBig5, U"手机对准", U"手機對準"},
+    {Direction::GbToBig5, U"干部干净", U"幹部乾淨"},
+    {Direction::Big5ToGb, U"情有獨鍾重發", U"情有独钟重发"},
+    {Direction::Big5ToGb, U"李澤鉅富", U"李泽钜富"},
+    {Direction::Big5ToGb, U"甚鉅款", U"甚钜款"},
+    {Direction::Big5ToGb, U"康乾了", U"康乾了"},
+    {Direction::Big5ToGb, U"不斷發展", U"不断发展"},
+    {Direction::Big5ToGb, U"體系結構", U"体系结构"},
+    {Direction::Big5ToGb, U"這表明了", U"这表明了"},
+    {Direction::Big5ToGb, U"二進制程序", U"二进制程序"},
+    {Direction::Big5ToGb, U"修復上游", U"修复上游"},
+    {Direction::Big5ToGb, U"電子表格", U"电子表格"},
+    {Direction::Big5ToGb, U"裡面包括", U"里面包括"},
+    {Direction::Big5ToGb, U"啟動向導", U"启动向导"},
+    {Direction::Big5ToGb, U"乾淨的衣服", U"干净的衣服"},
+    {Direction::Big5ToGb, U"乾隆皇帝", U"乾隆皇帝"},
+};
+
 std::string Describe(const PhraseCase& c) {
     std::string text = c.direction == Direction::GbToBig5 ? "GB to Big5:" : "Big5 to GB:";
     for (const char32_t ch : c.source) {
@@ -101,24 +149,32 @@ std::string Describe(const PhraseCase& c) {
     return text;
 }
 
+// Alone, and inside a line after ASCII and before punctuation.
+void ExpectConverts(const PhraseCase& c) {
+    const std::string source = Encoded(c.source, SourceCharmap(c.direction));
+    const std::string expected = Encoded(c.expected, TargetCharmap(c.direction));
+    EXPECT_EQ(Phrases(c.direction).Convert(source), expected) << Describe(c);
+    std::u32string inLine = U"a ";
+    inLine += c.source;
+    inLine += U"!";
+    std::u32string expectedInLine = U"a ";
+    expectedInLine += c.expected;
+    expectedInLine += U"!";
+    EXPECT_EQ(Phrases(c.direction).Convert(Encoded(inLine, SourceCharmap(c.direction))),
+              Encoded(expectedInLine, TargetCharmap(c.direction)))
+        << Describe(c);
+}
+
 } // namespace
 
 TEST(PhraseConverter, PhrasesGiveTheirCharactersInBothDirections) {
-    for (const PhraseCase& c : PhraseCases) {
-        const std::string source = Encoded(c.source, SourceCharmap(c.direction));
-        const std::string expected = Encoded(c.expected, TargetCharmap(c.direction));
-        EXPECT_EQ(Phrases(c.direction).Convert(source), expected) << Describe(c);
-        // Inside a line, after ASCII and after another character.
-        std::u32string inLine = U"a ";
-        inLine += c.source;
-        inLine += U"!";
-        std::u32string expectedInLine = U"a ";
-        expectedInLine += c.expected;
-        expectedInLine += U"!";
-        EXPECT_EQ(Phrases(c.direction).Convert(Encoded(inLine, SourceCharmap(c.direction))),
-                  Encoded(expectedInLine, TargetCharmap(c.direction)))
-            << Describe(c);
-    }
+    for (const PhraseCase& c : PhraseCases)
+        ExpectConverts(c);
+}
+
+TEST(PhraseConverter, WordsMeetWhereOpenCCSeesThemMeet) {
+    for (const PhraseCase& c : WordBoundaryCases)
+        ExpectConverts(c);
 }
 
 TEST(PhraseConverter, LongestPhraseFromTheLeftWins) {
@@ -158,9 +214,10 @@ TEST(PhraseConverter, PhraseCutByALineEndIsTwoLines) {
     const std::string lines = Encoded(U"头\r\n发\n头\r发\r\n头发\r\n", Gb2312());
     std::string room(lines.size() + TPairTable::ExtraRoom + TPairTable::Overread, '\0');
     std::string padded = lines + std::string(TPairTable::Overread, '\0');
+    std::size_t unmapped = 0;
     const std::size_t converted =
         converter.ConvertLines(PaddedPart{std::string_view(padded).substr(0, lines.size())},
-                               room.data(), LineEndStyle::AsRead);
+                               room.data(), LineEndStyle::AsRead, unmapped);
     ASSERT_EQ(converted, lines.size());
     EXPECT_EQ(room.substr(0, converted), Encoded(U"頭\r\n發\n頭\r發\r\n頭髮\r\n", Big5()));
 }
@@ -168,11 +225,13 @@ TEST(PhraseConverter, PhraseCutByALineEndIsTwoLines) {
 TEST(PhraseConverter, AnyCutsAndRunsOfLinesGiveTheWholeLineResult) {
     // Lines of phrases, other hanzi, ASCII and stray bytes, converted whole,
     // in random parts, and as runs of CR LF lines.
-    const std::u32string gbWords[] = {U"头发", U"以后", U"干净", U"几个",
-                                      U"发现", U"恢复", U"机",   U"中华人民共和国",
-                                      U"a",    U" ",    U"里"};
-    const std::u32string big5Words[] = {U"頭髮", U"以後",     U"乾淨", U"幾個", U"著名", U"名著",
-                                        U"乾隆", U"中華民國", U"a",    U" ",    U"後"};
+    const std::u32string gbWords[] = {
+        U"头发", U"以后", U"干净", U"几个", U"发现",     U"恢复", U"机",   U"中华人民共和国",
+        U"a",    U" ",    U"里",   U"体系", U"结构",     U"不断", U"发展", U"里面包括",
+        U"表明", U"了",   U"组合", U"中",   U"控制程序", U"系"};
+    const std::u32string big5Words[] = {
+        U"頭髮", U"以後", U"乾淨",     U"幾個", U"著名",   U"名著", U"乾隆", U"中華民國", U"a",
+        U" ",    U"後",   U"情有獨鍾", U"重發", U"李澤鉅", U"富",   U"康乾", U"了"};
     const std::string strays[] = {"\x80", "\xA0", "\xA1", "\xFF", "\xB0\x20", "\x81\x40"};
     std::mt19937 random(15);
     for (int round = 0; round < 300; ++round) {
@@ -191,33 +250,30 @@ TEST(PhraseConverter, AnyCutsAndRunsOfLinesGiveTheWholeLineResult) {
         }
         // Characters that became two spaces are counted once, however the
         // line arrives.
-        TPairTable& table =
-            direction == Direction::GbToBig5 ? GbToBig5().Pairs() : Big5ToGb().Pairs();
-        table.ResetUnmapped();
-        const ByteString whole = Phrases(direction).Convert(line);
-        const std::size_t unmapped = table.Unmapped();
+        std::size_t unmapped = 0;
+        const ByteString whole = Phrases(direction).Convert(line, unmapped);
         std::vector<std::size_t> cuts;
         for (std::size_t at = 0; at < line.size(); at += 1 + random() % 12)
             cuts.push_back(at);
-        table.ResetUnmapped();
-        EXPECT_EQ(ConvertInParts(direction, line, cuts), whole) << "round " << round;
-        EXPECT_EQ(table.Unmapped(), unmapped) << "round " << round;
+        std::size_t inParts = 0;
+        EXPECT_EQ(ConvertInParts(direction, line, cuts, inParts), whole) << "round " << round;
+        EXPECT_EQ(inParts, unmapped) << "round " << round;
 
         for (const LineEndStyle style : {LineEndStyle::AsRead, LineEndStyle::CrLf}) {
-            table.ResetUnmapped();
+            std::size_t inLines = 0;
             const std::string lines = line + "\r\n" + line + "\r\n";
             std::string padded = lines + std::string(TPairTable::Overread, '\0');
             std::string room(lines.size() + TPairTable::ExtraRoom, '\0');
             const std::size_t converted = Phrases(direction).ConvertLines(
-                PaddedPart{std::string_view(padded).substr(0, lines.size())}, room.data(), style);
+                PaddedPart{std::string_view(padded).substr(0, lines.size())}, room.data(), style,
+                inLines);
             const std::string expected = whole + "\r\n" + whole + "\r\n";
             // What it leaves is whole lines, for the line-by-line path.
             EXPECT_EQ(room.substr(0, converted), expected.substr(0, converted))
                 << "round " << round;
             EXPECT_TRUE(converted == 0 || converted == lines.size() / 2 ||
                         converted == lines.size());
-            EXPECT_EQ(table.Unmapped(), unmapped * (converted / (line.size() + 2)))
-                << "round " << round;
+            EXPECT_EQ(inLines, unmapped * (converted / (line.size() + 2))) << "round " << round;
         }
     }
 }
@@ -226,26 +282,68 @@ TEST(PhraseConverter, APhraseGivesCharactersTheTableHasNoCounterpartFor) {
     // Big5 万俟 (a family name): the table has no counterpart for Big5's own
     // 万 (0xC945), the phrase has; what it puts right is not counted.
     const std::string source = "\xC9\x45\xAB\x53";
-    TPairTable& table = Big5ToGb().Pairs();
-    table.ResetUnmapped();
-    EXPECT_EQ(ByTables(Direction::Big5ToGb, source), "  \xD9\xB9");
-    EXPECT_EQ(table.Unmapped(), 1U);
-    table.ResetUnmapped();
-    EXPECT_EQ(Phrases(Direction::Big5ToGb).Convert(source), "\xCD\xF2\xD9\xB9");
-    EXPECT_EQ(ConvertInParts(Direction::Big5ToGb, source, {1, 3}), "\xCD\xF2\xD9\xB9");
-    EXPECT_EQ(table.Unmapped(), 0U);
+    std::size_t byTable = 0;
+    EXPECT_EQ(Big5ToGb().Convert(source, byTable), "  \xD9\xB9");
+    EXPECT_EQ(byTable, 1U);
+    std::size_t whole = 0;
+    std::size_t inParts = 0;
+    EXPECT_EQ(Phrases(Direction::Big5ToGb).Convert(source, whole), "\xCD\xF2\xD9\xB9");
+    EXPECT_EQ(ConvertInParts(Direction::Big5ToGb, source, {1, 3}, inParts), "\xCD\xF2\xD9\xB9");
+    EXPECT_EQ(whole, 0U);
+    EXPECT_EQ(inParts, 0U);
+}
+
+TEST(PhraseConverter, FourByteCodesKeepThePhrasesInTheirPlace) {
+    // GB18030 한 (four bytes, no Big5 counterpart) before and after 头发: two
+    // spaces for it, and the phrase where its source stands, however the
+    // line is cut.
+    const std::string source = "\x83\x36\x84\x33\xCD\xB7\xB7\xA2\x83\x36\x84\x33";
+    const std::string expected = "  \xC0\x59\xBE\x76  ";
+    const TGB2BIG gbToBig5;
+    const TBIG2GB big5ToGb;
+    const TPhraseConverter phrases(big5ToGb, gbToBig5, Direction::GbToBig5);
+    std::size_t whole = 0;
+    EXPECT_EQ(phrases.Convert(source, whole), expected);
+    EXPECT_EQ(whole, 2U);
+    for (std::size_t cut = 1; cut < source.size(); ++cut) {
+        std::size_t inParts = 0;
+        EXPECT_EQ(ConvertInParts(phrases, source, {cut}, inParts), expected) << cut;
+        EXPECT_EQ(inParts, 2U) << cut;
+    }
+}
+
+TEST(PhraseConverter, ACharacterNeitherTableNorPhraseCanGiveStaysCounted) {
+    // 发憷: the phrase gives 發, but Big5 has no 憷, so it stays two spaces,
+    // and is counted once, whole or in parts.
+    const std::string source = Encoded(U"发憷", Gb2312());
+    const std::string expected = Encoded(U"發", Big5()) + "  ";
+    std::size_t whole = 0;
+    EXPECT_EQ(Phrases(Direction::GbToBig5).Convert(source, whole), expected);
+    EXPECT_EQ(whole, 1U);
+    std::size_t inParts = 0;
+    EXPECT_EQ(ConvertInParts(Direction::GbToBig5, source, {1, 3}, inParts), expected);
+    EXPECT_EQ(inParts, 1U);
 }
 
 TEST(PhraseConverter, DamagedPhraseDataIsRefused) {
-    const std::vector<unsigned char> tooShort(100, 0);
+    const std::vector<unsigned char> tooShort(10, 0);
     EXPECT_THROW(TPhraseTable{tooShort}, Exception);
-    // A slot count that is no power of two.
-    std::vector<unsigned char> data(16 + 32768 + 8 * 4, 0);
-    data[0] = 3;
+    // Header, a filter of 2^8 entries, four slots.
+    std::vector<unsigned char> data(16 + 32 + 64 + 16 * 4, 0);
+    data[0] = 4;
     data[4] = 2;
+    data[12] = 8;
+    EXPECT_NO_THROW(TPhraseTable{data});
+    // A slot count that is no power of two.
+    data[0] = 3;
     EXPECT_THROW(TPhraseTable{data}, Exception);
     data[0] = 4;
-    EXPECT_NO_THROW(TPhraseTable{data});
+    // A filter larger than the data, or too small to be one.
+    data[12] = 9;
+    EXPECT_THROW(TPhraseTable{data}, Exception);
+    data[12] = 7;
+    EXPECT_THROW(TPhraseTable{data}, Exception);
+    data[12] = 8;
     // Phrases longer than a line's carry can hold.
     data[4] = 17;
     EXPECT_THROW(TPhraseTable{data}, Exception);

@@ -116,11 +116,23 @@ TEST_P(RefusedBatchTest, ThroughTheCommandLine) {
 
 void Nothing(FaultTest&) {}
 
+// A name the suffix makes too long for the file system.
+const ByteString LongName(250, 'n');
+
 const RefusedCase RefusedCases[] = {
     {"DestinationIsAListedSource",
      Nothing,
      {"a.txt", "a_big5.txt"},
      "  ",
+     "",
+     "The destination of %a.txt is %a_big5.txt, one of the files to convert; nothing was "
+     "converted.",
+     ""},
+    // The first listed file is as much a source as the others.
+    {"DestinationIsTheFirstListedSource",
+     Nothing,
+     {"a_big5.txt", "a.txt"},
+     "_big5",
      "",
      "The destination of %a.txt is %a_big5.txt, one of the files to convert; nothing was "
      "converted.",
@@ -151,7 +163,7 @@ const RefusedCase RefusedCases[] = {
      {"a.txt", "b.txt"},
      "",
      "out",
-     "I/O error 32",
+     "I/O error 32: the source and the destination are the same file",
      "out/b.txt"},
     {"SuffixHoldingASlash",
      Nothing,
@@ -160,6 +172,30 @@ const RefusedCase RefusedCases[] = {
      "",
      "The suffix should not contain \"/\".",
      ""},
+    {"OneSourceListedTwiceIntoANewFolder",
+     Nothing,
+     {"a.txt", "a.txt"},
+     "",
+     "new",
+     "%a.txt and %a.txt have the same destination %new/a.txt; nothing was converted.",
+     ""},
+    {"TwoDanglingLinksToOneMissingFile",
+     [](FaultTest& test) {
+         ::symlink("missing.txt", test.Path("a_gb.txt").c_str());
+         ::symlink("./missing.txt", test.Path("b_gb.txt").c_str());
+     },
+     {"a.txt", "b.txt"},
+     "_gb",
+     "",
+     "%a.txt and %b.txt have the same destination %b_gb.txt; nothing was converted.",
+     ""},
+    {"DestinationNameTooLong",
+     [](FaultTest& test) { WriteBytes(test.Path(LongName + ".txt"), "text\r\n"); },
+     {"b.txt", LongName + ".txt"},
+     "_big5",
+     "",
+     "File name too long",
+     LongName + "_big5.txt"},
     {"OtherFolderIsTheSourceFolderThroughALink",
      [](FaultTest& test) { ::symlink("x", test.Path("here").c_str()); },
      {"x/a.txt", "b.txt"},

@@ -72,12 +72,15 @@ TEST_P(ListedSourceTest, FollowsTheBatchRules) {
     if (!GetParam().goesOn) {
         for (int i = 4; i < 7; ++i)
             expected.push_back(listed[i] + ": not converted");
+    } else {
+        // The batch's count at its end.
+        expected.push_back("4 converted, 0 left out, 1 failed");
     }
     EXPECT_EQ(result.messages, expected);
     for (int i = 0; i < 5; ++i) {
         const ByteString dest = out + "/" + std::to_string(i) + ".txt";
         if (i < 2 || (i > 2 && GetParam().goesOn))
-            EXPECT_EQ(ReadBytes(dest), Converted(ReadBytes(sources[i]))) << dest;
+            EXPECT_TRUE(SameBytes(ReadBytes(dest), Converted(ReadBytes(sources[i])))) << dest;
         else
             EXPECT_FALSE(Exists(dest)) << dest;
     }
@@ -109,9 +112,9 @@ const ListedCase ListedCases[] = {
          ::symlink(source.c_str(), source.c_str());
          return source;
      },
-     "Invalid filename", false},
+     "I/O error 1921: the symbolic links form a loop", false},
     {"ReadsFail", [](FaultTest&, const ByteString&) { return ByteString("/proc/self/mem"); },
-     "I/O error 1117", true},
+     "I/O error 1117: the device reported an input/output error", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, ListedSourceTest, ::testing::ValuesIn(ListedCases),
@@ -125,11 +128,10 @@ TEST_F(CommandLineBatchTest, DeviceThatIsAlwaysFull) {
         MakeSource("small/full", Text(100)), MakeSource("after/full", Text(100))};
     const Result result = Run({"--output-dir", "/dev", sources[0], sources[1], sources[2]});
     EXPECT_EQ(result.status, Failed);
-    // Inside the loop the file being converted is named; at the close, the
-    // file that failed.
+    // The file that is full is named, inside the loop and at the close.
     EXPECT_EQ(
         result.messages,
-        (std::vector<ByteString>{sources[0] + ": I/O error 112", "/dev/full: I/O error 112",
+        (std::vector<ByteString>{"/dev/full: Disk full", "/dev/full: Disk full",
                                  sources[1] + ": not converted", sources[2] + ": not converted"}));
 }
 
@@ -158,7 +160,8 @@ TEST_F(CommandLineBatchTest, NamesInAnyEncoding) {
     EXPECT_EQ(result.status, 0);
     EXPECT_TRUE(result.messages.empty());
     for (std::size_t i = 0; i < std::size(names); ++i)
-        EXPECT_EQ(ReadBytes(Path(dests[i])), Converted(ReadBytes(Path(names[i])))) << dests[i];
+        EXPECT_TRUE(SameBytes(ReadBytes(Path(dests[i])), Converted(ReadBytes(Path(names[i])))))
+            << dests[i];
 }
 
 TEST_F(CommandLineBatchTest, TenThousandFilesWithFewDescriptors) {

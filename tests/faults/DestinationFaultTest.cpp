@@ -87,16 +87,16 @@ const ExistingCase ExistingCases[] = {
      "File access denied", 1},
     {"SymbolicLinkLoop",
      [](const ByteString&, const ByteString& dest) { ::symlink(dest.c_str(), dest.c_str()); },
-     "Invalid filename", 1},
+     "I/O error 1921: the symbolic links form a loop", 1},
     // The source under another name: refused before anything is written.
     {"SymbolicLinkToTheSource",
      [](const ByteString& source, const ByteString& dest) {
          ::symlink(source.c_str(), dest.c_str());
      },
-     "I/O error 32", 0},
+     "I/O error 32: the source and the destination are the same file", 0},
     {"HardLinkToTheSource",
      [](const ByteString& source, const ByteString& dest) { ::link(source.c_str(), dest.c_str()); },
-     "I/O error 32", 0},
+     "I/O error 32: the source and the destination are the same file", 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, ExistingDestinationTest, ::testing::ValuesIn(ExistingCases),
@@ -111,6 +111,14 @@ TEST_F(DestinationFaultTest, SourceFolderTypedWithATrailingDelimiter) {
     const BatchOutcome outcome = RunBatch(sources, OtherFolder(folder + "/"));
     EXPECT_EQ(outcome.raised, "The destination folder should not be the source folder.");
     EXPECT_EQ(outcome.started, 0U);
+}
+
+TEST_F(DestinationFaultTest, AFolderNamedInOtherCapitalsIsAnotherFolder) {
+    MakeFolder("srcx");
+    const std::vector<ByteString> sources = {MakeSource("srcx/a.txt", Text(300))};
+    const BatchOutcome outcome = RunBatch(sources, OtherFolder(Path("SRCX")));
+    EXPECT_FALSE(outcome.raised) << *outcome.raised;
+    EXPECT_EQ(ReadBytes(Path("SRCX/a.txt")), Converted(ReadBytes(sources[0])));
 }
 
 // Lowers the limit of open descriptors to what is open now plus `extra`.

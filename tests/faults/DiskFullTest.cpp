@@ -2,36 +2,37 @@
 // file system that fills up during the batch.
 
 #include "FaultTest.h"
+#include "FileNames.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
 constexpr std::size_t Block = TTextWriter::DefaultBufferSize;
-const ByteString DiskFull = "I/O error 112";
+const ByteString DiskFull = "Disk full";
 
 class DiskFullTest : public FaultTest {
   protected:
     // What the batch rules allow after a full disk: every destination is
-    // complete or holds the whole blocks written before the failed one, and
-    // neither the entry that ended the batch nor any after it left a file.
-    void ExpectWholeBlocksOnly(const std::vector<ByteString>& sources,
-                               const std::vector<ByteString>& dests, const BatchOutcome& outcome) {
+    // complete or does not exist, the messages name destinations, and no
+    // temporary file is left.
+    void ExpectWholeFilesOnly(const std::vector<ByteString>& sources,
+                              const std::vector<ByteString>& dests, const BatchOutcome& outcome) {
         for (std::size_t i = 0; i < sources.size(); ++i) {
-            // The entry that ended the batch failed while opening or closing:
-            // nothing of it is left.
-            const bool ended = outcome.raised && i + 1 == outcome.started;
-            if (i >= outcome.started || ended) {
+            if (i >= outcome.started) {
                 EXPECT_FALSE(Exists(dests[i])) << dests[i];
                 continue;
             }
-            const ByteString expected = Converted(ReadBytes(sources[i]));
-            const ByteString written = ReadBytes(dests[i]);
-            if (written == expected)
-                continue;
-            EXPECT_EQ(written.size() % Block, 0U) << dests[i] << " ends inside a block";
-            EXPECT_EQ(expected.compare(0, written.size(), written), 0) << dests[i];
+            if (Exists(dests[i]))
+                EXPECT_EQ(ReadBytes(dests[i]), Converted(ReadBytes(sources[i]))) << dests[i];
         }
+        for (const ByteString& named : outcome.shownFor)
+            EXPECT_NE(std::find(dests.begin(), dests.end(), named), dests.end()) << named;
+        const ByteString folder = ExtractFilePath(dests.front());
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            EXPECT_FALSE(entry.path().filename().string().starts_with(".quendrel-"))
+                << entry.path();
     }
 };
 
@@ -48,6 +49,7 @@ TEST_F(DiskFullTest, DeviceThatIsAlwaysFull) {
     };
     const BatchOutcome outcome = RunBatch(sources, OtherFolder("/dev"));
     EXPECT_EQ(outcome.shown, std::vector<ByteString>{DiskFull});
+    EXPECT_EQ(outcome.shownFor, std::vector<ByteString>{"/dev/full"});
     EXPECT_EQ(outcome.raised, DiskFull);
     EXPECT_EQ(outcome.started, 2U);
 }
@@ -69,8 +71,10 @@ TEST_F(DiskFullTest, SmallFileSystemFillsUpUnderTheDestinations) {
     for (const ByteString& message : outcome.shown)
         EXPECT_EQ(message, DiskFull);
     EXPECT_EQ(outcome.raised.value_or(DiskFull), DiskFull);
-    EXPECT_EQ(ReadBytes(dests[0]), Converted(ReadBytes(sources[0])));
-    ExpectWholeBlocksOnly(sources, dests, outcome);
+    EXPECT_TRUE(SameBytes(ReadBytes(dests[0]), Converted(ReadBytes(sources[0]))));
+    // A file that did not fit leaves no part of itself, not even its name.
+    EXPECT_FALSE(Exists(dests[3]));
+    ExpectWholeFilesOnly(sources, dests, outcome);
 }
 
 TEST_F(DiskFullTest, SmallFileSystemFullOfSourcesWithTheDestinationsBeside) {
@@ -87,7 +91,21 @@ TEST_F(DiskFullTest, SmallFileSystemFullOfSourcesWithTheDestinationsBeside) {
     EXPECT_EQ(outcome.raised, DiskFull);
     EXPECT_TRUE(std::all_of(outcome.shown.begin(), outcome.shown.end(),
                             [](const ByteString& message) { return message == DiskFull; }));
-    ExpectWholeBlocksOnly(sources, dests, outcome);
+    ExpectWholeFilesOnly(sources, dests, outcome);
+}
+
+TEST_F(DiskFullTest, AFullDiskUnderAnExistingDestinationLeavesItsOldText) {
+    const ByteString out = MakeFolder("out");
+    if (const std::string why = MountSmallFileSystem(out, 128); !why.empty())
+        GTEST_SKIP() << why;
+    const ByteString old = "the old text\r\n";
+    WriteBytes(out + "/a.txt", old);
+    const BatchOutcome outcome = RunBatch(
+        {MakeSource("a.txt", Text(4 * Block)), MakeSource("b.txt", Text(300))}, OtherFolder(out));
+    EXPECT_EQ(outcome.shown, std::vector<ByteString>{DiskFull});
+    EXPECT_EQ(outcome.shownFor, std::vector<ByteString>{out + "/a.txt"});
+    EXPECT_EQ(ReadBytes(out + "/a.txt"), old);
+    EXPECT_EQ(ReadBytes(out + "/b.txt"), Converted(ReadBytes(Path("b.txt"))));
 }
 
 } // namespace

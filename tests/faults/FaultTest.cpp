@@ -2,6 +2,7 @@
 
 #include "EBatchStopped.h"
 
+#include "TReferenceConverter.h"
 #include "WholeLines.h"
 
 #include <filesystem>
@@ -33,15 +34,17 @@ ByteString FaultTest::MakeSource(const ByteString& name, const ByteString& text)
 ByteString FaultTest::Text(std::size_t size, int seed) {
     // Traditional characters (0xA4 0x40 onwards) that have a counterpart, so
     // that a run says nothing about them, and ASCII, in CR LF lines.
-    static TBIG2GB big5ToGb;
+    const TReferenceConverter& big5ToGb = Reference(ConversionDirection::Big5ToGb);
     ByteString text;
     text.reserve(size + 80);
     for (int line = 0; text.size() < size; ++line) {
         text += "line " + std::to_string(seed) + "." + std::to_string(line) + " ";
         for (int k = 0; k < 24; ++k) {
-            const ByteString character{static_cast<char>(0xA4 + (line + k + seed) % 8),
-                                       static_cast<char>(0x40 + (line * 7 + k) % 0x3F)};
-            text += big5ToGb.Convert(character) == "  " ? ByteString("\xA4\x40") : character;
+            const unsigned lead = 0xA4 + (line + k + seed) % 8;
+            const unsigned trail = 0x40 + (line * 7 + k) % 0x3F;
+            text += big5ToGb.HasCounterpart(lead << 8 | trail)
+                        ? ByteString{static_cast<char>(lead), static_cast<char>(trail)}
+                        : ByteString("\xA4\x40");
         }
         text += "\r\n";
     }
@@ -49,8 +52,7 @@ ByteString FaultTest::Text(std::size_t size, int seed) {
 }
 
 ByteString FaultTest::Converted(const ByteString& text) {
-    return ConvertWholeFile(text, ConversionDirection::Big5ToGb, false,
-                            Converters{FBig5ToGb, FGbToBig5});
+    return ConvertWholeFile(text, ConversionDirection::Big5ToGb, false);
 }
 
 BatchPlace SameFolder(const ByteString& suffix) {
@@ -69,14 +71,16 @@ BatchOutcome FaultTest::RunBatch(const std::vector<ByteString>& sources, const B
                                  const BeforeEach& beforeEach) {
     BatchOutcome outcome;
     const TBatchRunner::Reporting reporting{
-        [&outcome](const ByteString&, const TMessage& message) {
+        [&outcome](const ByteString& fileName, const TMessage& message) {
             outcome.shown.push_back(message.Text());
+            outcome.shownFor.push_back(fileName);
         },
-        [&](std::size_t number, std::size_t, const ByteString&) {
+        [&](std::size_t number, std::size_t, const BatchEntry&) {
             if (beforeEach)
                 beforeEach(number - 1);
             outcome.started = number;
         },
+        {},
         {}};
     try {
         ConversionOptions options;

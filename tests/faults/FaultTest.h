@@ -4,6 +4,7 @@
 #include "ByteString.h"
 #include "FileBytes.h"
 #include "GB2BIG.h"
+#include "SameBytes.h"
 #include "TBatchRunner.h"
 #include "TPrivateMount.h"
 #include "TScratchFolder.h"
@@ -19,6 +20,7 @@
 
 struct BatchOutcome {
     std::vector<ByteString> shown;        // the messages shown from inside a file, in order
+    std::vector<ByteString> shownFor;     // the file each of them names
     std::optional<ByteString> raised;     // the error that ended or refused the batch
     std::size_t started = 0;              // entries whose conversion began
     std::vector<ByteString> notConverted; // as the ended batch names them

@@ -44,8 +44,8 @@ TEST_F(NameFaultTest, NamesInAnyEncodingConvertBesideTheirSources) {
     for (std::size_t i = 0; i < sources.size(); ++i) {
         const ByteString text = ReadBytes(sources[i]);
         const bool html = ShouldModifyCharset(sources[i], true);
-        EXPECT_EQ(ReadBytes(folder + "/" + NameCases[i].dest),
-                  Converted(html ? WithRewrittenDeclaration(text) : text))
+        EXPECT_TRUE(SameBytes(ReadBytes(folder + "/" + NameCases[i].dest),
+                              Converted(html ? WithRewrittenDeclaration(text) : text)))
             << NameCases[i].dest;
     }
 }
@@ -59,7 +59,8 @@ TEST_F(NameFaultTest, NamesInAnyEncodingKeepTheirBytesInTheOtherFolder) {
 
     EXPECT_FALSE(outcome.raised);
     for (std::size_t i = 0; i < sources.size(); ++i)
-        EXPECT_EQ(ReadBytes(out + "/" + NameCases[i].source), Converted(ReadBytes(sources[i])));
+        EXPECT_TRUE(SameBytes(ReadBytes(out + "/" + NameCases[i].source),
+                              Converted(ReadBytes(sources[i]))));
 }
 
 constexpr std::size_t MaxName = NAME_MAX;
@@ -68,8 +69,9 @@ TEST_F(NameFaultTest, SourceNameLongerThanTheSystemAllows) {
     const ByteString tooLong = Path(ByteString(MaxName - 3, '\xA4') + ".txt");
     const BatchOutcome outcome =
         RunBatch({tooLong, MakeSource("b.txt", Text(300))}, SameFolder("_big5"));
-    EXPECT_EQ(outcome.raised, "Invalid filename");
-    EXPECT_EQ(outcome.started, 1U);
+    // Refused before anything is written.
+    EXPECT_EQ(outcome.raised, "File name too long");
+    EXPECT_EQ(outcome.started, 0U);
     EXPECT_FALSE(Exists(Path("b_big5.txt")));
 }
 
@@ -78,8 +80,9 @@ TEST_F(NameFaultTest, DestinationNameMadeTooLongByTheSuffix) {
     const ByteString source = MakeSource(base + ".txt", Text(1000));
     const BatchOutcome outcome =
         RunBatch({source, MakeSource("b.txt", Text(300))}, SameFolder("_big5"));
-    EXPECT_EQ(outcome.raised, "Invalid filename");
-    EXPECT_EQ(outcome.started, 1U);
+    // Refused before anything is written.
+    EXPECT_EQ(outcome.raised, "File name too long");
+    EXPECT_EQ(outcome.started, 0U);
     EXPECT_FALSE(Exists(Path("b_big5.txt")));
 }
 
@@ -89,8 +92,9 @@ TEST_F(NameFaultTest, PathLongerThanTheSystemAllows) {
         deep += "folder/";
     const BatchOutcome outcome =
         RunBatch({Path(deep + "a.txt"), MakeSource("b.txt", Text(300))}, SameFolder("_big5"));
-    EXPECT_EQ(outcome.raised, "Invalid filename");
-    EXPECT_EQ(outcome.started, 1U);
+    // Refused before anything is written.
+    EXPECT_EQ(outcome.raised, "File name too long");
+    EXPECT_EQ(outcome.started, 0U);
 }
 
 } // namespace

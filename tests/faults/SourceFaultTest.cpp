@@ -45,8 +45,8 @@ TEST_P(SourceVanishesTest, EndsTheBatchAtThatSource) {
     EXPECT_TRUE(outcome.shown.empty());
     EXPECT_EQ(outcome.started, 3U);
     for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(ReadBytes(out + "/" + std::to_string(i) + ".txt"),
-                  Converted(ReadBytes(sources[i])));
+        EXPECT_TRUE(SameBytes(ReadBytes(out + "/" + std::to_string(i) + ".txt"),
+                              Converted(ReadBytes(sources[i]))));
     for (int i = 2; i < 5; ++i)
         EXPECT_FALSE(Exists(out + "/" + std::to_string(i) + ".txt")) << i;
 }
@@ -73,7 +73,8 @@ const VanishingCase VanishingCases[] = {
     {"MovedAway", MovedAway, "File not found"},
     {"MadeUnreadable", MadeUnreadable, "File access denied"},
     {"ReplacedByAFolder", ReplacedByAFolder, "File access denied"},
-    {"ReplacedByASymbolicLinkLoop", ReplacedByALinkLoop, "Invalid filename"},
+    {"ReplacedByASymbolicLinkLoop", ReplacedByALinkLoop,
+     "I/O error 1921: the symbolic links form a loop"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, SourceVanishesTest, ::testing::ValuesIn(VanishingCases),
@@ -89,12 +90,14 @@ TEST_F(SourceFaultTest, ReadsThatFailAreShownAndTheBatchGoesOn) {
     const ByteString last = MakeSource("last.txt", Text(300, 2));
     const BatchOutcome outcome = RunBatch({first, "/proc/self/mem", last}, OtherFolder(out));
 
-    EXPECT_EQ(outcome.shown, std::vector<ByteString>{"I/O error 1117"});
+    EXPECT_EQ(outcome.shown,
+              std::vector<ByteString>{"I/O error 1117: the device reported an input/output error"});
     EXPECT_FALSE(outcome.raised);
     EXPECT_EQ(outcome.started, 3U);
-    EXPECT_EQ(ReadBytes(out + "/mem"), "");
-    EXPECT_EQ(ReadBytes(out + "/first.txt"), Converted(ReadBytes(first)));
-    EXPECT_EQ(ReadBytes(out + "/last.txt"), Converted(ReadBytes(last)));
+    // A failed conversion leaves no file under the destination's name.
+    EXPECT_FALSE(Exists(out + "/mem"));
+    EXPECT_TRUE(SameBytes(ReadBytes(out + "/first.txt"), Converted(ReadBytes(first))));
+    EXPECT_TRUE(SameBytes(ReadBytes(out + "/last.txt"), Converted(ReadBytes(last))));
 }
 
 } // namespace

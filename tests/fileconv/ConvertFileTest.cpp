@@ -112,7 +112,37 @@ TEST_F(CharsetDeclaration, FirstDeclarationOfTheFirst21Lines) {
          true,
          "CONTENT=\"TEXT/HTML; CHARSET=BIG5\"",
          {"CONTENT=\"TEXT/HTML; charset=gb2312\""}},
-        {"longer name", Big5ToGb, true, "charset=big5-hkscs", {"charset=gb2312-hkscs"}},
+        {"longer label", Big5ToGb, true, "charset=big5-hkscs", {"charset=gb2312"}},
+        {"HTML5, double quotes",
+         GbToBig5,
+         true,
+         "<meta charset=\"gb2312\">",
+         {"<meta charset=\"big5\">"}},
+        {"GBK in single quotes", GbToBig5, true, "<meta charset='GBK'>", {"<meta charset='big5'>"}},
+        {"XML declaration",
+         GbToBig5,
+         true,
+         "<?xml version=\"1.0\" encoding=\"gb2312\"?>",
+         {"<?xml version=\"1.0\" encoding=\"big5\"?>"}},
+        {"XML, single quotes",
+         Big5ToGb,
+         true,
+         "<?xml encoding='CP950'?>",
+         {"<?xml encoding='gb2312'?>"}},
+        {"x-gbk before ;", GbToBig5, true, "charset=x-gbk;", {"charset=big5;"}},
+        {"cp936 before a space", GbToBig5, true, "charset=cp936 x", {"charset=big5 x"}},
+        {"gb18030 before >", GbToBig5, true, "charset=gb18030>", {"charset=big5>"}},
+        {"chinese at the line's end", GbToBig5, true, "charset=Chinese", {"charset=big5"}},
+        {"csgb2312 before a quote", GbToBig5, true, "'charset=csgb2312'", {"'charset=big5'"}},
+        {"cn-big5", Big5ToGb, true, "charset=cn-big5 ", {"charset=gb2312 "}},
+        {"x-x-big5", Big5ToGb, true, "charset=\"x-x-big5\"", {"charset=\"gb2312\""}},
+        {"a label that goes on", GbToBig5, true, "charset=gbkx", {"charset=gbkx"}},
+        {"encoding without quote", GbToBig5, true, "encoding=gbk", {"encoding=gbk"}},
+        {"the first of two forms",
+         GbToBig5,
+         true,
+         "encoding='gbk' charset=gb2312",
+         {"encoding='big5' charset=gb2312"}},
         {"spaces around =",
          Big5ToGb,
          true,
@@ -190,7 +220,7 @@ TEST_F(ConvertFailure, WriteFailureInsideTheLoopIsShown) {
     // More than one output block, so that a write fails inside the loop.
     WriteBytes(Path("big.txt"), Repeat("0123456789abcdef0123456789abcdef\r\n", 8000));
     Convert(Path("big.txt"), "/dev/full", ConversionDirection::GbToBig5, false);
-    EXPECT_EQ(FMessages, std::vector<ByteString>{"I/O error 112"});
+    EXPECT_EQ(FMessages, std::vector<ByteString>{"Disk full"});
 }
 
 TEST_F(ConvertFailure, WriteFailureWhileClosingIsRaised) {
@@ -198,13 +228,13 @@ TEST_F(ConvertFailure, WriteFailureWhileClosingIsRaised) {
     EXPECT_EQ(RaisedMessage([&] {
                   Convert(Path("small.txt"), "/dev/full", ConversionDirection::GbToBig5, false);
               }),
-              "I/O error 112");
+              "Disk full");
     EXPECT_TRUE(FMessages.empty());
 }
 
-TEST_F(ConvertFailure, ReadFailureKeepsTheDestination) {
+TEST_F(ConvertFailure, ReadFailureLeavesNoDestination) {
     // Reading the process's own memory at address 0 fails with EIO.
     Convert("/proc/self/mem", Path("out.txt"), ConversionDirection::Big5ToGb, false);
-    EXPECT_EQ(FMessages, std::vector<ByteString>{"I/O error 1117"});
-    EXPECT_EQ(ReadBytes(Path("out.txt")), "");
+    EXPECT_EQ(FMessages, std::vector<ByteString>{"I/O error 1117: the device reported an input/output error"});
+    EXPECT_FALSE(Exists(Path("out.txt")));
 }

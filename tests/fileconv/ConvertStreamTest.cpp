@@ -43,7 +43,7 @@ TEST_F(ConvertStreamTest, FailureInsideTheLoopIsShownAndReturnsFalse) {
     TTextReader source(OpenAsStream(Path("source"), O_RDONLY));
     TTextWriter dest(OpenAsStream("/dev/full", O_WRONLY));
     EXPECT_FALSE(ConvertOpen(source, dest));
-    EXPECT_EQ(FMessages, std::vector<ByteString>{"I/O error 112"});
+    EXPECT_EQ(FMessages, std::vector<ByteString>{"Disk full"});
 }
 
 TEST_F(ConvertStreamTest, AReadThatFailsInsideALineTakesBackTheHalfLine) {

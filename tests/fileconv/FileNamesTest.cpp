@@ -62,7 +62,13 @@ TEST(EInOutError, MessageFromTheCode) {
         {100, "Read beyond end of file"},
         {101, "Disk full"},
         {106, "Invalid numeric input"},
-        {32, "I/O error 32"},
+        {6, "I/O error 6: the file is closed"},
+        {32, "I/O error 32: another program has the file open"},
+        {33, "I/O error 33: the file cannot be locked"},
+        {109, "I/O error 109: the program reading the pipe has closed it"},
+        {223, "I/O error 223: the file would exceed the size limit"},
+        {1117, "I/O error 1117: the device reported an input/output error"},
+        {1921, "I/O error 1921: the symbolic links form a loop"},
         {102, "I/O error 102"},
         {112, "I/O error 112"},
     };
@@ -80,8 +86,8 @@ TEST(IoErrorCodes, LinuxErrorsMapOntoWindowsCodes) {
     };
     const Case cases[] = {
         {ENOTDIR, 3}, {ENAMETOOLONG, 3}, {EMFILE, 4},  {ENFILE, 4},   {EACCES, 5},
-        {EPERM, 5},   {EROFS, 5},        {EISDIR, 5},  {ENOSPC, 112}, {EDQUOT, 112},
-        {EIO, 1117},  {EFBIG, 223},      {EINVAL, 31},
+        {EPERM, 5},   {EROFS, 5},        {EISDIR, 5},  {ENOSPC, 101}, {EDQUOT, 101},
+        {EIO, 1117},  {EFBIG, 223},      {EINVAL, 31}, {EBADF, 6},    {ELOOP, 1921},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.errnoValue);

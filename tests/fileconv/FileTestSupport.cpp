@@ -1,5 +1,7 @@
 #include "FileTestSupport.h"
 
+#include "TReferenceConverter.h"
+
 void FileConversionTest::Convert(const ByteString& sourceName, const ByteString& destName,
                                  ConversionDirection direction, bool modifyCharset,
                                  const BufferSizes& buffers, LineEndStyle lineEnds) {
@@ -19,6 +21,5 @@ ConversionOptions FileConversionTest::Options(ConversionDirection direction, boo
 }
 
 ByteString FileConversionTest::ConvertLine(ConversionDirection direction, const ByteString& line) {
-    return direction == ConversionDirection::Big5ToGb ? FBig5ToGb.Convert(line)
-                                                      : FGbToBig5.Convert(line);
+    return ReferenceLine(direction, line);
 }

@@ -6,6 +6,7 @@
 #include "EInOutError.h"
 #include "FileBytes.h"
 #include "GB2BIG.h"
+#include "SameBytes.h"
 #include "TScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,7 @@ class FileConversionTest : public ::testing::Test {
                  const BufferSizes& buffers = {},
                  LineEndStyle lineEnds = LineEndStyle::AsRead);
 
+    // `line` as the reference converter gives it.
     ByteString ConvertLine(ConversionDirection direction, const ByteString& line);
 
     // The options of a conversion in `direction` that rewrites the charset
@@ -49,7 +51,9 @@ class FileConversionTest : public ::testing::Test {
                                      bool byPhrase = false);
     // Collects a message shown, in English.
     ShowMessage Collect() {
-        return [this](const TMessage& message) { FMessages.push_back(message.Text()); };
+        return [this](const ByteString&, const TMessage& message) {
+            FMessages.push_back(message.Text());
+        };
     }
 
     TBIG2GB FBig5ToGb;

@@ -20,8 +20,8 @@ const ByteString GbWords[] = {GbHairs, "\xD2\xD4\xBA\xF3", "\xB8\xC9\xBE\xBB", "
 
 // Lines of phrases, their halves, ASCII, stray bytes and every kind of line end.
 ByteString PhraseText(std::mt19937& random) {
-    static const std::string_view others[] = {"a",  " ",  "\x80", "\xA1",          "\xFF",
-                                              "\r", "\n", "\r\n", "charset=gb2312"};
+    static const std::string_view others[] = {"a",  " ",  "\x80", "\xA1",           "\xFF",
+                                              "\r", "\n", "\r\n", "charset=gb2312;"};
     auto below = [&](std::size_t n) {
         return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
     };
@@ -66,7 +66,8 @@ TEST_F(PhraseFile, OnlyTheOptionConvertsByPhrase) {
         const SplitText split = SplitIntoLines(generated);
         ByteString expected;
         for (std::size_t i = 0; i < split.lines.size(); ++i)
-            expected += FGbToBig5.Convert(split.lines[i]) + split.lineEnds[i];
+            expected +=
+                ConvertLine(ConversionDirection::GbToBig5, split.lines[i]) + split.lineEnds[i];
         ASSERT_EQ(ConvertText(generated, false, {}), expected) << "input " << input;
     }
 }
@@ -95,8 +96,8 @@ TEST_F(PhraseFile, LinesInAnyPartsConvertAsWholeLines) {
         int searched = 0;
         for (std::size_t i = 0; i < split.lines.size(); ++i) {
             ByteString line = split.lines[i];
-            // The declaration in the text is lower case and whole.
-            if (const std::size_t found = line.find("charset=gb2312");
+            // The declaration in the text is lower case, whole and ended by ";".
+            if (const std::size_t found = line.find("charset=gb2312;");
                 searching && found != ByteString::npos) {
                 line.replace(found, 14, "charset=big5");
                 searching = false;

@@ -87,7 +87,7 @@ TEST_F(Sharing, TheSourceUnderAnyNameIsRefusedAsDestination) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(
             RaisedMessage([&] { Convert(c.source, c.dest, ConversionDirection::Big5ToGb, true); }),
-            "I/O error 32");
+            "I/O error 32: the source and the destination are the same file");
         EXPECT_EQ(ReadBytes(source), SourceText);
     }
     EXPECT_TRUE(FMessages.empty());
@@ -106,7 +106,7 @@ TEST_F(Sharing, AFileAnotherProcessReadsIsNoDestination) {
     EXPECT_EQ(RaisedMessage([&] {
                   Convert(Path("other.txt"), source, ConversionDirection::Big5ToGb, false);
               }),
-              "I/O error 32");
+              "I/O error 32: another program has the file open");
     EXPECT_EQ(ReadBytes(source), SourceText);
 
     // Readers share.
@@ -127,9 +127,9 @@ TEST_F(Sharing, AFileAnotherProcessWritesIsNeitherSourceNorDestination) {
 
     EXPECT_EQ(RaisedMessage(
                   [&] { Convert(busy, Path("out.txt"), ConversionDirection::GbToBig5, false); }),
-              "I/O error 32");
+              "I/O error 32: another program has the file open");
     EXPECT_FALSE(Exists(Path("out.txt")));
     EXPECT_EQ(RaisedMessage(
                   [&] { Convert(Path("other.txt"), busy, ConversionDirection::GbToBig5, false); }),
-              "I/O error 32");
+              "I/O error 32: another program has the file open");
 }

@@ -11,8 +11,9 @@
 namespace {
 
 // Text that is dense in what the streaming has to get right at a boundary:
-// declarations and their beginnings in mixed case, lead bytes, CR, LF, 0x1A;
-// every fourth text is mostly line ends.
+// declarations and their beginnings in mixed case, lead bytes, GB18030
+// four-byte codes and their beginnings, CR, LF, 0x1A; every fourth text is
+// mostly line ends.
 ByteString GeneratedText(std::mt19937& random, bool mostlyLineEnds) {
     static const std::string_view declarations[] = {"charset=big5", "charset=gb2312"};
     static const std::string_view letters = "cChHaArRsSeEtT=bBiIgG5 -";
@@ -32,8 +33,14 @@ ByteString GeneratedText(std::mt19937& random, bool mostlyLineEnds) {
                 text += below(3) == 0 && byte >= 'a' ? static_cast<char>(byte - 32) : byte;
         } else if (kind < 50) {
             text += letters[below(letters.size())];
-        } else if (kind < 80) {
+        } else if (kind < 72) {
             text += static_cast<char>(0x80 + below(0x80));
+        } else if (kind < 80) {
+            // A GB18030 four-byte code, or its first bytes alone.
+            const ByteString four{
+                static_cast<char>(0x81 + below(0x7E)), static_cast<char>('0' + below(10)),
+                static_cast<char>(0x81 + below(0x7E)), static_cast<char>('0' + below(10))};
+            text += four.substr(0, below(3) == 0 ? 1 + below(3) : 4);
         } else if (kind < 99) {
             text += breaks[below(3)];
         } else {
@@ -57,8 +64,10 @@ TEST_F(Streaming, TinyPartsGiveTheOutputOfWholeLines) {
         for (const auto direction :
              {ConversionDirection::Big5ToGb, ConversionDirection::GbToBig5}) {
             const bool modify = input % 4 != 0;
-            const ByteString expected =
-                ConvertWholeFile(text, direction, modify, Converters{FBig5ToGb, FGbToBig5});
+            // Line ends as read, or every one as CR LF.
+            const LineEndStyle lineEnds =
+                input % 2 == 0 ? LineEndStyle::AsRead : LineEndStyle::CrLf;
+            const ByteString expected = ConvertWholeFile(text, direction, modify, lineEnds);
             const std::size_t expectedMessages =
                 SplitIntoLines(text).markBeforeMoreBytes.has_value();
 
@@ -81,8 +90,8 @@ TEST_F(Streaming, TinyPartsGiveTheOutputOfWholeLines) {
                 FMessages.clear();
                 // A new file each time: closing a truncated one waits for the disk.
                 std::filesystem::remove(dest);
-                Convert(source, dest, direction, modify, {readSize, writeSize});
-                ASSERT_EQ(ReadBytes(dest), expected);
+                Convert(source, dest, direction, modify, {readSize, writeSize}, lineEnds);
+                ASSERT_TRUE(SameBytes(ReadBytes(dest), expected));
                 ASSERT_EQ(FMessages.size(), expectedMessages);
             }
         }
@@ -98,7 +107,8 @@ TEST_F(Streaming, ALongLineCutInsideItsDeclaration) {
         const ByteString head(TTextReader::DefaultBufferSize - cut, 'x');
         WriteBytes(Path("long.htm"), head + "CHARSET=GB2312" + tail);
         Convert(Path("long.htm"), Path("out.htm"), ConversionDirection::GbToBig5, true);
-        ASSERT_EQ(ReadBytes(Path("out.htm")),
-                  ConvertLine(ConversionDirection::GbToBig5, head + "charset=big5" + tail));
+        ASSERT_TRUE(
+            SameBytes(ReadBytes(Path("out.htm")),
+                      ConvertLine(ConversionDirection::GbToBig5, head + "charset=big5" + tail)));
     }
 }

@@ -11,13 +11,15 @@ TEST_F(TextWriter, AFailedBlockLeavesOnlyTheBlocksBeforeIt) {
     ByteString text;
     while (text.size() < 200000)
         text += line;
-    WriteBytes(Path("big.txt"), text);
     {
         const TFileSizeLimit limit(100000);
-        Convert(Path("big.txt"), Path("out.txt"), ConversionDirection::Big5ToGb, false);
+        TTextWriter writer(Path("out.txt"));
+        EXPECT_EQ(RaisedMessage([&] { writer.Write(text); }),
+                  "I/O error 223: the file would exceed the size limit");
+        writer.Close();
     }
-    EXPECT_EQ(FMessages, std::vector<ByteString>{"I/O error 223"});
-    EXPECT_EQ(ReadBytes(Path("out.txt")), text.substr(0, TTextWriter::DefaultBufferSize));
+    EXPECT_TRUE(
+        SameBytes(ReadBytes(Path("out.txt")), text.substr(0, TTextWriter::DefaultBufferSize)));
 }
 
 TEST_F(TextWriter, RewindTakesBackBufferedAndWrittenBytes) {
@@ -43,7 +45,8 @@ TEST_F(TextWriter, AFileBeingWrittenIsNotTruncatedByASecondWriter) {
     {
         TTextWriter first(name, 1);
         first.Write("new");
-        EXPECT_EQ(RaisedMessage([&] { TTextWriter second(name); }), "I/O error 32");
+        EXPECT_EQ(RaisedMessage([&] { TTextWriter second(name); }),
+                  "I/O error 32: another program has the file open");
         first.Write("er");
         first.Close();
     }

@@ -10,7 +10,7 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 # command | groups it must install | packages it must not install
 cases=(
     "run.sh|build run|libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xdotool imagemagick appstream python3-debian"
-    "test.sh|build test|clang libclang-rt-14-dev libbenchmark-dev xdotool imagemagick openbox opencc locales"
+    "test.sh|build test|clang libclang-rt-14-dev libbenchmark-dev xdotool imagemagick openbox locales"
     "test-sanitizers.sh|build test|clang libclang-rt-14-dev"
     "fuzz.sh|fuzz|qt6-base-dev libgtest-dev xvfb"
     "package.sh|build package|libgtest-dev clang xvfb"
@@ -28,7 +28,7 @@ done
 # What each needs is there.
 needed=(
     "build qt6-tools-dev" "build qt6-l10n-tools" "test libgtest-dev" "test appstream"
-    "test groff-base" "fuzz clang" "screenshot openbox" "quality opencc" "extracts locales"
+    "test groff-base" "test opencc" "fuzz clang" "screenshot openbox" "quality opencc" "extracts locales"
 )
 for entry in "${needed[@]}"; do
     read -r group package <<<"$entry"

@@ -1,6 +1,7 @@
 #include "TConverterProcess.h"
 
 #include "FileBytes.h"
+#include "NoUnnamedFiles.h"
 #include "TUnprivileged.h"
 
 #include <cerrno>
@@ -45,10 +46,16 @@ bool Limit(const RunStreams& streams) {
         if (::setrlimit(RLIMIT_NOFILE, &lowered) != 0)
             return false;
     }
-    return !streams.unprivileged || ::geteuid() != 0 ||
-           (::setgroups(0, nullptr) == 0 &&
-            ::setresgid(TUnprivileged::Group, TUnprivileged::Group, TUnprivileged::Group) == 0 &&
-            ::setresuid(TUnprivileged::User, TUnprivileged::User, TUnprivileged::User) == 0);
+    // A stop by SIGQUIT or SIGXCPU leaves no core file in the work folder.
+    const rlimit noCore{0, 0};
+    if (::setrlimit(RLIMIT_CORE, &noCore) != 0)
+        return false;
+    const bool user =
+        !streams.unprivileged || ::geteuid() != 0 ||
+        (::setgroups(0, nullptr) == 0 &&
+         ::setresgid(TUnprivileged::Group, TUnprivileged::Group, TUnprivileged::Group) == 0 &&
+         ::setresuid(TUnprivileged::User, TUnprivileged::User, TUnprivileged::User) == 0);
+    return user && (!streams.noUnnamedFiles || RefuseUnnamedFiles());
 }
 
 // In the child, between fork and exec: only async-signal-safe calls.
@@ -59,8 +66,11 @@ bool Limit(const RunStreams& streams) {
         !Attach(setup.errorName, O_WRONLY | O_CREAT | O_TRUNC, STDERR_FILENO) ||
         ::chdir(setup.workFolder) != 0 || !Limit(*setup.streams))
         ::_exit(126);
+    if (setup.streams->outputClosed)
+        ::close(STDOUT_FILENO);
     // As a user's shell would start it, whatever the test runner ignores.
-    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
+    for (const int signalNumber :
+         {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU})
         ::signal(signalNumber, SIG_DFL);
     ::execv(argv[0], argv);
     ::_exit(127);

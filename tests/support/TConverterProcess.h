@@ -34,6 +34,8 @@ struct RunStreams {
     ByteString outputFile;         // when set: standard output is appended to this file
     bool unprivileged = false;     // run as the user nobody, when run as root
     int descriptors = 0;           // the limit of open descriptors, when not 0
+    bool noUnnamedFiles = false;   // as on a file system without O_TMPFILE
+    bool outputClosed = false;     // standard output closed, as by ">&-"
 };
 
 struct RunResult {

@@ -15,6 +15,9 @@ TUnprivileged::TUnprivileged() {
         ::setresuid(-1, User, -1) != 0)
         throw std::runtime_error("cannot switch to an unprivileged user");
     FSwitched = true;
+    // Switching users made the process undumpable: /proc/self would be
+    // root's, out of the user's reach.
+    ::prctl(PR_SET_DUMPABLE, 1);
 }
 
 TUnprivileged::~TUnprivileged() {

@@ -1,5 +1,10 @@
 #include "WholeLines.h"
 
+#include "TReferenceConverter.h"
+
+#include <regex>
+#include <utility>
+
 namespace {
 
 constexpr int MaxSearchedLines = 21;
@@ -10,6 +15,18 @@ ByteString Lowered(ByteString text) {
             byte = static_cast<char>(byte + ('a' - 'A'));
     }
     return text;
+}
+
+// The declarations of the source's encoding: the keyword, the quote and
+// the label, which a quote, space, ";", ">" or the line's end follows.
+const std::regex& Declaration(bool big5ToGb) {
+    static const std::string end = R"((?=["' ;>\n\r\t]|$))";
+    static const std::regex big5(
+        R"((charset=|encoding=(?=["']))(["']?)(big5-hkscs|x-x-big5|cn-big5|cp950|big5))" + end);
+    static const std::regex gb(
+        R"((charset=|encoding=(?=["']))(["']?)(gb2312|gbk|x-gbk|cp936|gb18030|chinese|csgb2312))" +
+        end);
+    return big5ToGb ? big5 : gb;
 }
 
 } // namespace
@@ -35,25 +52,25 @@ SplitText SplitIntoLines(const ByteString& bytes) {
     return split;
 }
 
-TWholeLineConverter::TWholeLineConverter(ConversionDirection direction, bool modifyCharset,
-                                         const Converters& converters)
-    : FDirection(direction), FConverters(converters), FSearching(modifyCharset) {}
+TWholeLineConverter::TWholeLineConverter(ConversionDirection direction, bool modifyCharset)
+    : FDirection(direction), FSearching(modifyCharset) {}
 
 ByteString TWholeLineConverter::ConvertLine(const ByteString& line) {
-    const ByteString rewritten = Rewrite(line);
-    return FDirection == ConversionDirection::Big5ToGb ? FConverters.Big5ToGb.Convert(rewritten)
-                                                       : FConverters.GbToBig5.Convert(rewritten);
+    TReferenceConverter::Result converted = Reference(FDirection).ConvertLine(Rewrite(line));
+    FUnmapped += converted.unmapped;
+    return std::move(converted.text);
 }
 
 ByteString TWholeLineConverter::Rewrite(ByteString line) {
     if (!FSearching)
         return line;
     const bool big5ToGb = FDirection == ConversionDirection::Big5ToGb;
-    const ByteString searched = big5ToGb ? "charset=big5" : "charset=gb2312";
-    const ByteString replacement = big5ToGb ? "charset=gb2312" : "charset=big5";
-    const std::size_t at = Lowered(line).find(searched);
-    if (at != ByteString::npos) {
-        line.replace(at, searched.size(), replacement);
+    const ByteString lowered = Lowered(line);
+    std::smatch match;
+    if (std::regex_search(lowered, match, Declaration(big5ToGb))) {
+        line.replace(static_cast<std::size_t>(match.position(0)),
+                     static_cast<std::size_t>(match.length(0)),
+                     match.str(1) + match.str(2) + (big5ToGb ? "gb2312" : "big5"));
         FSearching = false;
     }
     if (++FSearchedLines >= MaxSearchedLines)
@@ -61,10 +78,17 @@ ByteString TWholeLineConverter::Rewrite(ByteString line) {
     return line;
 }
 
+std::size_t UnmappedInWholeFile(const ByteString& bytes, ConversionDirection direction,
+                                bool modifyCharset) {
+    TWholeLineConverter converter(direction, modifyCharset);
+    for (const ByteString& line : SplitIntoLines(bytes).lines)
+        converter.ConvertLine(line);
+    return converter.Unmapped();
+}
+
 ByteString ConvertWholeFile(const ByteString& bytes, ConversionDirection direction,
-                            bool modifyCharset, const Converters& converters,
-                            LineEndStyle lineEnds) {
-    TWholeLineConverter converter(direction, modifyCharset, converters);
+                            bool modifyCharset, LineEndStyle lineEnds) {
+    TWholeLineConverter converter(direction, modifyCharset);
     const SplitText split = SplitIntoLines(bytes);
     ByteString output;
     for (std::size_t i = 0; i < split.lines.size(); ++i) {

@@ -2,15 +2,14 @@
 
 #include "ByteString.h"
 #include "ConversionDirection.h"
-#include "ConvertFile.h"
 #include "LineEndStyle.h"
 
 #include <cstddef>
 #include <optional>
 #include <vector>
 
-// The text-file rules written the plain way, with every line held whole: the
-// reference that the streaming code is checked against.
+// The text-file rules written the plain way, with every line held whole and
+// converted by the reference converter: what file conversion must write.
 
 struct SplitText {
     std::vector<ByteString> lines;
@@ -29,24 +28,27 @@ SplitText SplitIntoLines(const ByteString& bytes);
 // line, one whole line per call.
 class TWholeLineConverter {
   public:
-    TWholeLineConverter(ConversionDirection direction, bool modifyCharset,
-                        const Converters& converters);
+    TWholeLineConverter(ConversionDirection direction, bool modifyCharset);
 
     // The line rewritten and converted, without a line end.
     ByteString ConvertLine(const ByteString& line);
+    // Characters that became two spaces in the lines so far.
+    std::size_t Unmapped() const { return FUnmapped; }
 
   private:
     ByteString Rewrite(ByteString line);
 
     const ConversionDirection FDirection;
-    const Converters FConverters;
     bool FSearching;
     int FSearchedLines = 0;
+    std::size_t FUnmapped = 0;
 };
 
 // The whole destination file that ConvertFile is to write for `bytes`: each
 // line converted, followed by its line end as read, or by CR LF when
 // `lineEnds` says so (also after a last line without one).
 ByteString ConvertWholeFile(const ByteString& bytes, ConversionDirection direction,
-                            bool modifyCharset, const Converters& converters,
-                            LineEndStyle lineEnds = LineEndStyle::AsRead);
+                            bool modifyCharset, LineEndStyle lineEnds = LineEndStyle::AsRead);
+// How many characters of it became two spaces, having no counterpart.
+std::size_t UnmappedInWholeFile(const ByteString& bytes, ConversionDirection direction,
+                                bool modifyCharset);

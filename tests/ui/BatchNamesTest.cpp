@@ -51,15 +51,14 @@ struct FolderPair {
 
 const FolderPair Folders[] = {
     {"/texts/", "/texts/", true},
-    {"/TEXTS/", "/texts/", true},
-    {"/Texts/Old/", "/tEXTS/oLD/", true},
+    {"/TEXTS/", "/texts/", false}, // this system tells SRCX from srcx
+    {"/Texts/Old/", "/tEXTS/oLD/", false},
     {"/texts//", "/texts/", false},
     {"/text/", "/texts/", false},
-    {"/A[/", "/a{/", false},             // only a..z are taken as capitals
     {"/\xC3\xA9/", "/\xC3\x89/", false}, // é and É are other bytes
 };
 
-TEST(BatchNamesTest, FoldersCompareWithCapitalLetters) {
+TEST(BatchNamesTest, FoldersCompareByteForByte) {
     for (const FolderPair& pair : Folders)
         EXPECT_EQ(SameFolder(pair.first, pair.second), pair.same)
             << pair.first << " " << pair.second;

@@ -90,14 +90,51 @@ TEST_F(DropTest, WhatIsNotAFileIsLeftOutAndTold) {
     OpenPage("FilesTabSheet");
     ShownBox box;
     AnswerNextBox(box);
-    QList<QUrl> urls = Files({"a.txt", "folder", "missing.txt"});
+    QList<QUrl> urls = Files({"a.txt", "missing.txt"});
     urls << QUrl("https://example.org/page.htm");
     EXPECT_TRUE(Drop(Control("FilenameComboBox"), urls));
     EXPECT_EQ(Listed(), QStringList({Path("a.txt")}));
     Control<QComboBox>("FilenameComboBox")->hidePopup();
     EXPECT_TRUE(QTest::qWaitFor([&] { return box.shown; }));
-    EXPECT_EQ(box.text, "These are not files and were left out:\n" + Path("folder") + "\n" +
-                            Path("missing.txt") + "\nhttps://example.org/page.htm");
+    EXPECT_EQ(box.text, "These are not files and were left out:\n" + Path("missing.txt") +
+                            "\nhttps://example.org/page.htm");
+}
+
+TEST_F(DropTest, FilesPageListsTheFilesOfADroppedFolder) {
+    OpenPage("FilesTabSheet");
+    QDir root(folder.path());
+    ASSERT_TRUE(root.mkpath("folder/sub/.hidden"));
+    ASSERT_TRUE(root.mkpath("linked"));
+    for (const char* name : {"folder/d.txt", "folder/sub/e.htm", "folder/sub/f.bin",
+                             "folder/sub/.hidden/g.txt", "linked/h.txt"})
+        WriteFile(Path(name), GbLine);
+    ASSERT_TRUE(QFile::link(Path("linked"), Path("folder/link")));
+    ASSERT_TRUE(root.mkpath("empty"));
+    ShownBox box;
+    AnswerNextBox(box);
+    // Dropped on the patterns field too, it goes to the list.
+    EXPECT_TRUE(Drop(Control("PatternsEdit"), Files({"c.txt", "folder", "empty"})));
+    EXPECT_EQ(Listed(),
+              QStringList({Path("c.txt"), Path("folder/d.txt"), Path("folder/sub/e.htm")}));
+    Control<QComboBox>("FilenameComboBox")->hidePopup();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box.shown; }));
+    EXPECT_EQ(box.text, "No file under these folders matches the patterns:\n" + Path("empty"));
+    Control<QTabWidget>("PageControl2")->setCurrentWidget(Control("OtherTabSheet"));
+    Control<QLineEdit>("DirectoryEdit1")->setText(Path("out"));
+    Click("GBBig5Bn");
+    EXPECT_EQ(ReadFile(Path("out/c.txt")), Big5Line);
+    EXPECT_EQ(ReadFile(Path("out/d.txt")), Big5Line);
+    EXPECT_EQ(ReadFile(Path("out/sub/e.htm")), Big5Line);
+}
+
+TEST_F(DropTest, FilePageTellsAFolderIsNotAFile) {
+    OpenPage("FileTabSheet");
+    ShownBox box;
+    AnswerNextBox(box);
+    EXPECT_TRUE(Drop(Control("FilenameEdit1"), Files({"folder", "a.txt"})));
+    EXPECT_EQ(Control<QLineEdit>("FilenameEdit1")->text(), Path("a.txt"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box.shown; }));
+    EXPECT_EQ(box.text, "These are not files and were left out:\n" + Path("folder"));
 }
 
 TEST_F(DropTest, OtherPagesSayWhereFilesGo) {

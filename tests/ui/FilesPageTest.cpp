@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QtTest/QTest>
 
 namespace {
 
@@ -136,18 +137,14 @@ TEST_F(FilesPageTest, OtherFolderThatCannotBeCreatedStopsBeforeTheRun) {
     EXPECT_EQ(Status(), "before");
 }
 
-TEST_F(FilesPageTest, SourceFolderInOtherLetterCaseStopsBeforeTheRun) {
+TEST_F(FilesPageTest, SourceFolderInOtherLetterCaseIsAnotherFolder) {
+    // This system tells TEXTS from texts: a new folder, made by the run.
     ListSources({"a.txt", "b.txt"});
-    UseOtherFolder(Path("texts").toUpper());
-    SetStatus("before");
-    ShownBox message;
-    AnswerNextBox(message);
+    UseOtherFolder(Path("TEXTS"));
     Click("GBBig5Bn");
-    EXPECT_EQ(message.text, "The destination folder should not be the source folder.");
-    EXPECT_FALSE(message.waitCursor);
-    EXPECT_EQ(Status(), "before");
+    EXPECT_EQ(ReadFile(Path("TEXTS/a.txt")), Big5Line);
     EXPECT_EQ(ReadFile(Text("a.txt")), GbLine);
-    EXPECT_EQ(QDir(Path("texts")).entryList(QDir::Files).size(), 2);
+    EXPECT_TRUE(Status().startsWith("Accomplished in"));
 }
 
 TEST_F(FilesPageTest, TrailingSlashIsStillTheSourceFolder) {
@@ -210,27 +207,131 @@ TEST_F(FilesPageTest, ADestinationThatIsAListedSourceRefusesTheBatch) {
     EXPECT_TRUE(Status().startsWith("Stopped by an error after ")) << Status().toStdString();
 }
 
-TEST_F(FilesPageTest, ErrorInsideOneFileShowsProgressAndTheBatchGoesOn) {
+TEST_F(FilesPageTest, ErrorInsideOneFileIsToldAtTheEndAndTheBatchGoesOn) {
     // Reading this file fails after it has been opened.
     ListSources({"a.txt", "/proc/self/mem", "c.txt"});
     UseOtherFolder(Path("out"));
-    ShownBox error;
+    ShownBox summary;
     QString statusMeanwhile;
     AnswerNextModal(IsMessageBox, [&](QWidget* box) {
         statusMeanwhile = Status();
-        error.shown = true;
-        error.text = static_cast<QMessageBox*>(box)->text();
+        summary.shown = true;
+        summary.text = static_cast<QMessageBox*>(box)->text();
         QTest::keyClick(box, Qt::Key_Return);
     });
     Click("GBBig5Bn");
-    EXPECT_TRUE(error.shown);
-    // The message, then the file whose conversion it stopped.
-    EXPECT_EQ(error.text, "I/O error 1117\n/proc/self/mem");
-    EXPECT_EQ(statusMeanwhile, "Converting file 2 of 3: mem");
+    EXPECT_TRUE(summary.shown);
+    // The counts, then each kind: how many, the first file, the message.
+    EXPECT_EQ(summary.text,
+              "Converted: 2, left out: 0, failed: 1.\n\n1 file failed:\n"
+              "/proc/self/mem\nI/O error 1117: the device reported an input/output error");
+    EXPECT_EQ(statusMeanwhile, "Converting file 3 of 3: c.txt");
     EXPECT_EQ(ReadFile(Path("out/a.txt")), Big5Line);
     EXPECT_EQ(ReadFile(Path("out/c.txt")), Big5Line);
     EXPECT_TRUE(Status().startsWith("Finished with errors in ")) << Status().toStdString();
     EXPECT_TRUE(Status().endsWith(" seconds; 2 of 3 files converted")) << Status().toStdString();
+}
+
+// A tree under tree/: nested text files, a name that does not match, a
+// hidden folder, a link to a folder.
+void MakeTree(const QTemporaryDir& folder) {
+    QDir root(folder.path());
+    for (const char* path : {"tree/sub/deeper", "tree/.hidden", "elsewhere"})
+        ASSERT_TRUE(root.mkpath(path));
+    for (const char* name : {"tree/b.txt", "tree/a.htm", "tree/sub/a.htm", "tree/sub/deeper/c.TXT",
+                             "tree/sub/d.doc", "tree/.hidden/e.txt", "elsewhere/f.txt"})
+        WriteFile(folder.filePath(name), GbLine);
+    ASSERT_TRUE(QFile::link(folder.filePath("elsewhere"), folder.filePath("tree/link")));
+}
+
+QStringList Listed(QComboBox* list) {
+    QStringList names;
+    for (int i = 0; i < list->count(); ++i)
+        names << list->itemText(i);
+    return names;
+}
+
+TEST_F(FilesPageTest, AFolderListsItsTextFilesAndIsMirrored) {
+    MakeTree(folder);
+    ListSources({"old.txt"});
+    auto* patterns = Control<QLineEdit>("PatternsEdit");
+    EXPECT_EQ(patterns->text(),
+              "*.txt;*.htm;*.html;*.shtml;*.xml;*.css;*.js;*.srt;*.ass;*.ssa;*.lrc;*.csv;*.ini");
+    AnswerNextFileDialog(Path("tree"));
+    Click("FolderButton");
+    auto* list = Control<QComboBox>("FilenameComboBox");
+    EXPECT_EQ(Listed(list), QStringList({Path("tree/a.htm"), Path("tree/b.txt"),
+                                         Path("tree/sub/a.htm"), Path("tree/sub/deeper/c.TXT")}));
+    EXPECT_TRUE(list->view()->isVisible()) << "the list drops down";
+    list->hidePopup();
+
+    UseOtherFolder(Path("out"));
+    Click("GBBig5Bn");
+    EXPECT_TRUE(Status().startsWith("Accomplished in")) << Status().toStdString();
+    for (const char* name : {"a.htm", "b.txt", "sub/a.htm", "sub/deeper/c.TXT"})
+        EXPECT_EQ(ReadFile(Path("out/") + name), Big5Line) << name;
+    EXPECT_FALSE(QFile::exists(Path("out/sub/d.doc")));
+    EXPECT_FALSE(QFile::exists(Path("out/link")));
+    EXPECT_FALSE(QFile::exists(Path("out/.hidden")));
+}
+
+TEST_F(FilesPageTest, AFolderConvertsBesideItsSources) {
+    MakeTree(folder);
+    AnswerNextFileDialog(Path("tree"));
+    Click("FolderButton");
+    Control<QComboBox>("FilenameComboBox")->hidePopup();
+    UseSameFolder();
+    Click("GBBig5Bn");
+    // One name in two folders, each beside its own.
+    EXPECT_EQ(ReadFile(Path("tree/a_gb.htm")), Big5Line);
+    EXPECT_EQ(ReadFile(Path("tree/sub/a_gb.htm")), Big5Line);
+    EXPECT_EQ(ReadFile(Path("tree/sub/deeper/c_gb.TXT")), Big5Line);
+    EXPECT_FALSE(QFile::exists(Path("tree/.hidden/e_gb.txt")));
+    EXPECT_FALSE(QFile::exists(Path("elsewhere/f_gb.txt")));
+}
+
+TEST_F(FilesPageTest, EditedPatternsChooseTheFolderFiles) {
+    MakeTree(folder);
+    Control<QLineEdit>("PatternsEdit")->setText(" *.DOC ; b.* ");
+    AnswerNextFileDialog(Path("tree"));
+    Click("FolderButton");
+    auto* list = Control<QComboBox>("FilenameComboBox");
+    EXPECT_EQ(Listed(list), QStringList({Path("tree/b.txt"), Path("tree/sub/d.doc")}));
+    list->hidePopup();
+}
+
+TEST_F(FilesPageTest, AFolderWithoutMatchingFilesIsTold) {
+    MakeTree(folder);
+    Control<QLineEdit>("PatternsEdit")->setText("*.md");
+    ShownBox box;
+    AnswerNextFileDialog(Path("tree"));
+    AnswerNextBox(box);
+    Click("FolderButton");
+    EXPECT_EQ(box.text, "No file under these folders matches the patterns:\n" + Path("tree"));
+    EXPECT_EQ(Control<QComboBox>("FilenameComboBox")->count(), 0);
+}
+
+TEST_F(FilesPageTest, AnOtherFolderInsideTheAddedFolderIsRefused) {
+    MakeTree(folder);
+    AnswerNextFileDialog(Path("tree"));
+    Click("FolderButton");
+    Control<QComboBox>("FilenameComboBox")->hidePopup();
+    UseOtherFolder(Path("tree/sub/out"));
+    SetStatus("before");
+    ShownBox message;
+    AnswerNextBox(message);
+    Click("GBBig5Bn");
+    EXPECT_EQ(message.text, "The destination folder should not be inside the source folder " +
+                                Path("tree") + ".");
+    EXPECT_EQ(Status(), "before");
+    EXPECT_FALSE(QFile::exists(Path("tree/sub/out")));
+}
+
+TEST_F(FilesPageTest, CancelledFolderChoiceKeepsTheList) {
+    ListSources({"a.txt"});
+    CancelNextFileDialog();
+    Click("FolderButton");
+    EXPECT_EQ(Control<QComboBox>("FilenameComboBox")->count(), 1);
 }
 
 TEST_F(FilesPageTest, EmptyListSaysThereWasNothingToConvert) {

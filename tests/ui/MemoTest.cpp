@@ -2,8 +2,6 @@
 #include "ModalAnswer.h"
 #include "TestFiles.h"
 
-#include "GB2BIG.h"
-
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -148,26 +146,18 @@ TEST_F(MemoTest, OneUndoBringsTheTextBack) {
 TEST_F(MemoTest, SaveWritesTheConvertersBytesWithCrLf) {
     SetText("机器\n树");
     ToBig5();
-    TGB2BIG converter;
-    // 机器 and 树 in GB2312.
-    const std::string expected =
-        converter.Convert("\xBB\xFA\xC6\xF7") + "\r\n" + converter.Convert("\xCA\xF7");
-    EXPECT_EQ(Save().toStdString(), expected);
-    // 機器 and 樹 in Big5.
-    EXPECT_EQ(expected, "\xBE\xF7\xBE\xB9\r\n\xBE\xF0");
+    // 機器 and 樹 in Big5; the text ended without a break, and so does the file.
+    EXPECT_EQ(Save().toStdString(), "\xBE\xF7\xBE\xB9\r\n\xBE\xF0");
 }
 
-TEST_F(MemoTest, CharactersBeyondGb2312BecomeTwoSpacesAndAreCounted) {
-    // 丂 is 0x81 0x40 in CP936, beyond GB2312: two spaces, and the text after
-    // it stays whole.
+TEST_F(MemoTest, CharactersWithoutCounterpartStayAsTheyAre) {
+    // 丂 is 0x81 0x40 in CP936, beyond GB2312, and Big5 has no form of it.
     SetText("丂机 a");
     ToBig5();
-    EXPECT_TRUE(Status().endsWith("; 1 character without counterpart became two spaces"))
-        << Status().toStdString();
-    EXPECT_EQ(Save().toStdString(), "  \xBE\xF7 a");
-    ToGb();
-    EXPECT_EQ(Text(), "  机 a");
+    EXPECT_EQ(Text(), "丂機 a");
     EXPECT_FALSE(Status().contains("counterpart")) << Status().toStdString();
+    ToGb();
+    EXPECT_EQ(Text(), "丂机 a");
 }
 
 TEST_F(MemoTest, SaveAfterUndoWritesTheTextAsItWas) {
@@ -191,17 +181,27 @@ TEST_F(MemoTest, EditedTextIsSavedInTheCodePageTheMemoHolds) {
     EXPECT_EQ(Save().toStdString(), "\xBE\xF7\xBE\xF0");
 }
 
-TEST_F(MemoTest, CharactersTheSourceCannotHoldBecomeQuestionMarks) {
-    SetText("机😀x😀");
-    ToBig5();
-    EXPECT_EQ(Text(), "機?x?");
-    EXPECT_TRUE(Status().endsWith("; 2 characters not in GB2312 became \"?\""))
-        << Status().toStdString();
-    SetText("樹😀");
-    ToGb();
-    EXPECT_EQ(Text(), "树?");
-    EXPECT_TRUE(Status().endsWith("; 1 character not in Big5 became \"?\""))
-        << Status().toStdString();
+// Text as users paste it: both scripts, GBK, CP950 and HKSCS characters, and
+// characters neither side holds.
+const struct {
+    const char* button;
+    const char* text;
+    const char* converted;
+} MixedTexts[] = {
+    {"GBBig5Bn", "头发 繁體字", "頭發 繁體字"},
+    {"GBBig5Bn", "机😀x한", "機😀x한"},
+    {"Big5ToGBBn", "我们 樹😀", "我们 树😀"},
+    {"Big5ToGBBn", "恒粧 嘅 體", "恒粧 嘅 体"},
+};
+
+TEST_F(MemoTest, MixedTextKeepsEveryCharacter) {
+    for (const auto& c : MixedTexts) {
+        SetText(c.text);
+        Click(c.button);
+        EXPECT_EQ(Text(), QString(c.converted)) << c.text;
+        EXPECT_FALSE(Status().contains("?")) << Status().toStdString();
+        EXPECT_FALSE(Status().contains("counterpart")) << Status().toStdString();
+    }
 }
 
 TEST_F(MemoTest, StatusLineTellsTheElapsedTimeAndIsReplacedEachRun) {
@@ -259,6 +259,8 @@ const SavedEncoding SavedEncodings[] = {
     {"机 abc", nullptr, "UTF-8", "机 abc"},
     {"机", "GBBig5Bn", "Big5", "\xBE\xF7"},
     {"機", "Big5ToGBBn", "GB2312", "\xBB\xFA"},
+    // 粧 has no simplified form; GBK holds it.
+    {"粧", "Big5ToGBBn", "GBK", "\xBB\x92"},
 };
 
 TEST_F(MemoTest, StatusLineSaysWhichEncodingWasWritten) {
@@ -303,7 +305,7 @@ TEST_F(MemoTest, SaveNamesTheOneCharacterItCannotWrite) {
     ShownBox question;
     AnswerNextBox(question, QMessageBox::Save);
     const QByteArray saved = Save();
-    EXPECT_EQ(question.text, "1 character cannot be written in GB2312: \"😀\". Save it as \"?\"?");
+    EXPECT_EQ(question.text, "1 character cannot be written in GBK: \"😀\". Save it as \"?\"?");
     EXPECT_EQ(saved, QByteArray("\xCA\xF7?"));
     EXPECT_TRUE(Status().endsWith("; 1 character became \"?\"")) << Status().toStdString();
 }

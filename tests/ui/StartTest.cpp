@@ -12,7 +12,7 @@ TEST(StartTest, MissingCodeTableIsReportedAndEndsTheProgramWithFailure) {
     EXPECT_EQ(RunProgram(), 1);
     ASSERT_TRUE(error.shown);
     EXPECT_EQ(error.title, "Quendrel");
-    EXPECT_EQ(error.text, "Resource BIG2GB not found.");
+    EXPECT_EQ(error.text, "Resource BIG2GBFULL not found.");
     EXPECT_EQ(error.icon, QMessageBox::Critical);
 }
 

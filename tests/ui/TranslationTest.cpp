@@ -44,6 +44,8 @@ const TranslatedText Texts[] = {
     {"CharsetCheckbox", "Modify html charset", "修改 HTML 字符集", "修改 HTML 字元集"},
     {"Label1", "Source file:", "源文件：", "來源檔案："},
     {"Label7", "Destination folder", "目标文件夹", "目的資料夾"},
+    {"FolderButton", "Folder...", "文件夹...", "資料夾..."},
+    {"Label8", "Patterns:", "模式：", "模式："},
 };
 
 class TranslatedFormTest : public ::testing::Test {
@@ -83,6 +85,13 @@ TEST_F(TranslatedFormTest, WindowSpeaksTheReadersScript) {
         EXPECT_EQ(MessageText(TMessage(MessageId::FilesNotConverted, {"2", "/tmp/a.txt"})),
                   simplified ? "有 2 个文件没有转换，第一个是 /tmp/a.txt"
                              : "有 2 個檔案沒有轉換，第一個是 /tmp/a.txt");
+        // A batch's summary, a line each.
+        EXPECT_EQ(MessageText(TMessage(MessageId::BatchCount, {"3", "0", "2"})),
+                  simplified ? "已转换：3，已略过：0，失败：2。"
+                             : "已轉換：3，已略過：0，失敗：2。");
+        EXPECT_EQ(MessageText(TMessage(MessageId::FilesFailed, {"2"})),
+                  simplified ? "有 2 个文件转换失败，第一个是："
+                             : "有 2 個檔案轉換失敗，第一個是：");
     }
 }
 

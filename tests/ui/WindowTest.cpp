@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabBar>
 
 #include <set>
@@ -18,96 +19,58 @@ struct ExpectedControl {
     const char* name;
     const char* parent;
     const char* kind;
-    QRect geometry;
     const char* text;
     const char* hint;
 };
 
-// Every control of the window: its page, kind, place, caption and hint.
+// Every control of the window: its page, kind, caption and hint.
 const ExpectedControl Controls[] = {
-    {"PageControl", "Form1", "QTabWidget", {4, 4, 589, 321}, nullptr, ""},
-    {"Big5ToGBBn", "Form1", "QPushButton", {240, 360, 95, 25}, "&Big5 to GB", ""},
-    {"GBBig5Bn", "Form1", "QPushButton", {352, 360, 95, 25}, "&GB to Big5", ""},
-    {"CloseButton", "Form1", "QPushButton", {512, 360, 75, 25}, "&Exit", ""},
-    {"CharsetCheckbox",
-     "Form1",
-     "QCheckBox",
-     {12, 364, 149, 17},
-     "Modify html charset",
+    {"PageControl", "Form1", "QTabWidget", nullptr, ""},
+    {"Big5ToGBBn", "Form1", "QPushButton", "&Big5 to GB", ""},
+    {"GBBig5Bn", "Form1", "QPushButton", "&GB to Big5", ""},
+    {"CloseButton", "Form1", "QPushButton", "&Exit", ""},
+    {"CharsetCheckbox", "Form1", "QCheckBox", "Modify html charset",
      "Mark the html file with 'gb2312' or 'big5'."},
-    {"PhraseCheckbox",
-     "Form1",
-     "QCheckBox",
-     {12, 388, 149, 17},
-     "Convert by phrase",
+    {"PhraseCheckbox", "Form1", "QCheckBox", "Convert by phrase",
      "Convert whole words, so that a character with several counterparts becomes the one its "
      "word needs (头发 to 頭髮, not 頭發)."},
-    {"CrLfCheckbox",
-     "Form1",
-     "QCheckBox",
-     {240, 392, 250, 17},
-     "Windows line ends (CR LF)",
+    {"CrLfCheckbox", "Form1", "QCheckBox", "Windows line ends (CR LF)",
      "Write every line end as CR LF, as Windows programs expect; unticked, each line end is "
      "written as it was read."},
-    {"StatusLb", "Form1", "QLabel", {8, 328, 585, 25}, "", ""},
-    {"Memo2", "HelpTabSheet", "QPlainTextEdit", {4, 4, 573, 277}, nullptr, ""},
-    {"Memo1", "MemoTabSheet", "QPlainTextEdit", {4, 4, 573, 245}, nullptr, ""},
-    {"CopyButton",
-     "MemoTabSheet",
-     "QPushButton",
-     {40, 260, 75, 25},
-     "&Copy",
-     "Copy selected text to the clipboard"},
-    {"PasteButton",
-     "MemoTabSheet",
-     "QPushButton",
-     {138, 260, 75, 25},
-     "&Paste",
-     "Paste from the clipboard"},
-    {"SelectAllButton", "MemoTabSheet", "QPushButton", {236, 260, 75, 25}, "Select &All", ""},
-    {"ClearButton", "MemoTabSheet", "QPushButton", {334, 260, 75, 25}, "Cl&ear", ""},
-    {"SaveButton", "MemoTabSheet", "QPushButton", {432, 260, 75, 25}, "&Save", ""},
-    {"Label1", "FileTabSheet", "QLabel", {8, 24, 66, 17}, "Source file:", ""},
-    {"Label2", "FileTabSheet", "QLabel", {8, 52, 91, 17}, "Destination file:", ""},
-    {"FilenameEdit1",
-     "FileTabSheet",
-     "QLineEdit",
-     {116, 20, 429, 25},
-     "",
-     "Click the right button to select a file"},
-    {"Button1", "FileTabSheet", "QPushButton", {548, 20, 25, 25}, "...", "Click to select a file"},
-    {"FilenameEdit2",
-     "FileTabSheet",
-     "QLineEdit",
-     {116, 48, 429, 25},
-     "",
-     "Click the right button to select a file"},
-    {"Button2", "FileTabSheet", "QPushButton", {548, 48, 25, 25}, "...", "Click to select a file"},
-    {"Label3", "FilesTabSheet", "QLabel", {8, 24, 72, 17}, "Source files:", ""},
-    {"Label6", "FilesTabSheet", "QLabel", {8, 52, 94, 17}, "Destination files", ""},
-    {"FilenameComboBox",
-     "FilesTabSheet",
-     "QComboBox",
-     {116, 20, 429, 25},
-     "",
+    {"StatusLb", "Form1", "QLabel", "", ""},
+    {"Memo2", "HelpTabSheet", "QPlainTextEdit", nullptr, ""},
+    {"Memo1", "MemoTabSheet", "QPlainTextEdit", nullptr, ""},
+    {"CopyButton", "MemoTabSheet", "QPushButton", "&Copy", "Copy selected text to the clipboard"},
+    {"PasteButton", "MemoTabSheet", "QPushButton", "&Paste", "Paste from the clipboard"},
+    {"SelectAllButton", "MemoTabSheet", "QPushButton", "Select &All", ""},
+    {"ClearButton", "MemoTabSheet", "QPushButton", "Cl&ear", ""},
+    {"SaveButton", "MemoTabSheet", "QPushButton", "&Save", ""},
+    {"Label1", "FileTabSheet", "QLabel", "Source file:", ""},
+    {"Label2", "FileTabSheet", "QLabel", "Destination file:", ""},
+    {"FilenameEdit1", "FileTabSheet", "QLineEdit", "", "Click the right button to select a file"},
+    {"Button1", "FileTabSheet", "QPushButton", "...", "Click to select a file"},
+    {"FilenameEdit2", "FileTabSheet", "QLineEdit", "", "Click the right button to select a file"},
+    {"Button2", "FileTabSheet", "QPushButton", "...", "Click to select a file"},
+    {"Label3", "FilesTabSheet", "QLabel", "Source files:", ""},
+    {"Label6", "FilesTabSheet", "QLabel", "Destination files", ""},
+    {"Label8", "FilesTabSheet", "QLabel", "Patterns:", ""},
+    {"FilenameComboBox", "FilesTabSheet", "QComboBox", "",
      "Click the right button to select files"},
-    {"Button3", "FilesTabSheet", "QPushButton", {548, 20, 25, 25}, "...", "Click to select files"},
-    {"PageControl2", "FilesTabSheet", "TButtonTabWidget", {116, 48, 465, 149}, nullptr, ""},
-    {"Label4",
-     "SameTabSheet",
-     "QLabel",
-     {4, 4, 411, 51},
+    {"Button3", "FilesTabSheet", "QPushButton", "...", "Click to select files"},
+    {"FolderButton", "FilesTabSheet", "QPushButton", "Folder...",
+     "Click to select a folder: every file under it whose name matches the patterns"},
+    {"PatternsEdit", "FilesTabSheet", "QLineEdit",
+     "*.txt;*.htm;*.html;*.shtml;*.xml;*.css;*.js;*.srt;*.ass;*.ssa;*.lrc;*.csv;*.ini",
+     "The names of the files a folder adds, separated by ';'"},
+    {"PageControl2", "FilesTabSheet", "TButtonTabWidget", nullptr, ""},
+    {"Label4", "SameTabSheet", "QLabel",
      "The destination files will be like 'source_big5.txt' or 'source_gb.txt' by default.\n"
      "You may customize the suffix name.",
      ""},
-    {"Label5", "SameTabSheet", "QLabel", {8, 72, 38, 17}, "Suffix:", ""},
-    {"SuffixEdit", "SameTabSheet", "QLineEdit", {52, 64, 121, 25}, "", ""},
-    {"Label7", "OtherTabSheet", "QLabel", {4, 4, 104, 17}, "Destination folder", ""},
-    {"DirectoryEdit1",
-     "OtherTabSheet",
-     "TDirectoryEdit",
-     {16, 24, 425, 21},
-     "",
+    {"Label5", "SameTabSheet", "QLabel", "Suffix:", ""},
+    {"SuffixEdit", "SameTabSheet", "QLineEdit", "", ""},
+    {"Label7", "OtherTabSheet", "QLabel", "Destination folder", ""},
+    {"DirectoryEdit1", "OtherTabSheet", "TDirectoryEdit", "",
      "Click the right button to select a folder"},
 };
 
@@ -123,37 +86,105 @@ QString TextOf(const QWidget* control) {
     return {};
 }
 
-void PrintTo(const ExpectedControl& expected, std::ostream* out) {
-    *out << expected.name;
+TEST_F(FormTest, EveryControlOnItsPageWithItsCaptionAndHint) {
+    for (const ExpectedControl& expected : Controls) {
+        SCOPED_TRACE(expected.name);
+        QWidget* control = Control(expected.name);
+        ASSERT_NE(control, nullptr);
+        EXPECT_TRUE(control->inherits(expected.kind)) << control->metaObject()->className();
+        ASSERT_NE(control->parentWidget(), nullptr);
+        EXPECT_EQ(control->parentWidget()->objectName(), expected.parent);
+        if (expected.text != nullptr) {
+            EXPECT_EQ(TextOf(control), expected.text);
+        }
+        EXPECT_EQ(control->toolTip(), expected.hint);
+    }
 }
 
-class ControlTest : public FormTest, public ::testing::WithParamInterface<ExpectedControl> {};
+// The controls of each page as the eye reads them: rows from top to bottom,
+// each from left to right.
+struct ExpectedRows {
+    const char* page;
+    std::vector<std::vector<const char*>> rows;
+};
 
-TEST_P(ControlTest, StandsWhereTheFormPutsIt) {
-    const ExpectedControl& expected = GetParam();
-    QWidget* control = Control(expected.name);
-    ASSERT_NE(control, nullptr);
-    EXPECT_TRUE(control->inherits(expected.kind)) << control->metaObject()->className();
-    ASSERT_NE(control->parentWidget(), nullptr);
-    EXPECT_EQ(control->parentWidget()->objectName(), expected.parent);
-    if (qobject_cast<QLabel*>(control) != nullptr && expected.name != std::string("StatusLb") &&
-        !qobject_cast<QLabel*>(control)->wordWrap()) {
-        // A caption may grow to fit its text; it keeps its place.
-        EXPECT_EQ(control->pos(), expected.geometry.topLeft());
-        EXPECT_GE(control->width(), expected.geometry.width());
-        EXPECT_EQ(control->height(), expected.geometry.height());
-        EXPECT_GE(control->width(), control->sizeHint().width()) << "caption cut off";
-    } else {
-        EXPECT_EQ(control->geometry(), expected.geometry);
-    }
-    if (expected.text != nullptr) {
-        EXPECT_EQ(TextOf(control), expected.text);
-    }
-    EXPECT_EQ(control->toolTip(), expected.hint);
+const ExpectedRows Layout[] = {
+    {"Form1",
+     {{"PageControl"},
+      {"StatusLb"},
+      {"CharsetCheckbox", "Big5ToGBBn", "GBBig5Bn", "CloseButton"},
+      {"PhraseCheckbox"}}},
+    {"HelpTabSheet", {{"Memo2"}}},
+    {"MemoTabSheet",
+     {{"Memo1"}, {"CopyButton", "PasteButton", "SelectAllButton", "ClearButton", "SaveButton"}}},
+    {"FileTabSheet",
+     {{"Label1", "FilenameEdit1", "Button1"}, {"Label2", "FilenameEdit2", "Button2"}}},
+    {"FilesTabSheet", {{"Label3", "FilenameComboBox", "Button3"}, {"Label6", "PageControl2"}}},
+    {"SameTabSheet", {{"Label4"}, {"Label5", "SuffixEdit"}}},
+    {"OtherTabSheet", {{"Label7"}, {"DirectoryEdit1"}}},
+};
+
+// Brings `page`, and the pages that hold it, to the front.
+void ShowPage(const QWidget& form, QWidget* page) {
+    for (QTabWidget* pages : form.findChildren<QTabWidget*>())
+        for (QWidget* widget = page; widget != nullptr; widget = widget->parentWidget())
+            if (pages->indexOf(widget) >= 0)
+                pages->setCurrentWidget(widget);
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, ControlTest, ::testing::ValuesIn(Controls),
-                         [](const auto& info) { return std::string(info.param.name); });
+TEST_F(FormTest, ControlsInRowsWithoutOverlapInsideTheirPage) {
+    for (const ExpectedRows& expected : Layout) {
+        SCOPED_TRACE(expected.page);
+        QWidget* page = expected.page == std::string("Form1") ? form.get() : Control(expected.page);
+        ShowPage(*form, page);
+        QRect rowAbove;
+        for (const std::vector<const char*>& row : expected.rows) {
+            QRect rowSpan;
+            const QWidget* left = nullptr;
+            for (const char* name : row) {
+                const QWidget* control = Control(name);
+                ASSERT_NE(control, nullptr);
+                const QRect place = control->geometry();
+                EXPECT_TRUE(page->rect().contains(place)) << name << " runs past its page";
+                if (left != nullptr) {
+                    EXPECT_GE(place.left(), left->geometry().right() + 1)
+                        << name << " overlaps or precedes " << left->objectName().toStdString();
+                    EXPECT_TRUE(place.top() <= left->geometry().bottom() &&
+                                left->geometry().top() <= place.bottom())
+                        << name << " is not in the row of " << left->objectName().toStdString();
+                }
+                left = control;
+                rowSpan = rowSpan.united(place);
+            }
+            if (!rowAbove.isNull()) {
+                EXPECT_GT(rowSpan.top(), rowAbove.bottom())
+                    << row.front() << " overlaps the row above";
+            }
+            rowAbove = rowSpan;
+        }
+    }
+}
+
+// A caption shows whole: a line's width, a button's text, the lines of a
+// wrapped caption down to the last one's baseline.
+TEST_F(FormTest, EveryCaptionFitsItsControl) {
+    for (const ExpectedControl& expected : Controls) {
+        QWidget* control = Control(expected.name);
+        const auto* label = qobject_cast<const QLabel*>(control);
+        const auto* button = qobject_cast<const QPushButton*>(control);
+        if (label != nullptr && label->wordWrap()) {
+            EXPECT_GE(label->height() + label->fontMetrics().descent(),
+                      label->heightForWidth(label->width()))
+                << expected.name;
+        } else if (button != nullptr) {
+            EXPECT_GE(button->width(),
+                      button->fontMetrics().size(Qt::TextShowMnemonic, button->text()).width())
+                << expected.name;
+        } else if (label != nullptr || qobject_cast<const QCheckBox*>(control) != nullptr) {
+            EXPECT_GE(control->width(), control->sizeHint().width()) << expected.name;
+        }
+    }
+}
 
 struct ExpectedPage {
     const char* control;
@@ -287,14 +318,14 @@ const ExpectedTabOrder TabOrders[] = {
       "PageControl"}},
     {"FilesTabSheet",
      "SameTabSheet",
-     {"PageControl", "FilenameComboBox", "Button3", "PageControl2", "SuffixEdit", "Big5ToGBBn",
-      "GBBig5Bn", "CloseButton", "CharsetCheckbox", "PhraseCheckbox", "CrLfCheckbox",
-      "PageControl"}},
+     {"PageControl", "FilenameComboBox", "Button3", "FolderButton", "PatternsEdit", "PageControl2",
+      "SuffixEdit", "Big5ToGBBn", "GBBig5Bn", "CloseButton", "CharsetCheckbox", "PhraseCheckbox",
+      "CrLfCheckbox", "PageControl"}},
     {"FilesTabSheet",
      "OtherTabSheet",
-     {"PageControl", "FilenameComboBox", "Button3", "PageControl2", "DirectoryEdit1", "Big5ToGBBn",
-      "GBBig5Bn", "CloseButton", "CharsetCheckbox", "PhraseCheckbox", "CrLfCheckbox",
-      "PageControl"}},
+     {"PageControl", "FilenameComboBox", "Button3", "FolderButton", "PatternsEdit", "PageControl2",
+      "DirectoryEdit1", "Big5ToGBBn", "GBBig5Bn", "CloseButton", "CharsetCheckbox",
+      "PhraseCheckbox", "CrLfCheckbox", "PageControl"}},
 };
 
 TEST_F(FormTest, TabKeyFollowsTheTabOrderOnEveryPage) {

@@ -119,6 +119,54 @@ Convert them anyway?</source>
         <source>%1 is not a file.</source>
         <translation>%1 不是文件。</translation>
     </message>
+    <message>
+        <source>The destination folder should not be inside the source folder %1.</source>
+        <translation>目标文件夹不能位于源文件夹 %1 之内。</translation>
+    </message>
+    <message>
+        <source>The source folder %1 should not be inside the destination folder.</source>
+        <translation>源文件夹 %1 不能位于目标文件夹之内。</translation>
+    </message>
+    <message>
+        <source>Converted: %1, left out: %2, failed: %3.</source>
+        <translation>已转换：%1，已略过：%2，失败：%3。</translation>
+    </message>
+    <message>
+        <source>%1 files left out, the first of them:</source>
+        <translation>有 %1 个文件已略过，第一个是：</translation>
+    </message>
+    <message>
+        <source>%1 files failed, the first of them:</source>
+        <translation>有 %1 个文件转换失败，第一个是：</translation>
+    </message>
+    <message>
+        <source>1 file left out:</source>
+        <translation>有 1 个文件已略过：</translation>
+    </message>
+    <message>
+        <source>1 file failed:</source>
+        <translation>有 1 个文件转换失败：</translation>
+    </message>
+    <message>
+        <source>The phrase table is damaged</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not converted</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 character without counterpart became two spaces</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 characters without counterpart became two spaces</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 converted, %2 left out, %3 failed</source>
+        <translation>已转换 %1 个，已略过 %2 个，失败 %3 个</translation>
+    </message>
 </context>
 <context>
     <name>StatusText</name>
@@ -385,6 +433,30 @@ You may customize the suffix name.</source>
     <message>
         <source>Write every line end as CR LF, as Windows programs expect; unticked, each line end is written as it was read.</source>
         <translation>所有行尾都写为 CR LF，符合 Windows 程序的习惯；不勾选时，每个行尾按读入时的样子写出。</translation>
+    </message>
+    <message>
+        <source>Folder...</source>
+        <translation>文件夹...</translation>
+    </message>
+    <message>
+        <source>Click to select a folder: every file under it whose name matches the patterns</source>
+        <translation>点击选择文件夹：其中名称符合模式的所有文件</translation>
+    </message>
+    <message>
+        <source>Patterns:</source>
+        <translation>模式：</translation>
+    </message>
+    <message>
+        <source>The names of the files a folder adds, separated by &apos;;&apos;</source>
+        <translation>文件夹中要加入的文件名称，以“;”分隔</translation>
+    </message>
+    <message>
+        <source>Select a Folder to Convert</source>
+        <translation>选择要转换的文件夹</translation>
+    </message>
+    <message>
+        <source>No file under these folders matches the patterns:</source>
+        <translation>以下文件夹中没有符合模式的文件：</translation>
     </message>
 </context>
 </TS>

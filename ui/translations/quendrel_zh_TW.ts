@@ -119,6 +119,54 @@ Convert them anyway?</source>
         <source>%1 is not a file.</source>
         <translation>%1 不是檔案。</translation>
     </message>
+    <message>
+        <source>The destination folder should not be inside the source folder %1.</source>
+        <translation>目的資料夾不能位於來源資料夾 %1 之內。</translation>
+    </message>
+    <message>
+        <source>The source folder %1 should not be inside the destination folder.</source>
+        <translation>來源資料夾 %1 不能位於目的資料夾之內。</translation>
+    </message>
+    <message>
+        <source>Converted: %1, left out: %2, failed: %3.</source>
+        <translation>已轉換：%1，已略過：%2，失敗：%3。</translation>
+    </message>
+    <message>
+        <source>%1 files left out, the first of them:</source>
+        <translation>有 %1 個檔案已略過，第一個是：</translation>
+    </message>
+    <message>
+        <source>%1 files failed, the first of them:</source>
+        <translation>有 %1 個檔案轉換失敗，第一個是：</translation>
+    </message>
+    <message>
+        <source>1 file left out:</source>
+        <translation>有 1 個檔案已略過：</translation>
+    </message>
+    <message>
+        <source>1 file failed:</source>
+        <translation>有 1 個檔案轉換失敗：</translation>
+    </message>
+    <message>
+        <source>The phrase table is damaged</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not converted</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 character without counterpart became two spaces</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 characters without counterpart became two spaces</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 converted, %2 left out, %3 failed</source>
+        <translation>已轉換 %1 個，已略過 %2 個，失敗 %3 個</translation>
+    </message>
 </context>
 <context>
     <name>StatusText</name>
@@ -385,6 +433,30 @@ You may customize the suffix name.</source>
     <message>
         <source>Write every line end as CR LF, as Windows programs expect; unticked, each line end is written as it was read.</source>
         <translation>所有行尾都寫為 CR LF，符合 Windows 程式的習慣；不勾選時，每個行尾依讀入時的樣子寫出。</translation>
+    </message>
+    <message>
+        <source>Folder...</source>
+        <translation>資料夾...</translation>
+    </message>
+    <message>
+        <source>Click to select a folder: every file under it whose name matches the patterns</source>
+        <translation>按一下選擇資料夾：其中名稱符合模式的所有檔案</translation>
+    </message>
+    <message>
+        <source>Patterns:</source>
+        <translation>模式：</translation>
+    </message>
+    <message>
+        <source>The names of the files a folder adds, separated by &apos;;&apos;</source>
+        <translation>資料夾中要加入的檔案名稱，以「;」分隔</translation>
+    </message>
+    <message>
+        <source>Select a Folder to Convert</source>
+        <translation>選擇要轉換的資料夾</translation>
+    </message>
+    <message>
+        <source>No file under these folders matches the patterns:</source>
+        <translation>以下資料夾中沒有符合模式的檔案：</translation>
     </message>
 </context>
 </TS>
