@@ -65,6 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto direction =
         input.ConsumeBool() ? ConversionDirection::Big5ToGb : ConversionDirection::GbToBig5;
     const bool modifyCharset = input.ConsumeBool();
+    const LineEndStyle lineEnds = input.ConsumeBool() ? LineEndStyle::CrLf : LineEndStyle::AsRead;
     BufferSizes buffers;
     buffers.read = input.ConsumeIntegralInRange<std::size_t>(1, 300);
     buffers.write = input.ConsumeIntegralInRange<std::size_t>(1, 300);
@@ -75,12 +76,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ConversionOptions options;
     options.direction = direction;
     options.charset = modifyCharset ? CharsetRewrite::Always : CharsetRewrite::Never;
+    options.lineEnds = lineEnds;
+    // What any text gives; the check for text of the wrong kind has tests of its own.
+    options.force = true;
     ConvertFile(
         sourceName, destName, options, converters,
         [&shown](const ByteString&, const TMessage& message) { shown.push_back(message.Text()); },
         buffers);
 
-    if (ReadBytes(destName) != ConvertWholeFile(source, direction, modifyCharset))
+    if (ReadBytes(destName) != ConvertWholeFile(source, direction, modifyCharset, lineEnds))
         Fail("the destination differs from the whole-line conversion");
     const bool markBeforeMoreBytes = SplitIntoLines(source).markBeforeMoreBytes.has_value();
     if (shown.size() != (markBeforeMoreBytes ? 1U : 0U))

@@ -161,6 +161,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ConversionOptions options;
     options.direction = direction;
     options.byPhrase = true;
+    // What any text gives; the check for text of the wrong kind has tests of its own.
+    options.force = true;
     ConvertFile(
         source, dest, options, Converters{big5ToGb, gbToBig5},
         [](const ByteString&, const TMessage&) {}, buffers);

@@ -65,6 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto direction =
         input.ConsumeBool() ? ConversionDirection::Big5ToGb : ConversionDirection::GbToBig5;
     const bool modifyCharset = input.ConsumeBool();
+    const LineEndStyle lineEnds = input.ConsumeBool() ? LineEndStyle::CrLf : LineEndStyle::AsRead;
     const auto readSize = input.ConsumeIntegralInRange<std::size_t>(1, 40);
     const auto writeSize = input.ConsumeIntegralInRange<std::size_t>(1, 200);
     const ByteString text = input.ConsumeRemainingBytesAsString();
@@ -75,12 +76,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ConversionOptions options;
     options.direction = direction;
     options.charset = modifyCharset ? CharsetRewrite::Always : CharsetRewrite::Never;
+    options.lineEnds = lineEnds;
+    // What any text gives; the check for text of the wrong kind has tests of its own.
+    options.force = true;
     std::vector<ByteString> shown;
     ConvertStream(
         reader, writer, "input", options, Converters{big5ToGb, gbToBig5},
         [&shown](const ByteString&, const TMessage& message) { shown.push_back(message.Text()); });
 
-    if (Content(dest) != ConvertWholeFile(text, direction, modifyCharset))
+    if (Content(dest) != ConvertWholeFile(text, direction, modifyCharset, lineEnds))
         Fail("the file loop's output differs from the whole-line conversion");
     const bool markBeforeMoreBytes = SplitIntoLines(text).markBeforeMoreBytes.has_value();
     if (shown.size() != (markBeforeMoreBytes ? 1U : 0U))
