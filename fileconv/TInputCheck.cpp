@@ -152,6 +152,7 @@ TextLooks TInputCheck::Looks() const {
 bool TInputCheck::IsWrongInput(TextLooks looks, ConversionDirection direction) {
     switch (looks) {
     case TextLooks::Utf8:
+    case TextLooks::Binary:
         return true;
     case TextLooks::Big5:
         return direction == ConversionDirection::GbToBig5;
@@ -159,7 +160,6 @@ bool TInputCheck::IsWrongInput(TextLooks looks, ConversionDirection direction) {
         return direction == ConversionDirection::Big5ToGb;
     case TextLooks::Unclear:
     case TextLooks::Ascii:
-    case TextLooks::Binary:
         break;
     }
     return false;

@@ -42,7 +42,7 @@ class TInputCheck {
     TextLooks Looks() const;
 
     // Whether text that looks like `looks` is the wrong input for
-    // `direction`: UTF-8, or clearly the other side's encoding.
+    // `direction`: binary data, UTF-8, or clearly the other side's encoding.
     static bool IsWrongInput(TextLooks looks, ConversionDirection direction);
 
     // "looks like UTF-8 text, not GB2312", for a wrong input.

@@ -241,6 +241,32 @@ TEST_F(RecursiveCommandLineTest, MirrorsAFolderAndTakesListedFilesAsTheyAre) {
     EXPECT_FALSE(Exists(Path("out/link")));
 }
 
+TEST_F(RecursiveCommandLineTest, FilesThatAreNotTextOfTheSideAreLeftOutAndTheTreeGoesOn) {
+    // UTF-8 prose and binary data among the tree's text files.
+    ByteString prose;
+    for (int i = 0; i < 40; ++i)
+        prose += "\xE4\xB8\xAD\xE6\x96\x87\xE7\x9A\x84\xE6\x96\x87\xE5\xAD\x97\xE3\x80\x82\n";
+    MakeSource("tree/sub/utf8.txt", prose);
+    ByteString binary;
+    for (int i = 0; i < 4096; ++i)
+        binary += static_cast<char>(i * 7 % 256);
+    MakeSource("tree/data.txt", binary);
+    const RunResult result =
+        RunConverter(Path(""), {"--big5-to-gb", "-r", "--output-dir", "out", "tree"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("tree/data.txt: looks like binary data, not Big5; not converted"),
+              ByteString::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("tree/sub/utf8.txt: looks like UTF-8 text, not Big5; not converted"),
+              ByteString::npos)
+        << result.err;
+    EXPECT_NE(result.err.find(" converted, 2 left out, 0 failed"), ByteString::npos) << result.err;
+    EXPECT_FALSE(Exists(Path("out/data.txt")));
+    EXPECT_FALSE(Exists(Path("out/sub/utf8.txt")));
+    for (const ByteString& name : TreeFiles)
+        ExpectConverted(Path("tree/" + name), Path("out/" + name));
+}
+
 TEST_F(RecursiveCommandLineTest, IncludeChoosesTheFilesBesideTheirSources) {
     const RunResult result = RunConverter(Path(""), {"--big5-to-gb", "--recursive", "--include",
                                                      "*.DOC; a.*", "--suffix", "_gb", "tree/"});

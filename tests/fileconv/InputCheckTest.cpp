@@ -109,7 +109,8 @@ TEST(InputCheck, WrongInputForEachDirection) {
         {TextLooks::Gb, false, true, nullptr, "looks like GB2312 text, not Big5"},
         {TextLooks::Unclear, false, false, nullptr, nullptr},
         {TextLooks::Ascii, false, false, nullptr, nullptr},
-        {TextLooks::Binary, false, false, nullptr, nullptr},
+        {TextLooks::Binary, true, true, "looks like binary data, not GB2312",
+         "looks like binary data, not Big5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.looks));
