@@ -17,17 +17,6 @@ iconv_t Open(const std::string& to, const std::string& from) {
     return descriptor;
 }
 
-// Length of the UTF-8 sequence that starts with `lead`.
-std::size_t Utf8Length(unsigned char lead) {
-    if (lead >= 0xF0)
-        return 4;
-    if (lead >= 0xE0)
-        return 3;
-    if (lead >= 0xC0)
-        return 2;
-    return 1;
-}
-
 // What did not convert: how often, and the first piece of input.
 struct Skipped {
     std::size_t count = 0;
@@ -113,4 +102,14 @@ bool TCodePage::TryEncode(std::string_view utf8, ByteString& bytes) {
 
 bool TCodePage::TryDecode(std::string_view bytes, std::string& utf8) {
     return TranscodeWhole(FDecoder.get(), bytes, utf8);
+}
+
+std::size_t Utf8Length(unsigned char lead) {
+    if (lead >= 0xF0)
+        return 4;
+    if (lead >= 0xE0)
+        return 3;
+    if (lead >= 0xC0)
+        return 2;
+    return 1;
 }

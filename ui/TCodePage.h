@@ -10,6 +10,9 @@
 #include <string_view>
 #include <type_traits>
 
+// Length of the UTF-8 sequence that starts with `lead`.
+std::size_t Utf8Length(unsigned char lead);
+
 // One code page, to and from the characters the window shows (UTF-8),
 // through the C library's iconv.
 class TCodePage {

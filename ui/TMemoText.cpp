@@ -34,17 +34,6 @@ template <typename Visit> void ForEachLine(std::string_view text, Visit visit) {
     }
 }
 
-// Length of the UTF-8 sequence that starts with `lead`.
-std::size_t Utf8Length(unsigned char lead) {
-    if (lead >= 0xF0)
-        return 4;
-    if (lead >= 0xE0)
-        return 3;
-    if (lead >= 0xC0)
-        return 2;
-    return 1;
-}
-
 // One character of a line and the bytes it took in the source code page
 // (none when it has none there).
 struct Piece {
