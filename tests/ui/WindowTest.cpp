@@ -52,7 +52,7 @@ const ExpectedControl Controls[] = {
     {"FilenameEdit2", "FileTabSheet", "QLineEdit", "", "Click the right button to select a file"},
     {"Button2", "FileTabSheet", "QPushButton", "...", "Click to select a file"},
     {"Label3", "FilesTabSheet", "QLabel", "Source files:", ""},
-    {"Label6", "FilesTabSheet", "QLabel", "Destination files", ""},
+    {"Label6", "FilesTabSheet", "QLabel", "Destination files:", ""},
     {"Label8", "FilesTabSheet", "QLabel", "Patterns:", ""},
     {"FilenameComboBox", "FilesTabSheet", "QComboBox", "",
      "Click the right button to select files"},

@@ -345,8 +345,8 @@ Updated versions at https://quendrel.example.org/</source>
         <translation>源文件：</translation>
     </message>
     <message>
-        <source>Destination files</source>
-        <translation>目标文件</translation>
+        <source>Destination files:</source>
+        <translation>目标文件：</translation>
     </message>
     <message>
         <source>Click the right button to select files</source>

@@ -345,8 +345,8 @@ Updated versions at https://quendrel.example.org/</source>
         <translation>來源檔案：</translation>
     </message>
     <message>
-        <source>Destination files</source>
-        <translation>目的檔案</translation>
+        <source>Destination files:</source>
+        <translation>目的檔案：</translation>
     </message>
     <message>
         <source>Click the right button to select files</source>
