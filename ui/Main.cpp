@@ -43,7 +43,6 @@ namespace {
 constexpr int ClientWidth = 597;
 // One row below the controls of the bottom row, for the phrase box.
 constexpr int ClientHeight = 417;
-constexpr int FontPixelSize = 15;
 constexpr int SourceItemHeight = 17;
 
 ByteString FileName(const QString& name) {
@@ -156,9 +155,6 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TForm
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(ClientWidth, ClientHeight);
-    QFont font("Times New Roman");
-    font.setPixelSize(FontPixelSize);
-    setFont(font);
     FitLabels();
     CreateDialogs();
     ConnectHandlers();
@@ -237,8 +233,8 @@ void TForm1::FormDestroy() {
 }
 
 void TForm1::FitLabels() {
-    // Captions size themselves, as the form's labels do: the face that stands
-    // in for Times New Roman sets a few of them wider than their boxes.
+    // Captions size themselves, as the form's labels do: the desktop's font
+    // may set a few of them wider than their boxes.
     for (QLabel* label : findChildren<QLabel*>()) {
         if (label != ui->StatusLb && !label->wordWrap())
             label->resize(label->size().expandedTo(label->sizeHint()));

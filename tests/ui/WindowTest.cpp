@@ -1,6 +1,7 @@
 #include "FormFixture.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -231,11 +232,15 @@ TEST_F(FormTest, CentredOnTheScreen) {
     EXPECT_LE((window - screen).manhattanLength(), 1) << window.x() << "," << window.y();
 }
 
-TEST_F(FormTest, TimesNewRomanFifteenPixelsHighThroughout) {
+TEST_F(FormTest, TheDesktopsFontThroughout) {
+    // The font the desktop gives the application, as the window's dialogs
+    // have it; a font set on the window would be a serif of its own.
+    const QFont desktop = QApplication::font();
     for (const char* name : {"Memo1", "Big5ToGBBn", "Label4", "StatusLb"}) {
         const QFont font = Control(name)->font();
-        EXPECT_EQ(font.family(), "Times New Roman") << name;
-        EXPECT_EQ(font.pixelSize(), 15) << name;
+        EXPECT_EQ(font.family(), desktop.family()) << name;
+        EXPECT_EQ(font.pointSizeF(), desktop.pointSizeF()) << name;
+        EXPECT_EQ(font.pixelSize(), desktop.pixelSize()) << name;
     }
 }
 
