@@ -1,5 +1,6 @@
 #include "ConversionDirection.h"
 #include "FileBytes.h"
+#include "IconvText.h"
 #include "SameBytes.h"
 #include "TConverterProcess.h"
 #include "TScratchFolder.h"
@@ -176,16 +177,6 @@ TEST_F(CommandLineTest, HelpAndVersion) {
     }
 }
 
-// `utf8` in `charset`, as iconv writes it.
-ByteString Iconv(const ByteString& utf8, const char* charset) {
-    const TScratchFolder folder;
-    WriteBytes(folder.Path("in"), utf8);
-    const std::string command = std::string("iconv -f UTF-8 -t ") + charset + " '" +
-                                folder.Path("in") + "' > '" + folder.Path("out") + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    return ReadBytes(folder.Path("out"));
-}
-
 TEST_F(CommandLineTest, WrongInputIsRefusedUnlessForced) {
     const ByteString prose = "我們在這裡討論的是一個很重要的問題：如何把檔案從一種編碼轉換成另一種"
                              "編碼，而不會遺失任何字元。這個程式可以幫助你完成這項工作。\n";
@@ -201,9 +192,9 @@ TEST_F(CommandLineTest, WrongInputIsRefusedUnlessForced) {
     const Case cases[] = {
         {"UTF-8 to GB to Big5", prose, "--gb-to-big5", "looks like UTF-8 text, not GB2312"},
         {"UTF-8 to Big5 to GB", prose, "--big5-to-gb", "looks like UTF-8 text, not Big5"},
-        {"Big5 to GB to Big5", Iconv(prose, "BIG5"), "--gb-to-big5",
+        {"Big5 to GB to Big5", IconvText(prose, "BIG5"), "--gb-to-big5",
          "looks like Big5 text, not GB2312"},
-        {"GB2312 to Big5 to GB", Iconv(simplified, "GB2312"), "--big5-to-gb",
+        {"GB2312 to Big5 to GB", IconvText(simplified, "GB2312"), "--big5-to-gb",
          "looks like GB2312 text, not Big5"},
     };
     for (const Case& c : cases) {
@@ -234,8 +225,8 @@ TEST_F(CommandLineTest, WrongInputIsRefusedUnlessForced) {
         EXPECT_TRUE(std::filesystem::exists(Path("forced.txt")));
     }
     // Right text of either side is converted.
-    Write("gb.txt", Iconv(simplified, "GB2312"));
-    Write("big5.txt", Iconv(prose, "BIG5"));
+    Write("gb.txt", IconvText(simplified, "GB2312"));
+    Write("big5.txt", IconvText(prose, "BIG5"));
     EXPECT_EQ(Run({"--gb-to-big5", "gb.txt"}).status, 0);
     EXPECT_EQ(Run({"--big5-to-gb", "big5.txt"}).status, 0);
 }

@@ -2,6 +2,7 @@
 // here, encoded by iconv, and every file and line of the quality corpus
 // (bench/quality/run.sh builds it; the corpus tests skip without it).
 #include "FileBytes.h"
+#include "IconvText.h"
 #include "TInputCheck.h"
 #include "TScratchFolder.h"
 
@@ -16,16 +17,6 @@
 namespace {
 
 using enum ConversionDirection;
-
-// `utf8` in `charset`, as iconv writes it.
-ByteString Iconv(const std::string& utf8, const char* charset) {
-    const TScratchFolder folder;
-    WriteBytes(folder.Path("in"), utf8);
-    const std::string command = std::string("iconv -f UTF-8 -t ") + charset + " '" +
-                                folder.Path("in") + "' > '" + folder.Path("out") + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    return ReadBytes(folder.Path("out"));
-}
 
 TextLooks LooksOf(std::string_view text) {
     TInputCheck check;
@@ -56,8 +47,8 @@ TEST(InputCheck, EachKindOfText) {
         ByteString text;
         TextLooks looks;
     };
-    const ByteString gb = Iconv(Prose, "GB2312");
-    const ByteString big5 = Iconv(TraditionalProse, "BIG5");
+    const ByteString gb = IconvText(Prose, "GB2312");
+    const ByteString big5 = IconvText(TraditionalProse, "BIG5");
     const Case cases[] = {
         {"empty", "", TextLooks::Ascii},
         {"ASCII", "plain text\r\nand more\n", TextLooks::Ascii},
@@ -69,12 +60,12 @@ TEST(InputCheck, EachKindOfText) {
         {"a zero byte", ByteString("ab\0cd", 5), TextLooks::Binary},
         // Too little to tell: converted as the user says.
         {"two UTF-8 characters", ShortLine, TextLooks::Unclear},
-        {"two GB2312 characters", Iconv(ShortLine, "GB2312"), TextLooks::Unclear},
-        {"two Big5 characters", Iconv(ShortLine, "BIG5"), TextLooks::Unclear},
+        {"two GB2312 characters", IconvText(ShortLine, "GB2312"), TextLooks::Unclear},
+        {"two Big5 characters", IconvText(ShortLine, "BIG5"), TextLooks::Unclear},
         // Latin letters in UTF-8 read as GB2312 characters too.
         {"accented Latin", "café, résumé, naïve", TextLooks::Unclear},
         // Kana and box lines are GB2312's too.
-        {"GB2312 with kana", gb + Iconv("ひらがな──カタカナ\n", "GB2312"), TextLooks::Gb},
+        {"GB2312 with kana", gb + IconvText("ひらがな──カタカナ\n", "GB2312"), TextLooks::Gb},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -89,7 +80,7 @@ TEST(InputCheck, GbkTextIsNeverTakenForBig5) {
     // among simplified ones.
     const std::string traditional = "頭髮與鬍鬚，乾淨的臺灣。讓我們討論這個問題。\n";
     for (const std::string& text : {traditional + traditional, Prose + traditional}) {
-        const TextLooks looks = LooksOf(Iconv(text, "GBK"));
+        const TextLooks looks = LooksOf(IconvText(text, "GBK"));
         EXPECT_FALSE(TInputCheck::IsWrongInput(looks, GbToBig5)) << text;
     }
 }
