@@ -56,6 +56,8 @@ class ListedSourceTest : public CommandLineBatchTest,
                          public ::testing::WithParamInterface<ListedCase> {};
 
 TEST_P(ListedSourceTest, FollowsTheBatchRules) {
+    if (const std::string why = TConverterProcess::UnavailableToOthers(); !why.empty())
+        GTEST_SKIP() << why;
     const ByteString out = MakeFolder("out");
     TUnprivileged::GiveAway(out.c_str());
     std::vector<ByteString> sources;

@@ -8,10 +8,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <grp.h>
 #include <stdexcept>
 #include <string_view>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -84,6 +86,17 @@ std::string TConverterProcess::Unavailable() {
         return "QUENDREL_CONVERT does not name quendrel-convert";
     if (::access(path, X_OK) != 0)
         return std::string("cannot run ") + path;
+    return {};
+}
+
+std::string TConverterProcess::UnavailableToOthers() {
+    if (std::string why = Unavailable(); !why.empty())
+        return why;
+    for (std::filesystem::path at = ProgramPath(); at != at.root_path(); at = at.parent_path()) {
+        struct stat status {};
+        if (::stat(at.c_str(), &status) != 0 || (status.st_mode & S_IXOTH) == 0)
+            return "other users may not enter " + at.string();
+    }
     return {};
 }
 

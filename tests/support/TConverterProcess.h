@@ -51,6 +51,9 @@ class TConverterProcess {
   public:
     // Why the program cannot be run here, or empty when it can.
     static std::string Unavailable();
+    // Why the program cannot be run by another user, such as an unprivileged
+    // run's: a folder above it that others may not enter; empty when it can.
+    static std::string UnavailableToOthers();
 
     // Starts the program with `arguments` in `workFolder`. With input
     // through a pipe, the pipe stays open for Feed until Wait.
