@@ -215,23 +215,24 @@ TTextReader OpenSource(const ByteString& sourceName, std::size_t bufferSize) {
     }
 }
 
-// Closes the source, then the destination, also when closing the source
-// fails; the first failure is raised, naming its file.
+// Closes the destination first, so that a pipe's reader has the whole text
+// while the source is read on past an end-of-file mark; a failure closing
+// the source is still the one raised, naming its file.
 void CloseBoth(TTextReader& source, TTextWriter& dest, const StreamNames& names) {
-    std::optional<EInOutError> firstFailure;
-    try {
-        source.Close();
-    } catch (const EInOutError& e) {
-        firstFailure.emplace(e.ErrorCode(), names.source);
-    }
+    std::optional<EInOutError> destFailure;
     try {
         dest.Close();
     } catch (const EInOutError& e) {
-        if (!firstFailure)
-            firstFailure.emplace(e.ErrorCode(), names.dest);
+        destFailure.emplace(e.ErrorCode(), names.dest);
     }
-    if (firstFailure)
-        throw *firstFailure;
+    source.ReadPastMark();
+    try {
+        source.Close();
+    } catch (const EInOutError& e) {
+        throw EInOutError(e.ErrorCode(), names.source);
+    }
+    if (destFailure)
+        throw *destFailure;
 }
 
 void ConvertAll(TTextReader& source, TTextWriter& dest, TCharsetRewriter& rewriter,

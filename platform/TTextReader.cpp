@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -145,9 +146,27 @@ void TTextReader::ReadMore() {
         const std::size_t read = FEnd;
         FEnd = static_cast<std::size_t>(static_cast<const char*>(mark) - FBuffer.get());
         FInputEnded = true;
+        FMark = bufferOffset + FEnd;
         if (FEnd + 1 < read || AnyByteFollows())
-            FMarkBeforeMoreBytes = bufferOffset + FEnd;
+            FMarkBeforeMoreBytes = FMark;
     }
+}
+
+void TTextReader::ReadPastMark() {
+    if (!FMark || !ReadsPipe())
+        return;
+    try {
+        while (ReadSome(FBuffer.get(), FCapacity) > 0)
+            FMarkBeforeMoreBytes = FMark;
+    } catch (const EInOutError&) {
+    }
+    FPosition = FEnd = 0;
+}
+
+bool TTextReader::ReadsPipe() const {
+    struct stat status {};
+    return ::fstat(FFile.Descriptor(), &status) == 0 &&
+           (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode));
 }
 
 std::size_t TTextReader::ReadSome(char* into, std::size_t count) {
@@ -161,8 +180,8 @@ std::size_t TTextReader::ReadSome(char* into, std::size_t count) {
 }
 
 // Only tells whether the mark was the last byte; the input has already ended,
-// so a failure here is no read error. A pipe or terminal that has nothing
-// to read yet is not waited for: its writer may keep it open for long.
+// so a failure here is no read error. Nothing that is not there yet is
+// waited for: ReadPastMark reads a pipe on once the text is written.
 bool TTextReader::AnyByteFollows() {
     pollfd ready{FFile.Descriptor(), POLLIN, 0};
     if (::poll(&ready, 1, 0) != 1 || (ready.revents & POLLIN) == 0)

@@ -69,6 +69,11 @@ class TTextReader {
     // Byte offset of an end-of-file mark that had more bytes after it, once
     // the input has ended there.
     std::optional<std::uint64_t> MarkBeforeMoreBytes() const { return FMarkBeforeMoreBytes; }
+    // Once the text is read, reads a pipe whose input ended at an end-of-file
+    // mark on to the pipe's end: its writer is not cut off, and bytes it
+    // writes after the mark later are told as in a file. A terminal or a
+    // device is not waited for. Read errors there are no errors of the text.
+    void ReadPastMark();
 
     // Raises EInOutError when closing fails.
     void Close();
@@ -80,6 +85,7 @@ class TTextReader {
     std::size_t LastLineEnd(std::size_t from, std::size_t to) const;
     std::size_t ReadSome(char* into, std::size_t count);
     bool AnyByteFollows();
+    bool ReadsPipe() const;
 
     TFileHandle FFile;
     std::unique_ptr<char[]> FBuffer;
@@ -91,5 +97,6 @@ class TTextReader {
     bool FLinesEndFound = false;
     std::uint64_t FBytesRead = 0;
     bool FInputEnded = false;
+    std::optional<std::uint64_t> FMark;
     std::optional<std::uint64_t> FMarkBeforeMoreBytes;
 };

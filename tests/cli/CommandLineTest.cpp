@@ -9,10 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -609,24 +611,35 @@ TEST_F(CommandLineTest, HelpAndVersionToAFullDeviceSayWhy) {
     }
 }
 
-TEST_F(CommandLineTest, EndOfFileMarkOnAPipeThatStaysOpen) {
-    // The writer keeps the pipe open: the program ends at the mark without
-    // waiting for it. Bytes already in the pipe after the mark are noted.
+TEST_F(CommandLineTest, EndOfFileMarkOnAPipeIsToldWhateverFollowsLater) {
+    // The text before the mark is written while the writer keeps the pipe
+    // open; bytes it sends after the mark later are told as in a file.
+    const ByteString told =
+        Message("standard input: The text of standard input ends at the end-of-file mark "
+                "(Ctrl+Z) at byte offset 6; the bytes after it were not converted.");
     struct Case {
-        ByteString input;
+        ByteString withMark;
+        ByteString later;
         ByteString err;
     };
     const Case cases[] = {
-        {"ab\r\ncd\x1A", ""},
+        {"ab\r\ncd\x1A", "", ""},
+        {"ab\r\ncd\x1A", "ef", told},
+        {"ab\r\ncd\x1A", "\x1A", told},
         {"ab\r\ncd\x1A"
          "ef",
-         Message("standard input: The text of standard input ends at the end-of-file mark "
-                 "(Ctrl+Z) at byte offset 6; the bytes after it were not converted.")},
+         "gh", told},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.withMark + c.later));
         TConverterProcess process(Path(""), {"--big5-to-gb"}, RunStreams::Text("", true));
-        process.Feed(c.input);
-        const RunResult result = process.Wait(TConverterProcess::Input::KeepOpen);
+        process.Feed(c.withMark);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (process.OutputSoFar() != "ab\r\ncd" && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(process.OutputSoFar(), "ab\r\ncd");
+        process.Feed(c.later);
+        const RunResult result = process.Wait();
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.out, "ab\r\ncd");
         EXPECT_EQ(result.err, c.err);

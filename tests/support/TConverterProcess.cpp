@@ -167,6 +167,14 @@ void TConverterProcess::Signal(int signalNumber) {
     ::kill(FChild, signalNumber);
 }
 
+ByteString TConverterProcess::OutputSoFar() const {
+    // The child creates the file once it runs.
+    const ByteString name = FCaptured.Path("out");
+    if (!FOutputCaptured || !std::filesystem::exists(name))
+        return {};
+    return ReadBytes(name);
+}
+
 RunResult TConverterProcess::Wait(Input input) {
     if (input == Input::Close)
         FInput.Close();

@@ -68,6 +68,8 @@ class TConverterProcess {
     // byte, or the program stopped reading.
     void Feed(const ByteString& bytes);
     void Signal(int signalNumber);
+    // Standard output as captured so far, while the program runs.
+    ByteString OutputSoFar() const;
 
     // What Wait does with the input pipe first.
     enum class Input { Close, KeepOpen };
