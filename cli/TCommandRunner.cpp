@@ -189,7 +189,10 @@ void TCommandRunner::Show(const ByteString& fileName, const TMessage& message) {
     FErrors << ProgramName << ": ";
     if (!fileName.empty())
         FErrors << ShownName(fileName) << ": ";
-    FErrors << ShownName(message.Text()) << '\n' << std::flush;
+    FErrors << ShownName(message.Text());
+    if (message.Id() == MessageId::WrongInput)
+        FErrors << " (--force converts it)";
+    FErrors << '\n' << std::flush;
 }
 
 // Said after each file that converted and had any; the exit status stays as

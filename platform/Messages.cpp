@@ -83,7 +83,7 @@ constexpr Form Forms[] = {
     {MessageId::Unmapped,
      QT_TRANSLATE_NOOP("Messages", "%1 characters without counterpart became two spaces")},
     {MessageId::WrongInput,
-     QT_TRANSLATE_NOOP("Messages", "looks like %1, not %2; not converted (--force converts it)")},
+     QT_TRANSLATE_NOOP("Messages", "looks like %1, not %2; not converted")},
     {MessageId::ConvertWrongInput,
      QT_TRANSLATE_NOOP("Messages", "%1 looks like %2, not %3. Convert it anyway?")},
     {MessageId::ConvertWrongInputs,

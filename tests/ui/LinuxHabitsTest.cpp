@@ -92,6 +92,28 @@ TEST_F(LinuxHabitsTest, ABatchAsksOnceForAllItsFilesOfTheWrongKind) {
     EXPECT_TRUE(QFile::exists(Path("b_gb.txt")));
 }
 
+TEST_F(LinuxHabitsTest, TheWindowsSummaryOfABatchNamesNoCommandLineOption) {
+    WriteFile(Path("a.txt"), Utf8Prose);
+    // A file whose reading fails inside its conversion: the batch goes on to
+    // its end and tells the files left out too.
+    OpenPage("FilesTabSheet");
+    Control<QComboBox>("FilenameComboBox")->addItems({Path("a.txt"), "/proc/self/mem"});
+    Control<QTabWidget>("PageControl2")->setCurrentWidget(Control("OtherTabSheet"));
+    Control<TDirectoryEdit>("DirectoryEdit1")->setText(Path("out"));
+    // No to the question, then the summary of what was not converted.
+    ShownBox summary;
+    AnswerNextModal(IsMessageBox, [&summary](QWidget* question) {
+        AnswerNextBox(summary);
+        qobject_cast<QMessageBox*>(question)->button(QMessageBox::No)->click();
+    });
+    Click("GBBig5Bn");
+    ASSERT_TRUE(summary.shown);
+    EXPECT_TRUE(
+        summary.text.contains(Path("a.txt") + "\nlooks like UTF-8 text, not GB2312; not converted"))
+        << summary.text.toStdString();
+    EXPECT_FALSE(summary.text.contains("--")) << summary.text.toStdString();
+}
+
 TEST_F(LinuxHabitsTest, ATooLongStatusIsElidedWithTheWholeTextAsTooltip) {
     const QString name = QString("a-very-long-file-name-").repeated(8) + ".txt";
     WriteFile(Path(name), GbLine);
