@@ -37,17 +37,6 @@ QString NothingToConvertText() {
     return QCoreApplication::translate("StatusText", "Nothing to convert: the list is empty");
 }
 
-QString ReplacedNote(std::size_t replaced, const QString& encoding) {
-    if (replaced == 0)
-        return {};
-    if (replaced == 1)
-        return QCoreApplication::translate("StatusText", "; 1 character not in %1 became \"?\"")
-            .arg(encoding);
-    return QCoreApplication::translate("StatusText", "; %1 characters not in %2 became \"?\"")
-        .arg(replaced)
-        .arg(encoding);
-}
-
 QString SavedText(const QString& fileName, const QString& encoding, std::size_t replaced) {
     const QString saved = QCoreApplication::translate("StatusText", "Saved in %1: %2");
     if (replaced == 0)

@@ -8,9 +8,6 @@
 // "Accomplished in %.3f seconds", with the locale's decimal separator.
 QString AccomplishedText(double seconds, const QLocale& locale = QLocale());
 
-// Told after the elapsed time when characters became "?"; empty when none did.
-QString ReplacedNote(std::size_t replaced, const QString& encoding);
-
 // Told after the elapsed time when characters without counterpart became two
 // spaces; empty when none did.
 QString UnmappedNote(std::size_t unmapped);

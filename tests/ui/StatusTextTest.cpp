@@ -24,10 +24,7 @@ TEST(StatusTextTest, ThreeDecimalsWithTheLocalesSeparatorAndNoGrouping) {
         EXPECT_EQ(AccomplishedText(c.seconds, c.locale), c.text) << c.seconds;
 }
 
-TEST(StatusTextTest, ReplacedCharactersAreCountedOnlyWhenThereAreAny) {
-    EXPECT_EQ(ReplacedNote(0, "GB2312"), "");
-    EXPECT_EQ(ReplacedNote(1, "Big5"), "; 1 character not in Big5 became \"?\"");
-    EXPECT_EQ(ReplacedNote(12, "GB2312"), "; 12 characters not in GB2312 became \"?\"");
+TEST(StatusTextTest, UnmappedCharactersAreCountedOnlyWhenThereAreAny) {
     EXPECT_EQ(UnmappedNote(0), "");
     EXPECT_EQ(UnmappedNote(1), "; 1 character without counterpart became two spaces");
     EXPECT_EQ(UnmappedNote(3), "; 3 characters without counterpart became two spaces");
