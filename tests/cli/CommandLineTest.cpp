@@ -3,18 +3,24 @@
 #include "IconvText.h"
 #include "SameBytes.h"
 #include "TConverterProcess.h"
+#include "TFileHandle.h"
 #include "TScratchFolder.h"
 #include "Version.h"
 #include "WholeLines.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -110,6 +116,15 @@ class CommandLineTest : public ::testing::Test {
     }
 
     ByteString Read(const ByteString& name) const { return ReadBytes(Path(name)); }
+
+    // What the work folder holds, by name.
+    std::vector<ByteString> Names() const {
+        std::vector<ByteString> names;
+        for (const auto& entry : std::filesystem::directory_iterator(Path("")))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 
   private:
     TScratchFolder FWork;
@@ -565,6 +580,130 @@ TEST_F(CommandLineTest, NamesOfOpenDescriptorsAreWrittenThroughThem) {
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Path("")),
                                 std::filesystem::directory_iterator()),
                   4);
+    }
+}
+
+// The whole file open on `descriptor`, whatever its offset.
+ByteString OpenFileText(int descriptor) {
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0)
+        return "(fstat failed)";
+    ByteString text(static_cast<std::size_t>(status.st_size), '\0');
+    if (::pread(descriptor, text.data(), text.size(), 0) != status.st_size)
+        return "(pread failed)";
+    return text;
+}
+
+TEST_F(CommandLineTest, DescriptorOfADeletedFileIsWrittenThroughIt) {
+    // As "exec 7<>victim.txt; rm victim.txt": the text goes into the open file
+    // at the offset it shares with the test, and no name for it appears.
+    Write("a.txt", GbText);
+    std::filesystem::create_symlink("/dev/fd/7", Path("link-to-fd7"));
+    struct Case {
+        const char* name;
+        int flags;
+        bool backToStart; // the shared offset moved back before the run
+    };
+    const Case cases[] = {
+        {"read-write, after what it holds", O_RDWR, false},
+        {"appending, from its start", O_RDWR | O_APPEND, true},
+    };
+    const ByteString expected = "HEADER\n" + SampleOutput(GbToBig5, false);
+    for (const Case& c : cases) {
+        for (const char* name : {"/dev/fd/7", "/proc/self/fd/7", "link-to-fd7"}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + name);
+            const ByteString victimName = Path("victim.txt");
+            TFileHandle victim(
+                ::open(victimName.c_str(), c.flags | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+            ASSERT_TRUE(victim.IsOpen());
+            ASSERT_EQ(::unlink(victimName.c_str()), 0);
+            ASSERT_EQ(::write(victim.Descriptor(), "HEADER\n", 7), 7);
+            if (c.backToStart)
+                ASSERT_EQ(::lseek(victim.Descriptor(), 0, SEEK_SET), 0);
+            RunStreams streams;
+            streams.handed = {{7, victim.Descriptor()}};
+            const RunResult result = Run({"--gb-to-big5", "-o", name, "a.txt"}, streams);
+            EXPECT_EQ(result.status, 0);
+            EXPECT_EQ(result.err, "");
+            EXPECT_EQ(OpenFileText(victim.Descriptor()), expected);
+            EXPECT_EQ(::lseek(victim.Descriptor(), 0, SEEK_CUR),
+                      static_cast<off_t>(expected.size()));
+            EXPECT_EQ(Names(), (std::vector<ByteString>{"a.txt", "link-to-fd7"}));
+        }
+    }
+}
+
+// The ways of naming standard output, each with the name its messages give.
+struct OutputName {
+    std::vector<ByteString> arguments;
+    ByteString shown;
+};
+
+const OutputName OutputNames[] = {
+    {{}, "standard output"},
+    {{"-o", "-"}, "standard output"},
+    {{"-o", "/dev/stdout"}, "/dev/stdout"},
+    {{"-o", "/proc/self/fd/1"}, "/proc/self/fd/1"},
+};
+
+std::vector<ByteString> GbToBig5Into(const OutputName& output) {
+    std::vector<ByteString> arguments{"--gb-to-big5"};
+    arguments.insert(arguments.end(), output.arguments.begin(), output.arguments.end());
+    return arguments;
+}
+
+TEST_F(CommandLineTest, StandardOutputAPipe) {
+    // The long text fills the pipe many times over: the program waits on it
+    // while the test reads.
+    const ByteString longGb = LongText(GbToBig5);
+    struct Case {
+        const char* name;
+        ByteString text;
+        ByteString expected;
+    };
+    const Case cases[] = {
+        {"GB sample", GbText, SampleOutput(GbToBig5, false)},
+        {"long GB text", longGb, ConvertWholeFile(longGb, GbToBig5, false)},
+    };
+    for (const Case& c : cases) {
+        for (const OutputName& output : OutputNames) {
+            SCOPED_TRACE(std::string(c.name) + ", " + output.shown);
+            RunStreams streams = RunStreams::Text(c.text);
+            streams.outputPipe = RunStreams::OutputPipe::Read;
+            const RunResult result = Run(GbToBig5Into(output), streams);
+            EXPECT_EQ(result.status, 0);
+            EXPECT_EQ(result.err, UnmappedNote(c.text, GbToBig5, false));
+            EXPECT_TRUE(SameBytes(result.out, c.expected));
+            EXPECT_EQ(Names(), std::vector<ByteString>{});
+        }
+    }
+}
+
+TEST_F(CommandLineTest, StandardOutputAPipeWithoutReader) {
+    // As other filters in a shell's pipeline: SIGPIPE ends the program
+    // unheard. Where a parent left SIGPIPE ignored, it says why it failed.
+    for (const ByteString& text : {GbText, LongText(GbToBig5)}) {
+        for (const OutputName& output : OutputNames) {
+            for (const bool ignored : {false, true}) {
+                SCOPED_TRACE(std::to_string(text.size()) + " bytes, " + output.shown +
+                             (ignored ? ", SIGPIPE ignored" : ""));
+                RunStreams streams = RunStreams::Text(text);
+                streams.outputPipe = RunStreams::OutputPipe::ReaderGone;
+                streams.pipeSignalIgnored = ignored;
+                const RunResult result = Run(GbToBig5Into(output), streams);
+                if (ignored) {
+                    EXPECT_EQ(result.status, 1);
+                    EXPECT_EQ(result.err,
+                              Message(output.shown +
+                                      ": I/O error 109: the program reading the pipe has "
+                                      "closed it"));
+                } else {
+                    EXPECT_EQ(result.signal, SIGPIPE);
+                    EXPECT_EQ(result.err, "");
+                }
+                EXPECT_EQ(Names(), std::vector<ByteString>{});
+            }
+        }
     }
 }
 

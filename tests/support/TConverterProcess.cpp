@@ -30,6 +30,7 @@ struct ChildSetup {
     const char* workFolder;
     int input = -1; // a descriptor, or -1 for inputName
     const char* inputName;
+    int output = -1; // a descriptor, or -1 for outputName
     const char* outputName;
     int outputFlags;
     const char* errorName;
@@ -60,13 +61,27 @@ bool Limit(const RunStreams& streams) {
     return user && (!streams.noUnnamedFiles || RefuseUnnamedFiles());
 }
 
+// Each at its number, open across exec.
+bool Hand(const std::vector<HandedDescriptor>& handed) {
+    for (const HandedDescriptor& h : handed) {
+        const bool ready = h.descriptor == h.number ? ::fcntl(h.number, F_SETFD, 0) == 0
+                                                    : ::dup2(h.descriptor, h.number) >= 0;
+        if (!ready)
+            return false;
+    }
+    return true;
+}
+
 // In the child, between fork and exec: only async-signal-safe calls.
 [[noreturn]] void StartChild(const ChildSetup& setup, char* const argv[]) {
     const bool inputReady = setup.input >= 0 ? ::dup2(setup.input, STDIN_FILENO) >= 0
                                              : Attach(setup.inputName, O_RDONLY, STDIN_FILENO);
-    if (!inputReady || !Attach(setup.outputName, setup.outputFlags, STDOUT_FILENO) ||
+    const bool outputReady = setup.output >= 0
+                                 ? ::dup2(setup.output, STDOUT_FILENO) >= 0
+                                 : Attach(setup.outputName, setup.outputFlags, STDOUT_FILENO);
+    if (!inputReady || !outputReady ||
         !Attach(setup.errorName, O_WRONLY | O_CREAT | O_TRUNC, STDERR_FILENO) ||
-        ::chdir(setup.workFolder) != 0 || !Limit(*setup.streams))
+        !Hand(setup.streams->handed) || ::chdir(setup.workFolder) != 0 || !Limit(*setup.streams))
         ::_exit(126);
     if (setup.streams->outputClosed)
         ::close(STDOUT_FILENO);
@@ -74,8 +89,26 @@ bool Limit(const RunStreams& streams) {
     for (const int signalNumber :
          {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU})
         ::signal(signalNumber, SIG_DFL);
+    if (setup.streams->pipeSignalIgnored)
+        ::signal(SIGPIPE, SIG_IGN);
     ::execv(argv[0], argv);
     ::_exit(127);
+}
+
+// Everything until the last writer closes.
+ByteString ReadAll(int descriptor) {
+    ByteString bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(descriptor, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw std::runtime_error("reading the output pipe failed");
+        if (n == 0)
+            return bytes;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
 }
 
 } // namespace
@@ -119,7 +152,18 @@ TConverterProcess::TConverterProcess(const ByteString& workFolder,
     const ByteString outputName =
         streams.outputFile.empty() ? FCaptured.Path("out") : streams.outputFile;
     const ByteString errorName = FCaptured.Path("err");
-    FOutputCaptured = streams.outputFile.empty();
+    FOutputCaptured =
+        streams.outputFile.empty() && streams.outputPipe == RunStreams::OutputPipe::None;
+    TFileHandle outputWriter;
+    if (streams.outputPipe != RunStreams::OutputPipe::None) {
+        int outputEnds[2] = {-1, -1};
+        if (::pipe2(outputEnds, O_CLOEXEC) != 0)
+            throw std::runtime_error("pipe failed");
+        FOutput = TFileHandle(outputEnds[0]);
+        outputWriter = TFileHandle(outputEnds[1]);
+        if (streams.outputPipe == RunStreams::OutputPipe::ReaderGone)
+            FOutput.Close();
+    }
     int pipeEnds[2] = {-1, -1};
     if (streams.inputThroughPipe) {
         if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
@@ -128,18 +172,18 @@ TConverterProcess::TConverterProcess(const ByteString& workFolder,
     } else if (streams.inputFile.empty()) {
         WriteBytes(inputName, streams.input);
     }
-    const ChildSetup setup{workFolder.c_str(),
-                           pipeEnds[0],
-                           inputName.c_str(),
-                           outputName.c_str(),
-                           FOutputCaptured ? O_WRONLY | O_CREAT | O_TRUNC : O_WRONLY | O_APPEND,
-                           errorName.c_str(),
-                           &streams};
+    const ChildSetup setup{
+        workFolder.c_str(), pipeEnds[0],
+        inputName.c_str(),  outputWriter.Descriptor(),
+        outputName.c_str(), FOutputCaptured ? O_WRONLY | O_CREAT | O_TRUNC : O_WRONLY | O_APPEND,
+        errorName.c_str(),  &streams};
     FChild = ::fork();
     if (FChild == 0)
         StartChild(setup, argv.data());
     if (pipeEnds[0] >= 0)
         ::close(pipeEnds[0]);
+    // The program's end is then the only writer: the test reads to its end.
+    outputWriter.Close();
     if (FChild < 0)
         throw std::runtime_error("cannot start quendrel-convert");
 }
@@ -178,13 +222,18 @@ ByteString TConverterProcess::OutputSoFar() const {
 RunResult TConverterProcess::Wait(Input input) {
     if (input == Input::Close)
         FInput.Close();
+    RunResult result;
+    // Read before waiting: a program blocked on a full pipe ends only so.
+    if (FOutput.IsOpen()) {
+        result.out = ReadAll(FOutput.Descriptor());
+        FOutput.Close();
+    }
     int status = 0;
     while (::waitpid(FChild, &status, 0) < 0) {
         if (errno != EINTR)
             throw std::runtime_error("waitpid failed");
     }
     FChild = -1;
-    RunResult result;
     if (WIFEXITED(status))
         result.status = WEXITSTATUS(status);
     if (WIFSIGNALED(status))

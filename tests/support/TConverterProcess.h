@@ -8,9 +8,23 @@
 #include <sys/types.h>
 #include <vector>
 
+// One of the test's open descriptors, handed to the child as `number`.
+struct HandedDescriptor {
+    int number;
+    int descriptor;
+};
+
 // How standard input and output of a run are connected, and how the run is
 // limited.
 struct RunStreams {
+    // What standard output is, when not a file.
+    enum class OutputPipe {
+        None,       // a file, captured or RunStreams::outputFile
+        Read,       // a pipe the test reads in Wait: with input through a
+                    // pipe too, Feed only what the output pipe holds
+        ReaderGone, // a pipe whose read end is closed
+    };
+
     static RunStreams Text(const ByteString& input, bool throughPipe = false) {
         RunStreams streams;
         streams.input = input;
@@ -36,12 +50,18 @@ struct RunStreams {
     int descriptors = 0;           // the limit of open descriptors, when not 0
     bool noUnnamedFiles = false;   // as on a file system without O_TMPFILE
     bool outputClosed = false;     // standard output closed, as by ">&-"
+    OutputPipe outputPipe = OutputPipe::None;
+    bool pipeSignalIgnored = false; // SIGPIPE ignored, as some parents leave it
+    // Descriptors beyond 0-2, as by the shell's "7<>file"; a number must not
+    // be the test's descriptor of an earlier one.
+    std::vector<HandedDescriptor> handed;
 };
 
 struct RunResult {
     int status = -1; // the exit status; -1 when the program did not exit
     int signal = 0;  // the signal that ended it, if one did
     ByteString out;  // standard output, unless it went to RunStreams::outputFile
+                     // or a pipe without reader
     ByteString err;
 };
 
@@ -73,12 +93,13 @@ class TConverterProcess {
 
     // What Wait does with the input pipe first.
     enum class Input { Close, KeepOpen };
-    // Waits for the program to end.
+    // Waits for the program to end, reading an output pipe meanwhile.
     RunResult Wait(Input input = Input::Close);
 
   private:
     TScratchFolder FCaptured;
     TFileHandle FInput;
+    TFileHandle FOutput; // the read end of an output pipe the test reads
     pid_t FChild = -1;
     bool FOutputCaptured = true;
 };
