@@ -6,9 +6,16 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTabWidget>
+#include <QTranslator>
+#include <QXmlStreamReader>
+
+#include <cstring>
+#include <set>
 
 namespace {
 
@@ -138,5 +145,76 @@ TEST_F(TranslatedFormTest, TranslatedCaptionsFitTheirControls) {
         }
     }
 }
+
+// What a translation keeps as the English has it: the arguments, numbers
+// (codes, counts, "GB2312"), options and keys.
+std::multiset<std::string> KeptAsTheyAre(const QString& text) {
+    static const QRegularExpression kept(R"(%[1-9]|--[a-z-]+|Ctrl\+[A-Z]|[0-9]+)");
+    std::multiset<std::string> found;
+    for (const QRegularExpressionMatch& match : kept.globalMatch(text))
+        found.insert(match.captured().toStdString());
+    return found;
+}
+
+// Texts that read the same in every language.
+const QStringList SameInEveryLanguage = {"Quendrel", "..."};
+
+// Each compiled translation, as the program carries it.
+class CompiledTranslationTest : public ::testing::TestWithParam<const char*> {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(FTranslator.load(QString(":/i18n/quendrel_%1.qm").arg(GetParam())));
+    }
+
+    void ExpectTranslated(const char* context, const QString& english) const {
+        const QString translated = FTranslator.translate(context, english.toUtf8().constData());
+        const std::string where =
+            std::string(GetParam()) + " " + context + ": " + english.toStdString();
+        if (translated.isEmpty()) {
+            ADD_FAILURE() << "no translation, " << where;
+            return;
+        }
+        if (!SameInEveryLanguage.contains(english)) {
+            EXPECT_NE(translated.toStdString(), english.toStdString()) << where;
+        }
+        EXPECT_EQ(KeptAsTheyAre(translated), KeptAsTheyAre(english)) << where << "\n"
+                                                                     << translated.toStdString();
+    }
+
+    QTranslator FTranslator;
+};
+
+// Every message the program can tell: the ids in order, up to the first
+// without a form of its own.
+TEST_P(CompiledTranslationTest, EveryMessageIsTranslated) {
+    int id = static_cast<int>(MessageId::Verbatim) + 1;
+    for (; std::strcmp(MessageForm(static_cast<MessageId>(id)), "%1") != 0; ++id)
+        ExpectTranslated(MessageContext.data(), MessageForm(static_cast<MessageId>(id)));
+    EXPECT_GT(id, static_cast<int>(MessageId::FilesFailed)) << "a message without a form";
+}
+
+// Every text of the window the translation source names; that it names every
+// text of the sources is Translations.FollowTheSources's to say.
+TEST_P(CompiledTranslationTest, EveryTextOfTheWindowIsTranslated) {
+    QFile ts(QString(QUENDREL_SOURCE_DIR "/ui/translations/quendrel_%1.ts").arg(GetParam()));
+    ASSERT_TRUE(ts.open(QIODevice::ReadOnly)) << ts.fileName().toStdString();
+    QXmlStreamReader xml(&ts);
+    QByteArray context;
+    int texts = 0;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == u"name") {
+            context = xml.readElementText().toUtf8();
+        } else if (xml.name() == u"source") {
+            ++texts;
+            ExpectTranslated(context.constData(), xml.readElementText());
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_GT(texts, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chinese, CompiledTranslationTest, ::testing::Values("zh_CN", "zh_TW"));
 
 } // namespace

@@ -149,23 +149,59 @@ Convert them anyway?</source>
     </message>
     <message>
         <source>The phrase table is damaged</source>
-        <translation type="unfinished"></translation>
+        <translation>词组表已损坏</translation>
     </message>
     <message>
         <source>not converted</source>
-        <translation type="unfinished"></translation>
+        <translation>未转换</translation>
     </message>
     <message>
         <source>1 character without counterpart became two spaces</source>
-        <translation type="unfinished"></translation>
+        <translation>1 个没有对应字符的字符变成了两个空格</translation>
     </message>
     <message>
         <source>%1 characters without counterpart became two spaces</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 个没有对应字符的字符变成了两个空格</translation>
     </message>
     <message>
         <source>%1 converted, %2 left out, %3 failed</source>
         <translation>已转换 %1 个，已略过 %2 个，失败 %3 个</translation>
+    </message>
+    <message>
+        <source>I/O error 6: the file is closed</source>
+        <translation>输入/输出错误 6：文件已关闭</translation>
+    </message>
+    <message>
+        <source>I/O error 32: another program has the file open</source>
+        <translation>输入/输出错误 32：另一个程序已打开此文件</translation>
+    </message>
+    <message>
+        <source>I/O error 32: the source and the destination are the same file</source>
+        <translation>输入/输出错误 32：源文件和目标文件是同一个文件</translation>
+    </message>
+    <message>
+        <source>I/O error 33: the file cannot be locked</source>
+        <translation>输入/输出错误 33：无法锁定文件</translation>
+    </message>
+    <message>
+        <source>I/O error 109: the program reading the pipe has closed it</source>
+        <translation>输入/输出错误 109：读取管道的程序已将其关闭</translation>
+    </message>
+    <message>
+        <source>I/O error 223: the file would exceed the size limit</source>
+        <translation>输入/输出错误 223：文件将超出大小限制</translation>
+    </message>
+    <message>
+        <source>I/O error 1117: the device reported an input/output error</source>
+        <translation>输入/输出错误 1117：设备报告了输入/输出错误</translation>
+    </message>
+    <message>
+        <source>I/O error 1921: the symbolic links form a loop</source>
+        <translation>输入/输出错误 1921：符号链接形成了循环</translation>
+    </message>
+    <message>
+        <source>File name too long</source>
+        <translation>文件名过长</translation>
     </message>
 </context>
 <context>

@@ -149,23 +149,59 @@ Convert them anyway?</source>
     </message>
     <message>
         <source>The phrase table is damaged</source>
-        <translation type="unfinished"></translation>
+        <translation>詞組表已損毀</translation>
     </message>
     <message>
         <source>not converted</source>
-        <translation type="unfinished"></translation>
+        <translation>未轉換</translation>
     </message>
     <message>
         <source>1 character without counterpart became two spaces</source>
-        <translation type="unfinished"></translation>
+        <translation>1 個沒有對應字元的字元變成了兩個空格</translation>
     </message>
     <message>
         <source>%1 characters without counterpart became two spaces</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 個沒有對應字元的字元變成了兩個空格</translation>
     </message>
     <message>
         <source>%1 converted, %2 left out, %3 failed</source>
         <translation>已轉換 %1 個，已略過 %2 個，失敗 %3 個</translation>
+    </message>
+    <message>
+        <source>I/O error 6: the file is closed</source>
+        <translation>輸入/輸出錯誤 6：檔案已關閉</translation>
+    </message>
+    <message>
+        <source>I/O error 32: another program has the file open</source>
+        <translation>輸入/輸出錯誤 32：另一個程式已開啟此檔案</translation>
+    </message>
+    <message>
+        <source>I/O error 32: the source and the destination are the same file</source>
+        <translation>輸入/輸出錯誤 32：來源檔案和目的檔案是同一個檔案</translation>
+    </message>
+    <message>
+        <source>I/O error 33: the file cannot be locked</source>
+        <translation>輸入/輸出錯誤 33：無法鎖定檔案</translation>
+    </message>
+    <message>
+        <source>I/O error 109: the program reading the pipe has closed it</source>
+        <translation>輸入/輸出錯誤 109：讀取管線的程式已將其關閉</translation>
+    </message>
+    <message>
+        <source>I/O error 223: the file would exceed the size limit</source>
+        <translation>輸入/輸出錯誤 223：檔案將超出大小限制</translation>
+    </message>
+    <message>
+        <source>I/O error 1117: the device reported an input/output error</source>
+        <translation>輸入/輸出錯誤 1117：裝置回報了輸入/輸出錯誤</translation>
+    </message>
+    <message>
+        <source>I/O error 1921: the symbolic links form a loop</source>
+        <translation>輸入/輸出錯誤 1921：符號連結形成了迴圈</translation>
+    </message>
+    <message>
+        <source>File name too long</source>
+        <translation>檔名過長</translation>
     </message>
 </context>
 <context>
