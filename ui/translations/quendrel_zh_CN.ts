@@ -92,10 +92,6 @@
         <translation>有 %1 个文件没有转换，第一个是 %2</translation>
     </message>
     <message>
-        <source>looks like %1, not %2; not converted (--force converts it)</source>
-        <translation>看起来是 %1，而不是 %2；未转换（--force 可强制转换）</translation>
-    </message>
-    <message>
         <source>%1 looks like %2, not %3. Convert it anyway?</source>
         <translation>%1 看起来是 %2，而不是 %3。仍要转换吗？</translation>
     </message>
@@ -203,6 +199,10 @@ Convert them anyway?</source>
         <source>File name too long</source>
         <translation>文件名过长</translation>
     </message>
+    <message>
+        <source>looks like %1, not %2; not converted</source>
+        <translation>看起来是 %1，而不是 %2；未转换</translation>
+    </message>
 </context>
 <context>
     <name>StatusText</name>
@@ -221,14 +221,6 @@ Convert them anyway?</source>
     <message>
         <source>Accomplished in %1 seconds</source>
         <translation>用时 %1 秒完成</translation>
-    </message>
-    <message>
-        <source>; 1 character not in %1 became &quot;?&quot;</source>
-        <translation>；1 个不在 %1 中的字符变成了“?”</translation>
-    </message>
-    <message>
-        <source>; %1 characters not in %2 became &quot;?&quot;</source>
-        <translation>；%1 个不在 %2 中的字符变成了“?”</translation>
     </message>
     <message>
         <source>Converting file %1 of %2: %3</source>

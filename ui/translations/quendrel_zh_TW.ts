@@ -92,10 +92,6 @@
         <translation>有 %1 個檔案沒有轉換，第一個是 %2</translation>
     </message>
     <message>
-        <source>looks like %1, not %2; not converted (--force converts it)</source>
-        <translation>看起來是 %1，而不是 %2；未轉換（--force 可強制轉換）</translation>
-    </message>
-    <message>
         <source>%1 looks like %2, not %3. Convert it anyway?</source>
         <translation>%1 看起來是 %2，而不是 %3。仍要轉換嗎？</translation>
     </message>
@@ -203,6 +199,10 @@ Convert them anyway?</source>
         <source>File name too long</source>
         <translation>檔名過長</translation>
     </message>
+    <message>
+        <source>looks like %1, not %2; not converted</source>
+        <translation>看起來是 %1，而不是 %2；未轉換</translation>
+    </message>
 </context>
 <context>
     <name>StatusText</name>
@@ -221,14 +221,6 @@ Convert them anyway?</source>
     <message>
         <source>Accomplished in %1 seconds</source>
         <translation>用時 %1 秒完成</translation>
-    </message>
-    <message>
-        <source>; 1 character not in %1 became &quot;?&quot;</source>
-        <translation>；1 個不在 %1 中的字元變成了「?」</translation>
-    </message>
-    <message>
-        <source>; %1 characters not in %2 became &quot;?&quot;</source>
-        <translation>；%1 個不在 %2 中的字元變成了「?」</translation>
     </message>
     <message>
         <source>Converting file %1 of %2: %3</source>
