@@ -678,7 +678,7 @@ bool TForm1::ConfirmWrongInput(const std::vector<ByteString>& sources,
         if (!TInputCheck::IsWrongInput(looks, direction))
             continue;
         FWrongInputs.push_back(source);
-        list += ScreenText(source) + ": " + ScreenText(TInputCheck::KindName(looks)) + "\n";
+        list += ScreenText(source) + ": " + KindText(TInputCheck::KindName(looks)) + "\n";
         if (sources.size() == 1) {
             list = ScreenText(source);
             FWrongLooks = looks;

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 
+#include <optional>
+
 QString ApplicationTitle() {
     return QCoreApplication::applicationName();
 }
@@ -11,7 +13,34 @@ QString ScreenText(const ByteString& text) {
     return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+namespace {
+
+// The kinds of text that the input check names (TInputCheck::KindName), for
+// the translations to hold.
+[[maybe_unused]] constexpr const char* TextKinds[] = {
+    QT_TRANSLATE_NOOP("TextKinds", "UTF-8 text"),
+    QT_TRANSLATE_NOOP("TextKinds", "GB2312 text"),
+    QT_TRANSLATE_NOOP("TextKinds", "Big5 text"),
+    QT_TRANSLATE_NOOP("TextKinds", "binary data"),
+};
+
+// Which argument of a message, if any, is such a kind.
+std::optional<std::size_t> KindArgument(MessageId id) {
+    if (id == MessageId::WrongInput)
+        return 0;
+    if (id == MessageId::ConvertWrongInput)
+        return 1;
+    return std::nullopt;
+}
+
+} // namespace
+
+QString KindText(const ByteString& kind) {
+    return QCoreApplication::translate("TextKinds", kind.c_str());
+}
+
 QString MessageText(const TMessage& message) {
+    const std::optional<std::size_t> kindArgument = KindArgument(message.Id());
     const QString form =
         QCoreApplication::translate(MessageContext.data(), MessageForm(message.Id()));
     // Filled in one pass, as the English text is: an argument holding "%2"
@@ -23,7 +52,8 @@ QString MessageText(const TMessage& message) {
         if (form[i] == '%' && next >= '1' && next <= '9') {
             const auto index = static_cast<std::size_t>(next.unicode() - '1');
             if (index < arguments.size()) {
-                text += ScreenText(arguments[index]);
+                text += index == kindArgument ? KindText(arguments[index])
+                                              : ScreenText(arguments[index]);
                 ++i;
                 continue;
             }

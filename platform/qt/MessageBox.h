@@ -12,6 +12,10 @@ QString ApplicationTitle();
 // locale's encoding.
 QString ScreenText(const ByteString& text);
 
+// A kind of text the input check names ("UTF-8 text"...), in the language of
+// the translation loaded.
+QString KindText(const ByteString& kind);
+
 // A message of the program as the user reads it: in the language of the
 // translation loaded, else in English.
 QString MessageText(const TMessage& message);

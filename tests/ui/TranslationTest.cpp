@@ -99,6 +99,14 @@ TEST_F(TranslatedFormTest, WindowSpeaksTheReadersScript) {
         EXPECT_EQ(MessageText(TMessage(MessageId::FilesFailed, {"2"})),
                   simplified ? "有 2 个文件转换失败，第一个是："
                              : "有 2 個檔案轉換失敗，第一個是：");
+        // The kind of text is the reader's too; the encoding's name stays.
+        EXPECT_EQ(MessageText(TMessage(MessageId::WrongInput, {"UTF-8 text", "GB2312"})),
+                  simplified ? "看起来是 UTF-8 文本，而不是 GB2312；未转换"
+                             : "看起來是 UTF-8 文字，而不是 GB2312；未轉換");
+        EXPECT_EQ(MessageText(TMessage(MessageId::ConvertWrongInput,
+                                       {"binary data", "binary data", "Big5"})),
+                  simplified ? "binary data 看起来是 二进制数据，而不是 Big5。仍要转换吗？"
+                             : "binary data 看起來是 二進位資料，而不是 Big5。仍要轉換嗎？");
     }
 }
 

@@ -487,4 +487,23 @@ You may customize the suffix name.</source>
         <translation>以下資料夾中沒有符合模式的檔案：</translation>
     </message>
 </context>
+<context>
+    <name>TextKinds</name>
+    <message>
+        <source>UTF-8 text</source>
+        <translation>UTF-8 文字</translation>
+    </message>
+    <message>
+        <source>GB2312 text</source>
+        <translation>GB2312 文字</translation>
+    </message>
+    <message>
+        <source>Big5 text</source>
+        <translation>Big5 文字</translation>
+    </message>
+    <message>
+        <source>binary data</source>
+        <translation>二進位資料</translation>
+    </message>
+</context>
 </TS>
