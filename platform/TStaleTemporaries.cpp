@@ -102,16 +102,18 @@ TFileHandle OpenFolder(const ByteString& folder) {
 void TStaleTemporaries::RemoveOnce(const ByteString& folder) {
     static std::mutex guard;
     static std::set<TFileIdentity> done;
-    const TFileHandle handle = OpenFolder(folder);
+    // Looked up by name first: a batch asks once per file.
     struct stat status {};
+    if (::stat(folder.empty() ? "." : folder.c_str(), &status) != 0)
+        return;
+    const std::lock_guard lock(guard);
+    if (done.contains(TFileIdentity(status.st_dev, status.st_ino)))
+        return;
+    const TFileHandle handle = OpenFolder(folder);
     if (!handle.IsOpen() || ::fstat(handle.Descriptor(), &status) != 0)
         return;
-    {
-        const std::lock_guard lock(guard);
-        if (!done.insert(TFileIdentity(status.st_dev, status.st_ino)).second)
-            return;
-    }
-    RemoveIn(handle.Descriptor());
+    if (done.insert(TFileIdentity(status.st_dev, status.st_ino)).second)
+        RemoveIn(handle.Descriptor());
 }
 
 int TStaleTemporaries::Remove(const ByteString& folder) {
