@@ -5,6 +5,7 @@
 #include "FileNames.h"
 #include "IoErrorCodes.h"
 #include "TSignalCleanup.h"
+#include "TStaleTemporaries.h"
 #include "TStopSignalsBlocked.h"
 
 #include <atomic>
@@ -81,6 +82,9 @@ TFileHandle PrivateCopy(int from, off_t length, int& error) {
     const ByteString folder = variable != nullptr && *variable != '\0' ? variable : "/tmp";
     TFileHandle copy(OpenUnnamed(folder, O_RDWR, 0600));
     if (!copy.IsOpen() && NoUnnamedFiles(errno)) {
+        // Only a stop between the two calls below leaves this name. It goes
+        // at once, unheld: a removal that takes it for stale does as we do.
+        TStaleTemporaries::RemoveOnce(folder);
         ByteString name = folder + "/.quendrel-saved-XXXXXX";
         const TStopSignalsBlocked blocked;
         copy = TFileHandle(::mkostemp(name.data(), O_CLOEXEC));
@@ -252,29 +256,31 @@ int TDestinationFile::CreateTemporary(mode_t mode) {
     }
     if (!NoUnnamedFiles(errno))
         return errno;
+    TStaleTemporaries::RemoveOnce(folder);
     // Made and watched with no stop in between.
     const TStopSignalsBlocked blocked;
     for (;;) {
         const ByteString name = TemporaryName(ExtractFilePath(FTarget));
-        const int descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (descriptor >= 0) {
-            FFile = TFileHandle(descriptor);
+        TFileHandle file(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        if (!file.IsOpen() && errno != EEXIST && errno != EINTR)
+            return errno;
+        if (file.IsOpen() && TStaleTemporaries::Claim(file.Descriptor(), name)) {
+            FFile = std::move(file);
             FTemporaryName = name;
             TSignalCleanup::Watch(name);
             return 0;
         }
-        if (errno != EEXIST && errno != EINTR)
-            return errno;
     }
 }
 
 void TDestinationFile::DropTemporary() {
+    // Removed while still held, so that no other run's removal meets it.
+    if (!FTemporaryName.empty()) {
+        ::unlink(FTemporaryName.c_str());
+        TSignalCleanup::Forget();
+        FTemporaryName.clear();
+    }
     FFile.Close();
-    if (FTemporaryName.empty())
-        return;
-    ::unlink(FTemporaryName.c_str());
-    TSignalCleanup::Forget();
-    FTemporaryName.clear();
 }
 
 void TDestinationFile::KeepNew() {
@@ -333,6 +339,8 @@ int TDestinationFile::LinkAs(const ByteString& name) const {
 }
 
 void TDestinationFile::NameTemporary() {
+    // Held before it has a name, so that no other run takes it for stale.
+    TStaleTemporaries::Claim(FFile.Descriptor());
     // Named and watched with no stop in between.
     const TStopSignalsBlocked blocked;
     for (;;) {

@@ -14,7 +14,8 @@
 //
 // The text goes into an unnamed file in the destination's folder, named only
 // by Keep; where the file system has none, into a file of mode 0600 named
-// `.quendrel-*.tmp`, which TSignalCleanup removes on a stop. The replacement
+// `.quendrel-*.tmp`, which TSignalCleanup removes on a stop and, after a stop
+// that cannot be caught, TStaleTemporaries on a later run. The replacement
 // gets the old file's mode, owner, group, ACL and extended attributes, and is
 // on the disk before it takes the old file's place. A file that a new one
 // could not stand in for (another user's file we may write, a file with other

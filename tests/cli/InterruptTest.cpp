@@ -8,13 +8,20 @@
 #include "NoUnnamedFiles.h"
 #include "SameBytes.h"
 #include "TConverterProcess.h"
+#include "TFileHandle.h"
 #include "TScratchFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
+#include <iterator>
+#include <memory>
 #include <ostream>
+#include <set>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <tuple>
 
@@ -140,6 +147,8 @@ TEST_P(StoppedConversionTest, LeavesTheOldDestinationOrTheWholeNewOne) {
         EXPECT_EQ(ModeOf(dest), 0644U);
         if (c.cleansUp || !Named()) {
             EXPECT_EQ(Leftovers(route.destFolder), std::vector<ByteString>{});
+        } else {
+            EXPECT_EQ(Leftovers(route.destFolder).size(), 1U);
         }
         for (const ByteString& leftover : Leftovers(route.destFolder))
             std::filesystem::remove(leftover);
@@ -156,5 +165,90 @@ INSTANTIATE_TEST_SUITE_P(Stops, StoppedConversionTest,
                                          ? ""
                                          : "_NamedTemporary");
                          });
+
+// What a run killed without warning leaves where the file system has no
+// unnamed files, a later run into the same folder removes; a temporary file
+// that a running conversion, or anyone, holds it keeps, and every other name.
+class StaleTemporaryTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (const std::string why = TConverterProcess::Unavailable(); !why.empty())
+            GTEST_SKIP() << why;
+        if (const std::string why = UnnamedFilesRefusalUnavailable(); !why.empty())
+            GTEST_SKIP() << why;
+    }
+
+    std::set<ByteString> Leftovers() const {
+        std::set<ByteString> names;
+        for (const auto& entry : std::filesystem::directory_iterator(FWork.Root())) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with(".quendrel-") || name.ends_with(".tmp"))
+                names.insert(name);
+        }
+        return names;
+    }
+
+    // Starts a conversion of a long input through a pipe into `dest`, and
+    // returns once it writes its temporary file.
+    std::unique_ptr<TConverterProcess> StartLong(const ByteString& dest) const {
+        RunStreams streams = RunStreams::Text("", true);
+        streams.noUnnamedFiles = true;
+        auto process = std::make_unique<TConverterProcess>(
+            FWork.Root(), std::vector<ByteString>{"--gb-to-big5", "-o", dest}, streams);
+        process->Feed(LongInput());
+        return process;
+    }
+
+    // The one name in `after` that is not in `before`.
+    static ByteString Added(const std::set<ByteString>& before, const std::set<ByteString>& after) {
+        std::vector<ByteString> added;
+        std::ranges::set_difference(after, before, std::back_inserter(added));
+        EXPECT_EQ(added.size(), 1U);
+        return added.empty() ? ByteString() : added.front();
+    }
+
+    TScratchFolder FWork;
+};
+
+TEST_F(StaleTemporaryTest, ALaterRunRemovesWhatAKilledRunLeft) {
+    // Still writing through the whole test.
+    const std::unique_ptr<TConverterProcess> running = StartLong("running.txt");
+    const std::set<ByteString> written = Leftovers();
+    ASSERT_EQ(written.size(), 1U);
+
+    const std::unique_ptr<TConverterProcess> killed = StartLong("killed.txt");
+    const ByteString left = Added(written, Leftovers());
+    killed->Signal(SIGKILL);
+    EXPECT_EQ(killed->Wait(TConverterProcess::Input::KeepOpen).signal, SIGKILL);
+    ASSERT_TRUE(Leftovers().contains(left));
+
+    // Held as a conversion holds its file, and names of other patterns.
+    const ByteString held = ".quendrel-1-0.tmp";
+    WriteBytes(FWork.Path(held), "being written");
+    const TFileHandle holder(::open(FWork.Path(held).c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(::flock(holder.Descriptor(), LOCK_EX | LOCK_NB), 0);
+    for (const char* other : {".quendrel-notes.txt", "x.tmp", ".quendrel-1-0.tmp~"})
+        WriteBytes(FWork.Path(other), "not a temporary file");
+    const std::set<ByteString> kept = [&] {
+        std::set<ByteString> names = Leftovers();
+        names.erase(left);
+        return names;
+    }();
+
+    RunStreams streams = RunStreams::Text("\xD6\xD0\xCE\xC4 line of text\r\n");
+    streams.noUnnamedFiles = true;
+    const RunResult later =
+        RunConverter(FWork.Root(), {"--gb-to-big5", "-o", "later.txt"}, streams);
+    EXPECT_EQ(later.status, 0) << later.err;
+    EXPECT_EQ(ReadBytes(FWork.Path("later.txt")), "\xA4\xA4\xA4\xE5 line of text\r\n");
+    EXPECT_EQ(Leftovers(), kept);
+
+    // The running conversion was left to write, and ends as it should.
+    EXPECT_EQ(running->Wait().status, 0);
+    EXPECT_TRUE(SameBytes(ReadBytes(FWork.Path("running.txt")), LongOutput()));
+    std::set<ByteString> others = kept;
+    others.erase(*written.begin());
+    EXPECT_EQ(Leftovers(), others);
+}
 
 } // namespace
