@@ -186,7 +186,7 @@ TEST_F(CommandLineTest, HelpAndVersion) {
             << help.out;
         EXPECT_EQ(help.err, "");
     }
-    for (const ByteString& option : {"--version", "-V"}) {
+    for (const char* option : {"--version", "-V"}) {
         const RunResult version = Run({option});
         EXPECT_EQ(version.status, 0);
         EXPECT_EQ(version.out, "quendrel-convert (Quendrel) 1.0.0\n");
@@ -618,8 +618,9 @@ TEST_F(CommandLineTest, DescriptorOfADeletedFileIsWrittenThroughIt) {
             ASSERT_TRUE(victim.IsOpen());
             ASSERT_EQ(::unlink(victimName.c_str()), 0);
             ASSERT_EQ(::write(victim.Descriptor(), "HEADER\n", 7), 7);
-            if (c.backToStart)
+            if (c.backToStart) {
                 ASSERT_EQ(::lseek(victim.Descriptor(), 0, SEEK_SET), 0);
+            }
             RunStreams streams;
             streams.handed = {{7, victim.Descriptor()}};
             const RunResult result = Run({"--gb-to-big5", "-o", name, "a.txt"}, streams);

@@ -152,14 +152,16 @@ const RefusedCase RefusedCases[] = {
      "%a.txt and %./a.txt have the same destination %./a_gb.txt; nothing was converted.",
      ""},
     {"DestinationLinksToAListedSource",
-     [](FaultTest& test) { ::symlink("../b.txt", test.Path("out/a.txt").c_str()); },
+     [](FaultTest& test) { std::filesystem::create_symlink("../b.txt", test.Path("out/a.txt")); },
      {"a.txt", "b.txt"},
      "",
      "out",
      "The destination of %a.txt is %b.txt, one of the files to convert; nothing was converted.",
      ""},
     {"DestinationIsItsOwnSourceThroughAHardLink",
-     [](FaultTest& test) { ::link(test.Path("b.txt").c_str(), test.Path("out/b.txt").c_str()); },
+     [](FaultTest& test) {
+         std::filesystem::create_hard_link(test.Path("b.txt"), test.Path("out/b.txt"));
+     },
      {"a.txt", "b.txt"},
      "",
      "out",
@@ -181,8 +183,8 @@ const RefusedCase RefusedCases[] = {
      ""},
     {"TwoDanglingLinksToOneMissingFile",
      [](FaultTest& test) {
-         ::symlink("missing.txt", test.Path("a_gb.txt").c_str());
-         ::symlink("./missing.txt", test.Path("b_gb.txt").c_str());
+         std::filesystem::create_symlink("missing.txt", test.Path("a_gb.txt"));
+         std::filesystem::create_symlink("./missing.txt", test.Path("b_gb.txt"));
      },
      {"a.txt", "b.txt"},
      "_gb",
@@ -197,7 +199,7 @@ const RefusedCase RefusedCases[] = {
      "File name too long",
      LongName + "_big5.txt"},
     {"OtherFolderIsTheSourceFolderThroughALink",
-     [](FaultTest& test) { ::symlink("x", test.Path("here").c_str()); },
+     [](FaultTest& test) { std::filesystem::create_symlink("x", test.Path("here")); },
      {"x/a.txt", "b.txt"},
      "",
      "here",
