@@ -7,6 +7,7 @@
 #include "TUnprivileged.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <ostream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -111,7 +112,7 @@ const ListedCase ListedCases[] = {
     {"SymbolicLinkLoop",
      [](FaultTest& test, const ByteString& source) {
          test.MoveAway(source);
-         ::symlink(source.c_str(), source.c_str());
+         std::filesystem::create_symlink(source, source);
          return source;
      },
      "I/O error 1921: the symbolic links form a loop", false},

@@ -4,6 +4,7 @@
 #include "FaultTest.h"
 #include "TUnprivileged.h"
 
+#include <filesystem>
 #include <ostream>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -86,16 +87,18 @@ const ExistingCase ExistingCases[] = {
     {"Folder", [](const ByteString&, const ByteString& dest) { ::mkdir(dest.c_str(), 0755); },
      "File access denied", 1},
     {"SymbolicLinkLoop",
-     [](const ByteString&, const ByteString& dest) { ::symlink(dest.c_str(), dest.c_str()); },
+     [](const ByteString&, const ByteString& dest) { std::filesystem::create_symlink(dest, dest); },
      "I/O error 1921: the symbolic links form a loop", 1},
     // The source under another name: refused before anything is written.
     {"SymbolicLinkToTheSource",
      [](const ByteString& source, const ByteString& dest) {
-         ::symlink(source.c_str(), dest.c_str());
+         std::filesystem::create_symlink(source, dest);
      },
      "I/O error 32: the source and the destination are the same file", 0},
     {"HardLinkToTheSource",
-     [](const ByteString& source, const ByteString& dest) { ::link(source.c_str(), dest.c_str()); },
+     [](const ByteString& source, const ByteString& dest) {
+         std::filesystem::create_hard_link(source, dest);
+     },
      "I/O error 32: the source and the destination are the same file", 0},
 };
 

@@ -24,8 +24,9 @@ class DiskFullTest : public FaultTest {
                 EXPECT_FALSE(Exists(dests[i])) << dests[i];
                 continue;
             }
-            if (Exists(dests[i]))
+            if (Exists(dests[i])) {
                 EXPECT_EQ(ReadBytes(dests[i]), Converted(ReadBytes(sources[i]))) << dests[i];
+            }
         }
         for (const ByteString& named : outcome.shownFor)
             EXPECT_NE(std::find(dests.begin(), dests.end(), named), dests.end()) << named;

@@ -42,7 +42,7 @@ class FolderBatchTest : public FaultTest {
         Source("tree/sub/picture.bin", ByteString("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16));
         Source("tree/.hidden/secret.txt", Text(100));
         Source("elsewhere/linked.txt", Text(100));
-        ::symlink("../elsewhere", Path("tree/link").c_str());
+        std::filesystem::create_symlink("../elsewhere", Path("tree/link"));
     }
 
     // A source in a folder made as needed.
@@ -189,12 +189,12 @@ const OverlapCase OverlapCases[] = {
     {"AMissingFolderInsideTheAddedFolder", Nothing, "%tree/sub/new",
      "The destination folder should not be inside the source folder %tree."},
     {"InsideTheAddedFolderThroughALink",
-     [](FaultTest& test) { ::symlink("tree/sub", test.Path("into").c_str()); }, "%into/new",
-     "The destination folder should not be inside the source folder %tree."},
+     [](FaultTest& test) { std::filesystem::create_symlink("tree/sub", test.Path("into")); },
+     "%into/new", "The destination folder should not be inside the source folder %tree."},
     {"AFolderThatHoldsTheAddedFolder", Nothing, "%.",
      "The source folder %tree should not be inside the destination folder."},
     {"HoldsTheAddedFolderThroughALink",
-     [](FaultTest& test) { ::symlink(".", test.Path("up").c_str()); }, "%up",
+     [](FaultTest& test) { std::filesystem::create_symlink(".", test.Path("up")); }, "%up",
      "The source folder %tree should not be inside the destination folder."},
 };
 
