@@ -147,8 +147,7 @@ void TTextReader::ReadMore() {
         FEnd = static_cast<std::size_t>(static_cast<const char*>(mark) - FBuffer.get());
         FInputEnded = true;
         FMark = bufferOffset + FEnd;
-        if (FEnd + 1 < read || AnyByteFollows())
-            FMarkBeforeMoreBytes = FMark;
+        FBytesAfterMark = FEnd + 1 < read || AnyByteFollows();
     }
 }
 
@@ -157,7 +156,7 @@ void TTextReader::ReadPastMark() {
         return;
     try {
         while (ReadSome(FBuffer.get(), FCapacity) > 0)
-            FMarkBeforeMoreBytes = FMark;
+            FBytesAfterMark = true;
     } catch (const EInOutError&) {
     }
     FPosition = FEnd = 0;

@@ -68,7 +68,9 @@ class TTextReader {
 
     // Byte offset of an end-of-file mark that had more bytes after it, once
     // the input has ended there.
-    std::optional<std::uint64_t> MarkBeforeMoreBytes() const { return FMarkBeforeMoreBytes; }
+    std::optional<std::uint64_t> MarkBeforeMoreBytes() const {
+        return FBytesAfterMark ? FMark : std::nullopt;
+    }
     // Once the text is read, reads a pipe whose input ended at an end-of-file
     // mark on to the pipe's end: its writer is not cut off, and bytes it
     // writes after the mark later are told as in a file. A terminal or a
@@ -97,6 +99,7 @@ class TTextReader {
     bool FLinesEndFound = false;
     std::uint64_t FBytesRead = 0;
     bool FInputEnded = false;
+    // Where an end-of-file mark ended the input, and whether bytes follow it.
     std::optional<std::uint64_t> FMark;
-    std::optional<std::uint64_t> FMarkBeforeMoreBytes;
+    bool FBytesAfterMark = false;
 };
