@@ -190,7 +190,7 @@ void TCommandRunner::Show(const ByteString& fileName, const TMessage& message) {
     if (!fileName.empty())
         FErrors << ShownName(fileName) << ": ";
     FErrors << ShownName(message.Text());
-    if (message.Id() == MessageId::WrongInput)
+    if (message.Id() == MessageId::WrongInput || message.Id() == MessageId::WrongInputFrom)
         FErrors << " (--force converts it)";
     FErrors << '\n' << std::flush;
 }

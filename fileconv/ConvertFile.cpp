@@ -8,6 +8,7 @@
 #include "TDestinationFile.h"
 #include "TPairTable.h"
 #include "TPhraseConverter.h"
+#include "TWholeTextCheck.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -290,6 +291,37 @@ void CheckInput(TTextReader& source, const ByteString& sourceName,
         throw EWrongInput(sourceName, looks, options.direction);
 }
 
+// Follows the whole text as the source reads it, unless `options` forces
+// it, for what the check of the start cannot see. Made before the start is
+// read.
+class TextFollowing {
+  public:
+    TextFollowing(TTextReader& source, const ConversionOptions& options)
+        : FSource(source), FDirection(options.direction) {
+        if (options.force)
+            return;
+        FCheck.emplace(options.direction);
+        source.Watch([this](std::string_view bytes) { FCheck->Add(bytes); });
+    }
+    ~TextFollowing() { FSource.Watch({}); }
+    TextFollowing(const TextFollowing&) = delete;
+    TextFollowing& operator=(const TextFollowing&) = delete;
+
+    // Once the text is read: raises EWrongInput for a stretch of it that is
+    // the wrong input, saying whether the output has `written` it already.
+    void Check(const ByteString& sourceName, bool written) {
+        if (!FCheck)
+            return;
+        if (const auto wrong = FCheck->Finish())
+            throw EWrongInput(sourceName, *wrong, FDirection, written);
+    }
+
+  private:
+    TTextReader& FSource;
+    ConversionDirection FDirection;
+    std::optional<TWholeTextCheck> FCheck;
+};
+
 } // namespace
 
 TextLooks LooksOfStart(TTextReader& source) {
@@ -336,6 +368,7 @@ FileConversion ConvertInto(TTextReader& source, const ByteString& sourceName,
                            const ByteString& destName, const ConversionOptions& options,
                            const Converters& converters, const ShowMessage& showMessage,
                            const BufferSizes& buffers) {
+    TextFollowing following(source, options);
     // Should these raise, the caller's source closes on the way out.
     CheckInput(source, sourceName, options);
     TDestinationFile destination(destName, sourceIdentity);
@@ -344,17 +377,26 @@ FileConversion ConvertInto(TTextReader& source, const ByteString& sourceName,
                      destName);
     const FileConversion result =
         ConvertAndClose(source, dest, {sourceName, destName}, options, converters, showMessage);
-    // A part of the text under the destination's name would look converted.
-    if (result.whole)
+    // A part of the text under the destination's name would look converted,
+    // and so would text that turned out to be of the wrong kind.
+    if (result.whole) {
+        following.Check(sourceName, !destination.WritesFromStart());
         destination.Keep();
+    }
     return result;
 }
 
 FileConversion ConvertStream(TTextReader& source, TTextWriter& dest, const ByteString& sourceName,
                              const ConversionOptions& options, const Converters& converters,
                              const ShowMessage& showMessage) {
+    TextFollowing following(source, options);
     CheckInput(source, sourceName, options);
-    return ConvertAndClose(source, dest, {sourceName, {}}, options, converters, showMessage);
+    const FileConversion result =
+        ConvertAndClose(source, dest, {sourceName, {}}, options, converters, showMessage);
+    // The output has gone out: the wrong text is told at the end.
+    if (result.whole)
+        following.Check(sourceName, true);
+    return result;
 }
 
 bool ShouldModifyCharset(const ByteString& fileName, bool charsetBoxTicked) {

@@ -82,8 +82,7 @@ constexpr Form Forms[] = {
      QT_TRANSLATE_NOOP("Messages", "1 character without counterpart became two spaces")},
     {MessageId::Unmapped,
      QT_TRANSLATE_NOOP("Messages", "%1 characters without counterpart became two spaces")},
-    {MessageId::WrongInput,
-     QT_TRANSLATE_NOOP("Messages", "looks like %1, not %2; not converted")},
+    {MessageId::WrongInput, QT_TRANSLATE_NOOP("Messages", "looks like %1, not %2; not converted")},
     {MessageId::ConvertWrongInput,
      QT_TRANSLATE_NOOP("Messages", "%1 looks like %2, not %3. Convert it anyway?")},
     {MessageId::ConvertWrongInputs,
@@ -98,6 +97,11 @@ constexpr Form Forms[] = {
      QT_TRANSLATE_NOOP("Messages", "%1 files left out, the first of them:")},
     {MessageId::OneFileFailed, QT_TRANSLATE_NOOP("Messages", "1 file failed:")},
     {MessageId::FilesFailed, QT_TRANSLATE_NOOP("Messages", "%1 files failed, the first of them:")},
+    {MessageId::WrongInputFrom,
+     QT_TRANSLATE_NOOP("Messages", "looks like %1 from byte %2, not %3; not converted")},
+    {MessageId::WrongOutputFrom,
+     QT_TRANSLATE_NOOP("Messages",
+                       "looks like %1 from byte %2, not %3; the output from there on is garbled")},
 };
 
 } // namespace

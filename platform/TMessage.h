@@ -66,6 +66,10 @@ enum class MessageId {
     FilesLeftOut,
     OneFileFailed,
     FilesFailed,
+    // Input found to be of another kind further on, with where it begins:
+    // refused, or, when the output has gone out already, told.
+    WrongInputFrom,
+    WrongOutputFrom,
 };
 
 // A message as a value: which one, and its arguments (file names, counts,

@@ -149,6 +149,8 @@ void TTextReader::ReadMore() {
         FMark = bufferOffset + FEnd;
         FBytesAfterMark = FEnd + 1 < read || AnyByteFollows();
     }
+    if (FWatch)
+        FWatch({FBuffer.get() + from, FEnd - from});
 }
 
 void TTextReader::ReadPastMark() {

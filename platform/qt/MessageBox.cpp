@@ -26,7 +26,8 @@ namespace {
 
 // Which argument of a message, if any, is such a kind.
 std::optional<std::size_t> KindArgument(MessageId id) {
-    if (id == MessageId::WrongInput)
+    if (id == MessageId::WrongInput || id == MessageId::WrongInputFrom ||
+        id == MessageId::WrongOutputFrom)
         return 0;
     if (id == MessageId::ConvertWrongInput)
         return 1;

@@ -248,6 +248,53 @@ TEST_F(CommandLineTest, WrongInputIsRefusedUnlessForced) {
     EXPECT_EQ(Run({"--big5-to-gb", "big5.txt"}).status, 0);
 }
 
+// Wrong text after the first 64 KB: not put in place in a file, told at the
+// end into a pipe or terminal, left out of a batch; --force converts it.
+TEST_F(CommandLineTest, WrongInputFurtherOnIsFound) {
+    ByteString text;
+    for (int line = 1; line <= 2000; ++line)
+        text += "Line " + std::to_string(line) + " of the English part, nothing but ASCII.\n";
+    const std::size_t from = text.size();
+    for (int line = 0; line < 300; ++line)
+        text += "我们在这里讨论的是一个很重要的问题：如何把文件转换成另一种编码。\n";
+    Write("late.txt", text);
+    const ByteString says =
+        "late.txt: looks like UTF-8 text from byte " + std::to_string(from) + ", not GB2312";
+
+    const RunResult file = Run({"--gb-to-big5", "late.txt", "-o", "out.txt"});
+    EXPECT_EQ(file.status, 1);
+    EXPECT_EQ(file.err, Message(says + "; not converted (--force converts it)"));
+    EXPECT_FALSE(std::filesystem::exists(Path("out.txt")));
+
+    Write("old.txt", "the old text\n");
+    EXPECT_EQ(Run({"--gb-to-big5", "late.txt", "-o", "old.txt"}).status, 1);
+    EXPECT_EQ(Read("old.txt"), "the old text\n");
+
+    RunStreams piped;
+    piped.outputPipe = RunStreams::OutputPipe::Read;
+    const RunResult pipe = Run({"--gb-to-big5", "late.txt"}, piped);
+    EXPECT_EQ(pipe.status, 1);
+    EXPECT_EQ(pipe.err, Message(says + "; the output from there on is garbled"));
+    EXPECT_TRUE(SameBytes(pipe.out, ConvertWholeFile(text, GbToBig5, false)));
+
+    const RunResult fromPipe = Run({"--gb-to-big5", "-o", "out.txt"}, RunStreams::Text(text, true));
+    EXPECT_EQ(fromPipe.status, 1);
+    EXPECT_FALSE(std::filesystem::exists(Path("out.txt")));
+
+    Write("tree/late.txt", text);
+    Write("tree/right.txt", GbText);
+    const RunResult batch = Run({"--gb-to-big5", "-r", "--output-dir", "tree-big5", "tree"});
+    EXPECT_EQ(batch.status, 1);
+    EXPECT_EQ(batch.err, Message("tree/" + says + "; not converted (--force converts it)") +
+                             Message("1 converted, 1 left out, 0 failed"));
+    EXPECT_FALSE(std::filesystem::exists(Path("tree-big5/late.txt")));
+    EXPECT_TRUE(std::filesystem::exists(Path("tree-big5/right.txt")));
+
+    const RunResult forced = Run({"--gb-to-big5", "--force", "late.txt", "-o", "out.txt"});
+    EXPECT_EQ(forced.status, 0);
+    EXPECT_TRUE(SameBytes(Read("out.txt"), ConvertWholeFile(text, GbToBig5, false)));
+}
+
 TEST_F(CommandLineTest, LineEndsAsReadOrAsCrLf) {
     // 中文 in GB2312 and in Big5, with every kind of line end.
     struct Case {

@@ -203,6 +203,14 @@ Convert them anyway?</source>
         <source>looks like %1, not %2; not converted</source>
         <translation>看起来是 %1，而不是 %2；未转换</translation>
     </message>
+    <message>
+        <source>looks like %1 from byte %2, not %3; not converted</source>
+        <translation>从第 %2 字节起看起来是 %1，而不是 %3；未转换</translation>
+    </message>
+    <message>
+        <source>looks like %1 from byte %2, not %3; the output from there on is garbled</source>
+        <translation>从第 %2 字节起看起来是 %1，而不是 %3；此后的输出是乱码</translation>
+    </message>
 </context>
 <context>
     <name>StatusText</name>

@@ -203,6 +203,14 @@ Convert them anyway?</source>
         <source>looks like %1, not %2; not converted</source>
         <translation>看起來是 %1，而不是 %2；未轉換</translation>
     </message>
+    <message>
+        <source>looks like %1 from byte %2, not %3; not converted</source>
+        <translation>從第 %2 個位元組起看起來是 %1，而不是 %3；未轉換</translation>
+    </message>
+    <message>
+        <source>looks like %1 from byte %2, not %3; the output from there on is garbled</source>
+        <translation>從第 %2 個位元組起看起來是 %1，而不是 %3；此後的輸出是亂碼</translation>
+    </message>
 </context>
 <context>
     <name>StatusText</name>
