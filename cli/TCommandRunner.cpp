@@ -7,7 +7,6 @@
 #include "ExitStatus.h"
 #include "FileNames.h"
 #include "GB2BIG.h"
-#include "IoErrorCodes.h"
 #include "TBatchRunner.h"
 #include "TFileHandle.h"
 #include "TFileIdentity.h"
@@ -30,10 +29,10 @@ constexpr std::string_view StandardInputName = "standard input";
 constexpr std::string_view StandardOutputName = "standard output";
 
 // A copy of a standard descriptor, so that closing it leaves the process's own.
-TFileHandle Duplicate(int descriptor, std::string_view name) {
+TFileHandle Duplicate(int descriptor, std::string_view name, MessageId operation) {
     const int copy = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
     if (copy < 0)
-        throw EInOutError(IoErrorCodes::FromErrno(errno), ByteString(name));
+        throw EInOutError::FromSystem(operation, errno, ByteString(name));
     return TFileHandle(copy);
 }
 
@@ -47,18 +46,18 @@ void CheckNotOwnSource(const std::optional<TFileIdentity>& source) {
 
 TTextReader OpenSource(const ByteString& source) {
     if (source == StandardInput)
-        return TTextReader(Duplicate(STDIN_FILENO, StandardInputName));
+        return TTextReader(
+            Duplicate(STDIN_FILENO, StandardInputName, MessageId::OpeningForReading));
     try {
         return TTextReader(source);
     } catch (const EInOutError& e) {
-        throw EInOutError(e.ErrorCode(), source);
+        throw e.Named(source);
     }
 }
 
 // Errors raised while closing standard output name no file of their own.
 EInOutError Named(const EInOutError& error, std::string_view fallback) {
-    return EInOutError(error.ErrorCode(),
-                       error.FileName().empty() ? ByteString(fallback) : error.FileName());
+    return error.FileName().empty() ? error.Named(ByteString(fallback)) : error;
 }
 
 } // namespace
@@ -122,9 +121,9 @@ void TCommandRunner::ConvertSingle(const Converters& converters) {
     if (dest) {
         result = ConvertInto(reader, sourceName, sourceIdentity, *dest, options, converters, show);
     } else {
-        TTextWriter writer(Duplicate(STDOUT_FILENO, StandardOutputName),
-                           TTextWriter::DefaultBufferSize, FileStart::Shared,
-                           ByteString(StandardOutputName));
+        TTextWriter writer(
+            Duplicate(STDOUT_FILENO, StandardOutputName, MessageId::OpeningForWriting),
+            TTextWriter::DefaultBufferSize, FileStart::Shared, ByteString(StandardOutputName));
         try {
             result = ConvertStream(reader, writer, sourceName, options, converters, show);
         } catch (const EInOutError& e) {

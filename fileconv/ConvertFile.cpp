@@ -212,7 +212,7 @@ TTextReader OpenSource(const ByteString& sourceName, std::size_t bufferSize) {
     try {
         return TTextReader(sourceName, bufferSize);
     } catch (const EInOutError& e) {
-        throw EInOutError(e.ErrorCode(), sourceName);
+        throw e.Named(sourceName);
     }
 }
 
@@ -224,13 +224,13 @@ void CloseBoth(TTextReader& source, TTextWriter& dest, const StreamNames& names)
     try {
         dest.Close();
     } catch (const EInOutError& e) {
-        destFailure.emplace(e.ErrorCode(), names.dest);
+        destFailure.emplace(e.Named(names.dest));
     }
     source.ReadPastMark();
     try {
         source.Close();
     } catch (const EInOutError& e) {
-        throw EInOutError(e.ErrorCode(), names.source);
+        throw e.Named(names.source);
     }
     if (destFailure)
         throw *destFailure;

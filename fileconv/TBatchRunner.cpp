@@ -137,8 +137,11 @@ void MakeFolders(const ByteString& folder, std::size_t keptLength) {
     for (auto slash = folder.find('/', keptLength); slash != ByteString::npos;
          slash = folder.find('/', slash + 1)) {
         const ByteString level = folder.substr(0, slash);
-        if (::mkdir(level.c_str(), 0777) != 0 && errno != EEXIST)
-            throw EInOutError(IoErrorCodes::FromOpenErrno(errno, level), level);
+        if (::mkdir(level.c_str(), 0777) != 0 && errno != EEXIST) {
+            const int error = errno;
+            throw EInOutError(IoErrorCodes::FromOpenErrno(error, level), MessageId::CreatingFolder,
+                              error, level);
+        }
     }
 }
 

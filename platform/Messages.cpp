@@ -102,6 +102,15 @@ constexpr Form Forms[] = {
     {MessageId::WrongOutputFrom,
      QT_TRANSLATE_NOOP("Messages",
                        "looks like %1 from byte %2, not %3; the output from there on is garbled")},
+    {MessageId::WithReason, QT_TRANSLATE_NOOP("Messages", "%1: %2 (%3)")},
+    {MessageId::OpeningForReading, QT_TRANSLATE_NOOP("Messages", "cannot open for reading")},
+    {MessageId::OpeningForWriting, QT_TRANSLATE_NOOP("Messages", "cannot open for writing")},
+    {MessageId::Reading, QT_TRANSLATE_NOOP("Messages", "cannot read")},
+    {MessageId::Writing, QT_TRANSLATE_NOOP("Messages", "cannot write")},
+    {MessageId::Closing, QT_TRANSLATE_NOOP("Messages", "cannot close")},
+    {MessageId::CreatingFolder, QT_TRANSLATE_NOOP("Messages", "cannot create the folder")},
+    {MessageId::ReadingFolder, QT_TRANSLATE_NOOP("Messages", "cannot read the folder")},
+    {MessageId::FinishingFile, QT_TRANSLATE_NOOP("Messages", "cannot finish writing")},
 };
 
 } // namespace
@@ -132,6 +141,16 @@ ByteString FillIn(std::string_view form, const std::vector<ByteString>& argument
     return text;
 }
 
+TMessage TMessage::Because(MessageId operation, ByteString reason) const {
+    TMessage message = *this;
+    message.FOperation = operation;
+    message.FReason = std::move(reason);
+    return message;
+}
+
 ByteString TMessage::Text() const {
-    return FillIn(MessageForm(FId), FArguments);
+    const ByteString text = FillIn(MessageForm(FId), FArguments);
+    if (!FOperation)
+        return text;
+    return FillIn(MessageForm(MessageId::WithReason), {text, MessageForm(*FOperation), FReason});
 }

@@ -2,6 +2,7 @@
 
 #include "ByteString.h"
 
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -70,6 +71,17 @@ enum class MessageId {
     // refused, or, when the output has gone out already, told.
     WrongInputFrom,
     WrongOutputFrom,
+    // A failed file operation's message, what was being done (one of the
+    // operations below) and the system's reason.
+    WithReason,
+    OpeningForReading,
+    OpeningForWriting,
+    Reading,
+    Writing,
+    Closing,
+    CreatingFolder,
+    ReadingFolder,
+    FinishingFile,
 };
 
 // A message as a value: which one, and its arguments (file names, counts,
@@ -82,12 +94,22 @@ class TMessage {
     MessageId Id() const { return FId; }
     const std::vector<ByteString>& Arguments() const { return FArguments; }
 
+    // The message followed by what was being done and the system's reason
+    // in its words (strerror), as WithReason puts them: "File access denied:
+    // cannot open for writing (Read-only file system)".
+    TMessage Because(MessageId operation, ByteString reason) const;
+    // What was being done when it failed; none when no reason is given.
+    std::optional<MessageId> Operation() const { return FOperation; }
+    const ByteString& Reason() const { return FReason; }
+
     // The message in English.
     ByteString Text() const;
 
   private:
     MessageId FId;
     std::vector<ByteString> FArguments;
+    std::optional<MessageId> FOperation;
+    ByteString FReason;
 };
 
 // The English form of a message, with %1, %2... for its arguments; the

@@ -18,7 +18,9 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -502,8 +504,10 @@ TEST_F(CommandLineTest, MissingFileEndsTheBatch) {
     Write("c.txt", GbText);
     const RunResult result = Run({"--gb-to-big5", "--suffix", "", "a.txt", "b.txt", "c.txt"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, Message("b.txt: File not found") + Message("b.txt: not converted") +
-                              Message("c.txt: not converted"));
+    EXPECT_EQ(
+        result.err,
+        Message("b.txt: File not found: cannot open for reading (No such file or directory)") +
+            Message("b.txt: not converted") + Message("c.txt: not converted"));
     EXPECT_EQ(Read("a_gb.txt"), SampleOutput(GbToBig5, false));
     EXPECT_FALSE(Exists(Path("b_gb.txt")));
     EXPECT_FALSE(Exists(Path("c_gb.txt")));
@@ -518,8 +522,8 @@ TEST_F(CommandLineTest, FailureInsideAFileGoesOnWithTheNext) {
     std::filesystem::create_symlink("/dev/full", Path("out/a.txt"));
     const RunResult result = Run({"--gb-to-big5", "--output-dir", "out", "a.txt", "b.txt"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err,
-              Message("out/a.txt: Disk full") + Message("1 converted, 0 left out, 1 failed"));
+    EXPECT_EQ(result.err, Message("out/a.txt: Disk full: cannot write (No space left on device)") +
+                              Message("1 converted, 0 left out, 1 failed"));
     EXPECT_EQ(Read("out/b.txt"), SampleOutput(GbToBig5, false));
 }
 
@@ -744,7 +748,7 @@ TEST_F(CommandLineTest, StandardOutputAPipeWithoutReader) {
                     EXPECT_EQ(result.err,
                               Message(output.shown +
                                       ": I/O error 109: the program reading the pipe has "
-                                      "closed it"));
+                                      "closed it: cannot write (Broken pipe)"));
                 } else {
                     EXPECT_EQ(result.signal, SIGPIPE);
                     EXPECT_EQ(result.err, "");
@@ -759,6 +763,16 @@ TEST_F(CommandLineTest, MessagesSayWhyAndStayOnTheirLine) {
     Write("a.txt", GbText);
     Write("line\nbreak.txt", GbText);
     std::filesystem::create_symlink("loop", Path("loop"));
+    // A socket in the folder, which no file can be opened as.
+    const TFileHandle socket(::socket(AF_UNIX, SOCK_STREAM, 0));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const ByteString socketName = Path("socket");
+    ASSERT_LT(socketName.size(), sizeof address.sun_path);
+    std::copy(socketName.begin(), socketName.end(), address.sun_path);
+    ASSERT_EQ(
+        ::bind(socket.Descriptor(), reinterpret_cast<const sockaddr*>(&address), sizeof address),
+        0);
     struct Case {
         const char* name;
         std::vector<ByteString> arguments;
@@ -769,15 +783,23 @@ TEST_F(CommandLineTest, MessagesSayWhyAndStayOnTheirLine) {
         {"closed standard output",
          {"--gb-to-big5", "a.txt"},
          true,
-         Message("standard output: I/O error 6: the file is closed")},
+         Message("standard output: I/O error 6: the file is closed: cannot write (Bad file "
+                 "descriptor)")},
         {"a loop of symbolic links",
          {"--gb-to-big5", "-o", "loop", "a.txt"},
          false,
-         Message("loop: I/O error 1921: the symbolic links form a loop")},
+         Message("loop: I/O error 1921: the symbolic links form a loop: cannot open for writing "
+                 "(Too many levels of symbolic links)")},
+        {"a socket",
+         {"--gb-to-big5", "socket", "-o", "out.txt"},
+         false,
+         Message("socket: I/O error 31: cannot open for reading (No such device or address)")},
         {"a line break in a name",
          {"--gb-to-big5", "--suffix", "_x", "line\nbreak.txt", "gone\n.txt"},
          false,
-         Message("gone\\n.txt: File not found") + Message("gone\\n.txt: not converted")},
+         Message("gone\\n.txt: File not found: cannot open for reading (No such file or "
+                 "directory)") +
+             Message("gone\\n.txt: not converted")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -794,7 +816,8 @@ TEST_F(CommandLineTest, HelpAndVersionToAFullDeviceSayWhy) {
         SCOPED_TRACE(option);
         const RunResult result = Run({option}, RunStreams::AppendingTo("/dev/full"));
         EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.err, Message("standard output: Disk full"));
+        EXPECT_EQ(result.err,
+                  Message("standard output: Disk full: cannot write (No space left on device)"));
     }
 }
 

@@ -194,14 +194,20 @@ TEST_F(ConvertFailure, OpeningFailsBeforeAnythingIsCreated) {
         ByteString message;
     };
     const Case cases[] = {
-        {"missing source", Path("missing.txt"), Path("out1.txt"), "File not found"},
-        {"source in a missing folder", Path("nowhere/a.txt"), Path("out2.txt"), "Invalid filename"},
-        {"source through a file", Path("a.txt/b.txt"), Path("out3.txt"), "Invalid filename"},
+        {"missing source", Path("missing.txt"), Path("out1.txt"),
+         "File not found: cannot open for reading (No such file or directory)"},
+        {"source in a missing folder", Path("nowhere/a.txt"), Path("out2.txt"),
+         "Invalid filename: cannot open for reading (No such file or directory)"},
+        {"source through a file", Path("a.txt/b.txt"), Path("out3.txt"),
+         "Invalid filename: cannot open for reading (Not a directory)"},
+        // No file was asked for.
         {"empty source name", "", Path("out4.txt"), "Invalid filename"},
-        {"source is a folder", Path("folder"), Path("out5.txt"), "File access denied"},
+        {"source is a folder", Path("folder"), Path("out5.txt"),
+         "File access denied: cannot open for reading (Is a directory)"},
         {"destination in a missing folder", Path("a.txt"), Path("nowhere/out.txt"),
-         "Invalid filename"},
-        {"destination is a folder", Path("a.txt"), Path("folder"), "File access denied"},
+         "Invalid filename: cannot open for writing (No such file or directory)"},
+        {"destination is a folder", Path("a.txt"), Path("folder"),
+         "File access denied: cannot open for writing (Is a directory)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -223,7 +229,8 @@ TEST_F(ConvertFailure, WriteFailureInsideTheLoopIsShown) {
     // More than one output block, so that a write fails inside the loop.
     WriteBytes(Path("big.txt"), Repeat("0123456789abcdef0123456789abcdef\r\n", 8000));
     Convert(Path("big.txt"), "/dev/full", ConversionDirection::GbToBig5, false);
-    EXPECT_EQ(FMessages, std::vector<ByteString>{"Disk full"});
+    EXPECT_EQ(FMessages,
+              std::vector<ByteString>{"Disk full: cannot write (No space left on device)"});
 }
 
 TEST_F(ConvertFailure, WriteFailureWhileClosingIsRaised) {
@@ -231,15 +238,16 @@ TEST_F(ConvertFailure, WriteFailureWhileClosingIsRaised) {
     EXPECT_EQ(RaisedMessage([&] {
                   Convert(Path("small.txt"), "/dev/full", ConversionDirection::GbToBig5, false);
               }),
-              "Disk full");
+              "Disk full: cannot write (No space left on device)");
     EXPECT_TRUE(FMessages.empty());
 }
 
 TEST_F(ConvertFailure, ReadFailureLeavesNoDestination) {
     // Reading the process's own memory at address 0 fails with EIO.
     Convert("/proc/self/mem", Path("out.txt"), ConversionDirection::Big5ToGb, false);
-    EXPECT_EQ(FMessages,
-              std::vector<ByteString>{"I/O error 1117: the device reported an input/output error"});
+    EXPECT_EQ(FMessages, std::vector<ByteString>{"I/O error 1117: the device reported an "
+                                                 "input/output error: cannot read (Input/output "
+                                                 "error)"});
     EXPECT_FALSE(Exists(Path("out.txt")));
 }
 

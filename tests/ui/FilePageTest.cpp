@@ -77,8 +77,10 @@ TEST_F(FilePageTest, MissingSourceIsReported) {
     ShownBox error;
     AnswerNextBox(error);
     Click("GBBig5Bn");
-    // The message as it always read, then the file it is about.
-    EXPECT_EQ(error.text, "File not found\n" + Path("none.txt"));
+    // The message as it always read with what failed and why, then the file
+    // it is about.
+    EXPECT_EQ(error.text, "File not found: cannot open for reading (No such file or directory)\n" +
+                              Path("none.txt"));
     EXPECT_FALSE(QFile::exists(Path("big5.txt")));
 }
 

@@ -211,6 +211,42 @@ Convert them anyway?</source>
         <source>looks like %1 from byte %2, not %3; the output from there on is garbled</source>
         <translation>從第 %2 個位元組起看起來是 %1，而不是 %3；此後的輸出是亂碼</translation>
     </message>
+    <message>
+        <source>%1: %2 (%3)</source>
+        <translation>%1：%2（%3）</translation>
+    </message>
+    <message>
+        <source>cannot open for reading</source>
+        <translation>無法開啟以讀取</translation>
+    </message>
+    <message>
+        <source>cannot open for writing</source>
+        <translation>無法開啟以寫入</translation>
+    </message>
+    <message>
+        <source>cannot read</source>
+        <translation>無法讀取</translation>
+    </message>
+    <message>
+        <source>cannot write</source>
+        <translation>無法寫入</translation>
+    </message>
+    <message>
+        <source>cannot close</source>
+        <translation>無法關閉</translation>
+    </message>
+    <message>
+        <source>cannot create the folder</source>
+        <translation>無法建立資料夾</translation>
+    </message>
+    <message>
+        <source>cannot read the folder</source>
+        <translation>無法讀取資料夾</translation>
+    </message>
+    <message>
+        <source>cannot finish writing</source>
+        <translation>無法完成寫入</translation>
+    </message>
 </context>
 <context>
     <name>StatusText</name>
