@@ -222,8 +222,12 @@ BatchSummary TBatchRunner::Run(const ConversionOptions& options, const Converter
                 continue;
             }
         }
+        // Why a file that did not convert whole failed; after a whole one, a
+        // note, such as bytes after an end-of-file mark, which is no failure.
+        std::optional<TMessage> shown;
         const ShowMessage show = [&](const ByteString& fileName, const TMessage& message) {
-            summary.failed.push_back({entry.source, message});
+            if (!shown)
+                shown = message;
             if (reporting.showMessage)
                 reporting.showMessage(fileName, message);
         };
@@ -244,6 +248,11 @@ BatchSummary TBatchRunner::Run(const ConversionOptions& options, const Converter
         if (reporting.finished)
             reporting.finished(entry.source, result);
         summary.converted += result.whole ? 1 : 0;
+        if (!result.whole)
+            summary.failed.push_back(
+                {entry.source, shown.value_or(TMessage(MessageId::NotConverted))});
+        else if (shown)
+            summary.notes.push_back({entry.source, *shown});
     }
     return summary;
 }

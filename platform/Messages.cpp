@@ -111,6 +111,9 @@ constexpr Form Forms[] = {
     {MessageId::CreatingFolder, QT_TRANSLATE_NOOP("Messages", "cannot create the folder")},
     {MessageId::ReadingFolder, QT_TRANSLATE_NOOP("Messages", "cannot read the folder")},
     {MessageId::FinishingFile, QT_TRANSLATE_NOOP("Messages", "cannot finish writing")},
+    {MessageId::OneFileWithNote, QT_TRANSLATE_NOOP("Messages", "1 file converted with a note:")},
+    {MessageId::FilesWithNotes,
+     QT_TRANSLATE_NOOP("Messages", "%1 files converted with a note, the first of them:")},
 };
 
 } // namespace

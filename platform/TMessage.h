@@ -82,6 +82,9 @@ enum class MessageId {
     CreatingFolder,
     ReadingFolder,
     FinishingFile,
+    // The end of a batch whose files converted with a note.
+    OneFileWithNote,
+    FilesWithNotes,
 };
 
 // A message as a value: which one, and its arguments (file names, counts,

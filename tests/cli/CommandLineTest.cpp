@@ -596,6 +596,37 @@ TEST_F(CommandLineTest, HtmlCharsetByExtension) {
             << cases[i].source;
 }
 
+// A note is no failure: a batch exits as its files would alone, and counts
+// only what failed or was left out.
+TEST_F(CommandLineTest, ANoteInABatchIsNoFailure) {
+    Write("mark.txt", "ab\r\ncd\x1A"
+                      "ef");
+    Write("plain.txt", Big5Text);
+    const ByteString note = Message("mark.txt: The text of mark.txt ends at the end-of-file mark "
+                                    "(Ctrl+Z) at byte offset 6; the bytes after it were not "
+                                    "converted.");
+    const RunResult alone = Run({"--big5-to-gb", "mark.txt", "-o", "alone.txt"});
+    EXPECT_EQ(alone.status, 0);
+    EXPECT_EQ(alone.err, note);
+
+    const RunResult batch = Run({"--big5-to-gb", "--output-dir", "out", "mark.txt", "plain.txt"});
+    EXPECT_EQ(batch.status, 0);
+    EXPECT_EQ(batch.err, note);
+    EXPECT_EQ(Read("out/mark.txt"), "ab\r\ncd");
+    EXPECT_EQ(Read("out/plain.txt"), SampleOutput(Big5ToGb, false));
+
+    // Beside a file that fails, only that one counts as failed.
+    std::filesystem::remove_all(Path("out"));
+    std::filesystem::create_directory(Path("out"));
+    Write("long.txt", LongText(Big5ToGb));
+    std::filesystem::create_symlink("/dev/full", Path("out/long.txt"));
+    const RunResult failing = Run({"--big5-to-gb", "--output-dir", "out", "mark.txt", "long.txt"});
+    EXPECT_EQ(failing.status, 1);
+    EXPECT_EQ(failing.err,
+              note + Message("out/long.txt: Disk full: cannot write (No space left on device)") +
+                  Message("1 converted, 0 left out, 1 failed"));
+}
+
 TEST_F(CommandLineTest, EndOfFileMarkOnStandardInputIsReported) {
     const RunResult result = Run({"--big5-to-gb"}, RunStreams::Text("ab\r\ncd\x1A"
                                                                     "ef"));

@@ -234,6 +234,24 @@ TEST_F(FilesPageTest, ErrorInsideOneFileIsToldAtTheEndAndTheBatchGoesOn) {
     EXPECT_TRUE(Status().endsWith(" seconds; 2 of 3 files converted")) << Status().toStdString();
 }
 
+TEST_F(FilesPageTest, ANoteIsToldAndIsNoFailure) {
+    ListSources({"a.txt", "c.txt"});
+    // Bytes after an end-of-file mark, which are not converted.
+    WriteFile(Text("a.txt"), GbLine + "\x1A" + "after");
+    UseSameFolder();
+    ShownBox summary;
+    AnswerNextBox(summary);
+    Click("GBBig5Bn");
+    EXPECT_EQ(summary.text, "Converted: 2, left out: 0, failed: 0.\n\n"
+                            "1 file converted with a note:\n" +
+                                Text("a.txt") + "\nThe text of " + Text("a.txt") +
+                                " ends at the end-of-file mark (Ctrl+Z) at byte offset 6; the "
+                                "bytes after it were not converted.");
+    EXPECT_EQ(ReadFile(Text("a_gb.txt")), Big5Line);
+    EXPECT_EQ(ReadFile(Text("c_gb.txt")), Big5Line);
+    EXPECT_TRUE(Status().startsWith("Accomplished in")) << Status().toStdString();
+}
+
 // A tree under tree/: nested text files, a name that does not match, a
 // hidden folder, a link to a folder.
 void MakeTree(const QTemporaryDir& folder) {

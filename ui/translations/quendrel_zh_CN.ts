@@ -247,6 +247,14 @@ Convert them anyway?</source>
         <source>cannot finish writing</source>
         <translation>无法完成写入</translation>
     </message>
+    <message>
+        <source>1 file converted with a note:</source>
+        <translation>有 1 个文件已转换，另有说明：</translation>
+    </message>
+    <message>
+        <source>%1 files converted with a note, the first of them:</source>
+        <translation>有 %1 个文件已转换，另有说明，第一个是：</translation>
+    </message>
 </context>
 <context>
     <name>StatusText</name>

@@ -247,6 +247,14 @@ Convert them anyway?</source>
         <source>cannot finish writing</source>
         <translation>無法完成寫入</translation>
     </message>
+    <message>
+        <source>1 file converted with a note:</source>
+        <translation>有 1 個檔案已轉換，另有說明：</translation>
+    </message>
+    <message>
+        <source>%1 files converted with a note, the first of them:</source>
+        <translation>有 %1 個檔案已轉換，另有說明，第一個是：</translation>
+    </message>
 </context>
 <context>
     <name>StatusText</name>
