@@ -93,11 +93,30 @@ ByteString RealFolderName(ByteString folder) {
     return (parent == "/" ? parent : parent + "/") + folder.substr(slash + 1);
 }
 
-// Whether `inner` is `outer` or a folder below it; both real names.
-bool IsWithin(const ByteString& inner, const ByteString& outer) {
-    if (outer == "/")
-        return true;
-    return inner.starts_with(outer) && (inner.size() == outer.size() || inner[outer.size()] == '/');
+// `folder` and each folder above it up to the root, by identity: a folder
+// reached through a link or a bind mount is the one it shows. Of a folder
+// not made yet, the folders above it.
+std::vector<TFileIdentity> FoldersAlong(const ByteString& folder) {
+    ByteString path = RealFolderName(folder);
+    if (!path.starts_with('/')) {
+        if (char* current = ::getcwd(nullptr, 0)) {
+            path = ByteString(current) + "/" + path;
+            std::free(current);
+        }
+    }
+    std::vector<TFileIdentity> folders;
+    for (;;) {
+        if (const auto identity = TFileIdentity::OfFolder(path))
+            folders.push_back(*identity);
+        const auto slash = path.rfind('/');
+        if (path == "/" || slash == ByteString::npos)
+            return folders;
+        path = slash == 0 ? ByteString("/") : path.substr(0, slash);
+    }
+}
+
+bool Holds(const std::vector<TFileIdentity>& folders, const TFileIdentity& folder) {
+    return std::find(folders.begin(), folders.end(), folder) != folders.end();
 }
 
 // The added folder as the user named it.
@@ -107,8 +126,12 @@ ByteString ShownFolder(const ByteString& prefix) {
 
 // The destination folder may not lie inside a folder whose files are
 // converted, where the next run would find the destinations, nor hold one.
+// Folders are compared by identity along their paths, so that neither a
+// link nor a bind mount hides an overlap, and a sibling whose name begins
+// with the added folder's (tree and tree-gb) is none.
 void CheckNoOverlap(const ByteString& folder, const std::vector<BatchSource>& sources) {
-    const ByteString destination = RealFolderName(folder);
+    const std::vector<TFileIdentity> destinationPath = FoldersAlong(folder);
+    const std::optional<TFileIdentity> destination = TFileIdentity::OfFolder(folder);
     std::set<ByteString> seen;
     ByteString last;
     for (const BatchSource& source : sources) {
@@ -119,13 +142,15 @@ void CheckNoOverlap(const ByteString& folder, const std::vector<BatchSource>& so
         if (!seen.insert(last).second)
             continue;
         const ByteString& prefix = last;
-        const ByteString added = RealFolderName(prefix);
+        const std::optional<TFileIdentity> added = TFileIdentity::OfFolder(prefix);
+        if (!added)
+            continue;
         if (added == destination)
             throw Exception(TMessage(MessageId::DestinationIsSourceFolder));
-        if (IsWithin(destination, added))
+        if (Holds(destinationPath, *added))
             throw Exception(
                 TMessage(MessageId::DestinationInsideSourceFolder, {ShownFolder(prefix)}));
-        if (IsWithin(added, destination))
+        if (destination && Holds(FoldersAlong(prefix), *destination))
             throw Exception(
                 TMessage(MessageId::SourceFolderInsideDestination, {ShownFolder(prefix)}));
     }
