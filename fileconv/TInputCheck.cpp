@@ -148,6 +148,9 @@ struct Survey {
     // Bytes 40 to 7F after a byte beyond ASCII: low trail bytes, and
     // letters after a character.
     std::size_t lowAfterHigh = 0;
+    // Bytes 80 to A0, GBK's, and no part of a Big5 character but for a few
+    // of HKSCS's.
+    std::size_t belowA1 = 0;
     bool zero = false;
 };
 
@@ -168,6 +171,7 @@ std::size_t SumLanes(SignedLanes counts) {
 Survey SurveyOf(const unsigned char* begin, const unsigned char* end) {
     Survey survey;
     survey.nonAscii = *begin >= 0x80;
+    survey.belowA1 = *begin >= 0x80 && *begin < 0xA1;
     survey.zero = *begin == 0;
     const unsigned char* at = begin + 1;
     // Each lane counts to at most 255.
@@ -178,6 +182,7 @@ Survey SurveyOf(const unsigned char* begin, const unsigned char* end) {
             std::min(Round, (end - at) & ~static_cast<std::ptrdiff_t>(sizeof(SignedLanes) - 1));
         SignedLanes nonAscii{};
         SignedLanes lowAfterHigh{};
+        SignedLanes belowA1{};
         SignedLanes zero{};
         for (; at != stop; at += sizeof(SignedLanes)) {
             SignedLanes bytes;
@@ -187,18 +192,31 @@ Survey SurveyOf(const unsigned char* begin, const unsigned char* end) {
             // A compare gives -1 where it holds.
             nonAscii -= bytes < 0;
             lowAfterHigh -= (bytes > 0x3F) & (before < 0);
+            belowA1 -= bytes < static_cast<signed char>(0xA1);
             zero |= bytes == 0;
         }
         survey.nonAscii += SumLanes(nonAscii);
         survey.lowAfterHigh += SumLanes(lowAfterHigh);
+        survey.belowA1 += SumLanes(belowA1);
         survey.zero |= SumLanes(zero & 1) != 0;
     }
     for (; at != end; ++at) {
         survey.nonAscii += *at >= 0x80;
         survey.lowAfterHigh += *at >= 0x40 && *at < 0x80 && at[-1] >= 0x80;
+        survey.belowA1 += *at >= 0x80 && *at < 0xA1;
         survey.zero |= *at == 0;
     }
     return survey;
+}
+
+// Whether a survey shows the right input for `direction` clearly enough to
+// pass it over: GB2312 has no trail byte below A1 and Big5 puts 40% of its
+// there; GBK's extensions have bytes 80 to A0, which Big5 has not.
+bool ClearlyRight(const Survey& survey, ConversionDirection direction) {
+    const bool fewLowTrails = survey.lowAfterHigh * 10 < survey.nonAscii;
+    if (direction == ConversionDirection::Big5ToGb)
+        return !fewLowTrails;
+    return fewLowTrails || survey.belowA1 * 20 >= survey.nonAscii;
 }
 
 // Which of the lead-capable bytes lead a pair, in a block that does not start
@@ -334,10 +352,8 @@ const unsigned char* TInputCheck::PassOver(const unsigned char* next, const unsi
     if (last - next < LeastWorthIt)
         return next;
     const Survey survey = SurveyOf(next, last);
-    // GB2312 has no trail byte below A1; Big5 puts 40% of its there.
-    const bool gbLike = survey.lowAfterHigh * 10 < survey.nonAscii;
     const bool big5ToGb = *FFor == ConversionDirection::Big5ToGb;
-    if (survey.zero || gbLike == big5ToGb)
+    if (survey.zero || !ClearlyRight(survey, *FFor))
         return next;
     FPairs += survey.nonAscii;
     if (big5ToGb) {
