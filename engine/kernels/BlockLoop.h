@@ -116,6 +116,12 @@ std::size_t PutEntries(const PairEntries& table, const unsigned char* in, std::u
 template <typename Isa>
 std::size_t PutBlock(const PairEntries& table, const typename Isa::Block& block,
                      const unsigned char* in, std::uint64_t leads, char* out) {
+    // Where the instruction set gathers, the block is put together in its
+    // registers and stored once.
+    if constexpr (requires { Isa::PutGathered(table.byPair, block, leads, out); }) {
+        if (table.byPair != nullptr && Isa::CountBits(leads) >= Isa::GatherFrom)
+            return Isa::PutGathered(table.byPair, block, leads, out);
+    }
     Isa::Store(block, out);
     return PutEntries<Isa>(table, in, leads, out);
 }

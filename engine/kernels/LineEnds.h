@@ -81,6 +81,58 @@ TextBlock ConvertFourBytes(const PairEntries& table, const unsigned char* in,
     return {4, 2, 0, 0};
 }
 
+// The first bytes of the GB18030 four-byte codes that lie whole in the
+// first `length` bytes of `block`, read from its start: a lone lead byte up to
+// 0xFE, a digit, such a byte and a digit. `high` marks the bytes from 0x81
+// on, `lone` the lead bytes without a trail byte.
+template <typename Isa>
+std::uint64_t FourByteCodes(const typename Isa::Block& block, std::uint64_t high,
+                            std::uint64_t lone, std::size_t length) {
+    const std::uint64_t digits = Isa::BytesFrom(block, '0') &
+                                 ~Isa::BytesFrom(block, static_cast<unsigned char>('9' + 1)) &
+                                 FirstBits(length);
+    const std::uint64_t firsts = high & ~Isa::BytesEqualTo(block, '\xFF');
+    std::uint64_t candidates = lone & firsts & digits >> 1 & firsts >> 2 & digits >> 3;
+    // The third byte of a code may begin another after it.
+    std::uint64_t codes = 0;
+    while (candidates != 0) {
+        const std::uint64_t first = candidates & (~candidates + 1);
+        codes |= first;
+        candidates &= ~(first | first << 2);
+    }
+    return codes;
+}
+
+// Writes the first bytes of `text` at `out` up to its end, leaving out the
+// last two bytes of each four-byte character, marked in `fours` by its
+// first. Reads up to 2 * BlockSize bytes of `text`; writes up to 2 * BlockSize.
+template <typename Isa> void Narrow(const char* text, std::uint64_t fours, char* out) {
+    std::size_t from = 0;
+    for (; fours != 0; fours &= fours - 1) {
+        const std::size_t at = FirstBit(fours);
+        std::memcpy(out, text + from, BlockSize);
+        out += at + 2 - from;
+        from = at + 4;
+    }
+    std::memcpy(out, text + from, BlockSize);
+}
+
+// Widen and Narrow at once: the first `length` bytes of `text`, each marked
+// in `wide` followed by a second byte, the last two bytes of each four-byte
+// character left out.
+template <typename Isa>
+void Rewrite(const char* text, std::size_t length, std::uint64_t wide, std::uint64_t fours,
+             char* out) {
+    const std::uint64_t left = fours << 2 | fours << 3;
+    for (std::size_t at = 0; at < length; ++at) {
+        if ((left >> at & 1) != 0)
+            continue;
+        *out++ = text[at];
+        if ((wide >> at & 1) != 0)
+            *out++ = text[at] == '\r' ? '\n' : ' ';
+    }
+}
+
 template <typename Isa, LineEndStyle Style>
 TextBlock ConvertTextBlockUpTo(const PairEntries& table, const unsigned char* in,
                                const unsigned char* end, char* out, PendingLead& pending,
@@ -122,19 +174,27 @@ ConvertTextBlock(const PairEntries& table, const unsigned char* in, const unsign
         waits = endsText;
     }
     std::uint64_t wideLone = 0;
+    std::uint64_t fours = 0;
     // Only a lead byte that ends its run can lack a trail byte: in text of
     // pairs of lead bytes, such as GB2312's, there is none to check.
     if ((leads & ~(high >> 1)) != 0) {
-        const std::uint64_t lone = leads & ~(BlockLoop::TrailBytes<Isa>(block) >> 1);
-        // A four-byte character is converted on its own, and the block
-        // ends before it.
-        for (std::uint64_t four = table.four != nullptr ? lone : 0; four != 0; four &= four - 1) {
-            const std::size_t at = FirstBit(four);
-            if (PairRule::FourBytePrefix(in + at, static_cast<std::size_t>(end - in) - at) == 0)
-                continue;
-            if (at == 0)
-                return ConvertFourBytes<Isa>(table, in, end, out, pending, unmapped);
-            return ConvertTextBlockUpTo<Isa, Style>(table, in, end, out, pending, unmapped, at);
+        std::uint64_t lone = leads & ~(BlockLoop::TrailBytes<Isa>(block) >> 1);
+        if (table.four != nullptr && lone != 0) {
+            // A four-byte character inside the block takes its first byte's
+            // place; one cut off by the block's end is converted on its own,
+            // and the block ends before it.
+            fours = FourByteCodes<Isa>(block, high, lone, length);
+            lone &= ~(fours | fours << 2);
+            leads &= ~(fours | fours << 2);
+            for (std::uint64_t cut = lone & ~FirstBits(length < 3 ? 0 : length - 3); cut != 0;
+                 cut &= cut - 1) {
+                const std::size_t at = FirstBit(cut);
+                if (PairRule::FourBytePrefix(in + at, static_cast<std::size_t>(end - in) - at) == 0)
+                    continue;
+                if (at == 0)
+                    return ConvertFourBytes<Isa>(table, in, end, out, pending, unmapped);
+                return ConvertTextBlockUpTo<Isa, Style>(table, in, end, out, pending, unmapped, at);
+            }
         }
         if (lone != 0) {
             leads &= ~lone;
@@ -158,32 +218,49 @@ ConvertTextBlock(const PairEntries& table, const unsigned char* in, const unsign
     if (waits)
         pending = {{in[converted]}, 1};
     const std::size_t taken = converted + (waits ? 1 : 0);
-    if (wide == 0) {
+    if ((wide | fours) == 0) {
         unmapped += BlockLoop::PutBlock<Isa>(table, block, in, leads, out);
         if (ends == 0)
             return {taken, converted, 0, 0};
         const std::size_t lineEnd = LastBit(ends) + 1;
         return {taken, converted, lineEnd, lineEnd};
     }
-    // Converted aside first, then written out with the added bytes: an LF
-    // alone is written as the CR before it, followed by its LF.
+    // Converted aside first, then written out with the bytes added and
+    // left out: an LF alone is written as the CR before it, followed by its
+    // LF; a four-byte character's entry takes its first two bytes.
     alignas(32) char staged[2 * BlockSize];
     unmapped += BlockLoop::PutBlock<Isa>(table, block, in, leads, staged);
     std::memset(staged + BlockSize, 0, BlockSize);
+    for (std::uint64_t at = fours; at != 0; at &= at - 1) {
+        const unsigned char* const entry = table.four->Entry(in + FirstBit(at));
+        staged[FirstBit(at)] = static_cast<char>(entry[0]);
+        staged[FirstBit(at) + 1] = static_cast<char>(entry[1]);
+        unmapped += PairEntries::IsSpaces(entry);
+    }
     for (std::uint64_t at = wideLone; at != 0; at &= at - 1)
         staged[FirstBit(at)] = ' ';
     for (std::uint64_t at = bareLfs; at != 0; at &= at - 1)
         staged[FirstBit(at)] = '\r';
-    BlockLoop::Widen<Isa>(staged, converted, wide, out);
+    if (fours == 0)
+        BlockLoop::Widen<Isa>(staged, converted, wide, out);
+    else if (wide == 0)
+        Narrow<Isa>(staged, fours, out);
+    else
+        Rewrite<Isa>(staged, converted, wide, fours, out);
     const std::size_t wides = Isa::CountBits(wide);
+    const std::size_t narrows = 2 * Isa::CountBits(fours);
+    const std::size_t written = converted + wides - narrows;
     if (ends == 0)
-        return {taken, converted + wides, 0, 0};
-    // Most often the last line end is the last byte to get one more.
+        return {taken, written, 0, 0};
+    // Most often the last line end is the last byte to get one more, and
+    // no four-byte character follows it.
     const std::size_t lastEnd = LastBit(ends);
-    const std::uint64_t widesFrom = wide >> lastEnd;
+    const std::uint64_t through = FirstBits(lastEnd + 1);
     const std::size_t widesThrough =
-        widesFrom <= 1 ? wides : Isa::CountBits(wide & FirstBits(lastEnd + 1));
-    return {taken, converted + wides, lastEnd + 1, lastEnd + 1 + widesThrough};
+        (wide >> lastEnd) <= 1 ? wides : Isa::CountBits(wide & through);
+    const std::size_t narrowsThrough =
+        (fours & ~through) == 0 ? narrows : 2 * Isa::CountBits(fours & through);
+    return {taken, written, lastEnd + 1, lastEnd + 1 + widesThrough - narrowsThrough};
 }
 
 // The block before a four-byte code, out of line.
@@ -202,10 +279,12 @@ TextStep ConvertTextBlocks(const PairEntries& table, const unsigned char* start,
     char* const outStart = out;
     char* const outEnd = out + room;
     TextStep step;
-    out = ByteLoop::TakePending(table, in, end, out, pending, step.unmapped);
+    // Counted in a local, which stays in a register.
+    std::size_t unmapped = 0;
+    out = ByteLoop::TakePending(table, in, end, out, pending, unmapped);
     while (in != end && static_cast<std::size_t>(outEnd - out) >= TPairTable::TextRoom) {
         const TextBlock block =
-            ConvertTextBlock<Isa, Style>(table, in, end, out, pending, step.unmapped);
+            ConvertTextBlock<Isa, Style>(table, in, end, out, pending, unmapped);
         if (block.lineEndTaken != 0) {
             step.linesTaken = static_cast<std::size_t>(in - start) + block.lineEndTaken;
             step.linesWritten = static_cast<std::size_t>(out - outStart) + block.lineEndWritten;
@@ -217,6 +296,7 @@ TextStep ConvertTextBlocks(const PairEntries& table, const unsigned char* start,
     }
     step.taken = static_cast<std::size_t>(in - start);
     step.written = static_cast<std::size_t>(out - outStart);
+    step.unmapped = unmapped;
     return step;
 }
 
