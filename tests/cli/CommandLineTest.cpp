@@ -304,7 +304,8 @@ TEST_F(CommandLineTest, StandardInputToStandardOutput) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (const bool dash : {false, true}) {
-            std::vector<ByteString> arguments{DirectionOption(c.direction)};
+            // The code tables' output, which the reference gives.
+            std::vector<ByteString> arguments{DirectionOption(c.direction), "--no-phrases"};
             if (c.htmlCharset)
                 arguments.push_back("--html-charset");
             if (dash)
@@ -647,8 +648,9 @@ const OutputName OutputNames[] = {
     {{"-o", "/proc/self/fd/1"}, "/proc/self/fd/1"},
 };
 
+// By the code tables alone, which the reference gives.
 std::vector<ByteString> GbToBig5Into(const OutputName& output) {
-    std::vector<ByteString> arguments{"--gb-to-big5"};
+    std::vector<ByteString> arguments{"--gb-to-big5", "--no-phrases"};
     arguments.insert(arguments.end(), output.arguments.begin(), output.arguments.end());
     return arguments;
 }
@@ -788,27 +790,43 @@ TEST_F(CommandLineTest, EndOfFileMarkOnAPipeIsToldWhateverFollowsLater) {
 
 } // namespace
 
-TEST_F(CommandLineTest, PhrasesOption) {
-    // 头发 以后 (GB2312) and 頭髮 以後 (Big5): by phrase both ways; 头发
-    // character by character gives 頭發.
+TEST_F(CommandLineTest, ConvertsByPhraseUnlessToldOtherwise) {
+    // 头发 以后 (GB2312) and 頭髮 以後 (Big5): by phrase both ways, by default
+    // and with --phrases; 头发 character by character gives 頭發.
     const ByteString gb = "\xCD\xB7\xB7\xA2 \xD2\xD4\xBA\xF3\r\n";
     const ByteString big5 = "\xC0\x59\xBE\x76 \xA5\x48\xAB\xE1\r\n";
-    const RunResult toBig5 = Run({"--gb-to-big5", "--phrases"}, RunStreams::Text(gb));
-    EXPECT_EQ(toBig5.status, 0);
-    EXPECT_EQ(toBig5.out, big5);
-    EXPECT_EQ(toBig5.err, "");
-    const RunResult toGb = Run({"--phrases", "--big5-to-gb"}, RunStreams::Text(big5));
-    EXPECT_EQ(toGb.status, 0);
-    EXPECT_EQ(toGb.out, gb);
-    // Without the option, the window's conversion, character by character:
-    // 頭發 以後.
-    const RunResult plain = Run({"--gb-to-big5"}, RunStreams::Text(gb));
-    EXPECT_EQ(plain.out, "\xC0\x59\xB5\x6F \xA5\x48\xAB\xE1\r\n");
+    const ByteString big5ByTables = "\xC0\x59\xB5\x6F \xA5\x48\xAB\xE1\r\n";
+    for (const std::vector<ByteString>& options :
+         {std::vector<ByteString>{}, {"--phrases"}, {"--strict", "--phrases"}}) {
+        std::vector<ByteString> toBig5 = options;
+        toBig5.push_back("--gb-to-big5");
+        const RunResult byPhrase = Run(toBig5, RunStreams::Text(gb));
+        EXPECT_EQ(byPhrase.status, 0);
+        EXPECT_EQ(byPhrase.out, big5);
+        EXPECT_EQ(byPhrase.err, "");
+        std::vector<ByteString> toGb = options;
+        toGb.insert(toGb.begin(), "--big5-to-gb");
+        EXPECT_EQ(Run(toGb, RunStreams::Text(big5)).out, gb);
+    }
+    // The code tables alone: --no-phrases, and --strict without --phrases.
+    EXPECT_EQ(Run({"--gb-to-big5", "--no-phrases"}, RunStreams::Text(gb)).out, big5ByTables);
+    EXPECT_EQ(Run({"--strict", "--gb-to-big5"}, RunStreams::Text(gb)).out, big5ByTables);
+    EXPECT_EQ(Run({"--strict", "--no-phrases", "--gb-to-big5"}, RunStreams::Text(gb)).out,
+              big5ByTables);
     // Batches take it too.
     Write("a.txt", gb);
-    EXPECT_EQ(Run({"--gb-to-big5", "--phrases", "--suffix", "_tw", "a.txt"}).status, 0);
+    EXPECT_EQ(Run({"--gb-to-big5", "--suffix", "_tw", "a.txt"}).status, 0);
     EXPECT_EQ(Read("a_tw.txt"), big5);
-    EXPECT_NE(Run({"--help"}).out.find("--phrases"), ByteString::npos);
+    EXPECT_EQ(Run({"--gb-to-big5", "--no-phrases", "--suffix", "_tw", "a.txt"}).status, 0);
+    EXPECT_EQ(Read("a_tw.txt"), big5ByTables);
+    const ByteString help = Run({"--help"}).out;
+    EXPECT_NE(help.find("--phrases"), ByteString::npos);
+    EXPECT_NE(help.find("--no-phrases"), ByteString::npos);
     EXPECT_EQ(Run({"--gb-to-big5", "--phrases=yes"}).err,
               UsageMessage("option '--phrases' doesn't allow an argument"));
+    EXPECT_EQ(Run({"--gb-to-big5", "--no-phrases=yes"}).err,
+              UsageMessage("option '--no-phrases' doesn't allow an argument"));
+    const RunResult both = Run({"--gb-to-big5", "--phrases", "--no-phrases"});
+    EXPECT_EQ(both.status, 2);
+    EXPECT_EQ(both.err, UsageMessage("--phrases and --no-phrases cannot be combined"));
 }

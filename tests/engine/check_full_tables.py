@@ -103,7 +103,8 @@ class Rules:
 
 def convert(program, option, codes, strict=False):
     text = b"".join(code + b"\r\n" for code in codes)
-    args = [program, option] + (["--strict"] if strict else [])
+    # The code tables alone.
+    args = [program, option, "--no-phrases"] + (["--strict"] if strict else [])
     out = subprocess.run(args, input=text, capture_output=True, check=True).stdout
     lines = out.split(b"\r\n")
     assert lines[-1] == b"" and len(lines) == len(codes) + 1, "one line per code"
