@@ -15,6 +15,7 @@ enum class OptionId {
     HtmlCharset,
     Phrases,
     NoPhrases,
+    LocalWords,
     Strict,
     CrLf,
     Force,
@@ -39,6 +40,7 @@ constexpr Option Options[] = {
     {"--html-charset", OptionId::HtmlCharset, false},
     {"--phrases", OptionId::Phrases, false},
     {"--no-phrases", OptionId::NoPhrases, false},
+    {"--local-words", OptionId::LocalWords, false},
     {"--strict", OptionId::Strict, false},
     {"--crlf", OptionId::CrLf, false},
     {"--force", OptionId::Force, false},
@@ -86,7 +88,7 @@ TCommandLine::TCommandLine(const std::vector<ByteString>& arguments) {
     Check();
     // By phrase unless told otherwise; --strict keeps the output of the
     // strict code tables alone unless phrases are asked for.
-    FOptions.byPhrase = !FNoPhrases && (!FOptions.strict || FPhrases);
+    FOptions.byPhrase = !FNoPhrases && (!FOptions.strict || FPhrases || FOptions.localWords);
 }
 
 void TCommandLine::ParseOption(const ByteString& argument, const std::vector<ByteString>& arguments,
@@ -129,6 +131,9 @@ void TCommandLine::ParseOption(const ByteString& argument, const std::vector<Byt
         break;
     case OptionId::NoPhrases:
         FNoPhrases = true;
+        break;
+    case OptionId::LocalWords:
+        FOptions.localWords = true;
         break;
     case OptionId::CrLf:
         FOptions.lineEnds = LineEndStyle::CrLf;
@@ -185,6 +190,8 @@ void TCommandLine::Check() const {
         throw EUsageError("choose a direction: --gb-to-big5 or --big5-to-gb");
     if (FPhrases && FNoPhrases)
         throw EUsageError("--phrases and --no-phrases cannot be combined");
+    if (FOptions.localWords && FNoPhrases)
+        throw EUsageError("--local-words and --no-phrases cannot be combined");
     if (FIncludeGiven && !FOptions.recursive)
         throw EUsageError("--include needs --recursive");
     // A folder is a batch of files, however many it holds.
@@ -209,11 +216,11 @@ void TCommandLine::Check() const {
 
 ByteString TCommandLine::HelpText() {
     return R"(Usage: quendrel-convert (--gb-to-big5 | --big5-to-gb) [--html-charset]
-                        [--phrases | --no-phrases] [--strict] [--crlf]
-                        [--force] [-o OUTPUT] [FILE]
+                        [--phrases | --no-phrases] [--local-words] [--strict]
+                        [--crlf] [--force] [-o OUTPUT] [FILE]
   or:  quendrel-convert (--gb-to-big5 | --big5-to-gb) [--html-charset]
-                        [--phrases | --no-phrases] [--strict] [--crlf]
-                        [--force] [-r [--include PATTERNS]]
+                        [--phrases | --no-phrases] [--local-words] [--strict]
+                        [--crlf] [--force] [-r [--include PATTERNS]]
                         (--suffix S | --output-dir DIR) FILE...
 Convert Chinese text between GB2312 and Big5, line by line, by phrase: where
 a character has several counterparts, the word around it chooses one. A line
@@ -230,6 +237,9 @@ With no FILE, or when FILE is -, read standard input.
   --no-phrases          convert character by character, by the code tables
                         alone
   --phrases             convert by phrase (the default; with --strict too)
+  --local-words         convert by phrase to the words readers of the output
+                        use: Taiwan's for --gb-to-big5, the mainland's for
+                        --big5-to-gb (as OpenCC's s2twp and tw2sp)
   --strict              read and write GB2312 and Big5 alone: a character
                         beyond them becomes two spaces; by the code tables
                         alone unless --phrases is given

@@ -17,7 +17,7 @@ enum class BatchKind { None, SameFolder, OtherFolder };
 // The arguments of quendrel-convert, parsed and checked:
 //
 //   quendrel-convert (--gb-to-big5 | --big5-to-gb) [--html-charset]
-//                    [--phrases | --no-phrases] [--strict] [--crlf] [--force]
+//                    [--phrases | --no-phrases] [--local-words] [--strict] [--crlf] [--force]
 //                    [-o OUTPUT | --suffix S | --output-dir DIR] [-r [--include PATTERNS]]
 //                    [FILE...]
 //

@@ -830,3 +830,29 @@ TEST_F(CommandLineTest, ConvertsByPhraseUnlessToldOtherwise) {
     EXPECT_EQ(both.status, 2);
     EXPECT_EQ(both.err, UsageMessage("--phrases and --no-phrases cannot be combined"));
 }
+
+TEST_F(CommandLineTest, LocalWordsOption) {
+    // 用户的软件 (GB2312) is 使用者的軟體 in Taiwan's words, 用戶的軟件 in the
+    // standard ones; and back.
+    const ByteString gb = "\xD3\xC3\xBB\xA7\xB5\xC4\xC8\xED\xBC\xFE\r\n";
+    const ByteString big5Local = "\xA8\xCF\xA5\xCE\xAA\xCC\xAA\xBA\xB3\x6E\xC5\xE9\r\n";
+    const ByteString big5Standard = "\xA5\xCE\xA4\xE1\xAA\xBA\xB3\x6E\xA5\xF3\r\n";
+    for (const std::vector<ByteString>& options : {std::vector<ByteString>{"--local-words"},
+                                                   {"--phrases", "--local-words"},
+                                                   {"--strict", "--local-words"}}) {
+        std::vector<ByteString> toBig5 = options;
+        toBig5.push_back("--gb-to-big5");
+        const RunResult local = Run(toBig5, RunStreams::Text(gb));
+        EXPECT_EQ(local.status, 0);
+        EXPECT_EQ(local.out, big5Local);
+        EXPECT_EQ(local.err, "");
+        std::vector<ByteString> toGb = options;
+        toGb.push_back("--big5-to-gb");
+        EXPECT_EQ(Run(toGb, RunStreams::Text(big5Local)).out, gb);
+    }
+    EXPECT_EQ(Run({"--gb-to-big5"}, RunStreams::Text(gb)).out, big5Standard);
+    EXPECT_NE(Run({"--help"}).out.find("--local-words"), ByteString::npos);
+    const RunResult both = Run({"--gb-to-big5", "--local-words", "--no-phrases"});
+    EXPECT_EQ(both.status, 2);
+    EXPECT_EQ(both.err, UsageMessage("--local-words and --no-phrases cannot be combined"));
+}
