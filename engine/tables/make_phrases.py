@@ -25,8 +25,10 @@ table holds:
              no word starts at the phrase's first character or within it;
   helpers    the other phrases of tw2s's lists where they change the text;
   singles    characters that convert otherwise than the code table gives them
-             where no phrase decides: the one-character words of TWPhrases
-             and TWPhrasesRev (硅 -> 矽, 埠 -> 端口).
+             where no phrase decides: OpenCC's choice where the standard
+             encoding (GB2312, Big5) holds it (几 -> 幾), which takes in the
+             one-character words of TWPhrases and TWPhrasesRev (硅 -> 矽,
+             埠 -> 端口).
 A phrase holds characters of the source encoding only, at most 16 of them;
 its target has at most three times its bytes. Where source and target have
 the same length, a character of the target that the target encoding lacks
@@ -221,17 +223,19 @@ class Plain:
         return bytes(out)
 
 
-def word_singles(source_codes, target_codes, chain, standard):
-    """The hanzi of the source encoding that are words of the readers of the
-    output on their own: `chain` converts them otherwise than the
-    `standard` chain, to characters the target encoding holds."""
+def hanzi_singles(source_codes, target_codes, chain, plain):
+    """The hanzi of the source encoding that OpenCC converts, where no phrase
+    decides, to a character the target encoding holds other than the full
+    code table's (the strict one leaves out some that both encodings hold,
+    and keeps them out)."""
     singles = {}
     for u, code in sorted(source_codes.items(), key=lambda item: item[1]):
-        if not HANZI.fullmatch(u) or chain(u) == standard(u):
+        if not HANZI.fullmatch(u):
             continue
+        source = code.to_bytes(2, "big")
         target = encode_target(chain(u), target_codes)
-        if target is not None:
-            singles[code.to_bytes(2, "big")] = target
+        if target is not None and target != plain(source):
+            singles[source] = target
     return singles
 
 
@@ -290,8 +294,7 @@ def gb_to_big5(src, local):
     lists = src.lists
     later = [[lists["TWPhrases"]], [lists["TWVariants"]]] if local else [[lists["TWVariants"]]]
     chain = Chain([lists["STPhrases"], lists["STCharacters"]], *later)
-    standard = Chain([lists["STPhrases"], lists["STCharacters"]], [lists["TWVariants"]])
-    singles = word_singles(src.gb, src.big5, chain, standard)
+    singles = hanzi_singles(src.gb, src.big5, chain, Plain(src.gb2big_full, {}))
     phrases = Phrases(src.gb, src.big5,
                       (Plain(src.gb2big, singles), Plain(src.gb2big_full, singles)))
     for key in lists["STPhrases"]:
@@ -330,9 +333,7 @@ def big5_to_gb(src, local):
         first.insert(0, lists["TWPhrasesRev"])
     chain = Chain(first, [lists["TSPhrases"], lists["TSCharacters"]])
     to_taiwan = Chain([lists["TWVariants"]])
-    standard = Chain([lists["TWVariantsRevPhrases"], lists["TWVariantsRev"]],
-                     [lists["TSPhrases"], lists["TSCharacters"]])
-    singles = word_singles(src.big5, src.gb, chain, standard)
+    singles = hanzi_singles(src.big5, src.gb, chain, Plain(src.big2gb_full, {}))
     phrases = Phrases(src.big5, src.gb,
                       (Plain(src.big2gb, singles), Plain(src.big2gb_full, singles)))
     words = {to_taiwan(k) for k in lists["TSPhrases"]} | set(lists["TWVariantsRevPhrases"])

@@ -292,6 +292,29 @@ TEST(PhraseConverter, LinesWhoseTargetsOutgrowTheRoomWaitForMoreRoom) {
     EXPECT_EQ(ConvertLines(converter, lines, lines.size()).step.taken, 0U);
 }
 
+TEST(PhraseConverter, SingleCharactersTakeOpenCCsChoiceWhereNoPhraseDecides) {
+    // Where the code table keeps 几, 台 and 干 (or Big5's 乾 and 菸), OpenCC's
+    // s2tw / tw2s write 幾, 臺, 幹 (干, 烟); a phrase still decides.
+    const PhraseCase cases[] = {
+        {Direction::GbToBig5, U"这几行", U"這幾行"},
+        {Direction::GbToBig5, U"几", U"幾"},
+        {Direction::GbToBig5, U"茶几", U"茶几"},
+        {Direction::GbToBig5, U"台", U"臺"},
+        {Direction::GbToBig5, U"干什么", U"幹什麼"},
+        {Direction::GbToBig5, U"若干", U"若干"},
+        {Direction::Big5ToGb, U"乾", U"干"},
+        {Direction::Big5ToGb, U"乾隆", U"乾隆"},
+        {Direction::Big5ToGb, U"菸", U"烟"},
+        {Direction::GbToBig5, U"几", U"幾", Local},
+        {Direction::GbToBig5, U"茶几", U"茶几", Local},
+        {Direction::Big5ToGb, U"乾", U"干", Local},
+    };
+    for (const PhraseCase& c : cases)
+        ExpectConverts(c);
+    // The code tables keep them.
+    EXPECT_EQ(GbToBig5().Convert(Encoded(U"几台干", Gb2312())), Encoded(U"几台干", Big5()));
+}
+
 TEST(PhraseConverter, LongestPhraseFromTheLeftWins) {
     // 头发 takes 发 before 发现 can, as OpenCC's own conversion does.
     EXPECT_EQ(Phrases(Direction::GbToBig5).Convert(Encoded(U"头发现在", Gb2312())),
