@@ -99,6 +99,9 @@ std::size_t WholeLines(std::string_view text) {
 TPhraseConverter::TPhraseConverter(const TBIG2GB& big5ToGb, const TGB2BIG& gbToBig5,
                                    ConversionDirection direction, Vocabulary vocabulary)
     : FPairs(PairsOf(big5ToGb, gbToBig5, direction)),
+      FFullTables(
+          (direction == ConversionDirection::GbToBig5 ? gbToBig5.Tables() : big5ToGb.Tables()) ==
+          CodeTables::Full),
       FPhraseData(FModule, PhraseTableName(direction, vocabulary), ResourceType::RawData),
       FPhrases({FPhraseData.Memory(), FPhraseData.Size()}) {}
 
@@ -273,8 +276,10 @@ TPhraseConverter::Position TPhraseConverter::Scan(const unsigned char* text, std
         if (lead < FirstLeadByte) {
             // ASCII has no single.
             if (lead >= 0x80 && FPhrases.HasSingle(text[in])) {
-                const TPhraseTable::Match single = FPhrases.Single(text + in, 1);
-                unmapped -= output.Replace(converted, 1, single.target, single.targetLength, in);
+                const TPhraseTable::Match single = FPhrases.Single(text + in, 1, FFullTables);
+                if (single.length != 0)
+                    unmapped -=
+                        output.Replace(converted, 1, single.target, single.targetLength, in);
             }
             ++in;
             ++converted;
@@ -346,7 +351,7 @@ TPhraseConverter::Position TPhraseConverter::PutPhrases(const unsigned char* tex
         if (match.inner)
             match = InnerAt(text, size, in, match);
         if (match.length == 0 && FPhrases.HasSingle(text + in))
-            match = FPhrases.Single(text + in, 2);
+            match = FPhrases.Single(text + in, 2, FFullTables);
         if (match.length != 0)
             unmapped -=
                 output.Replace(converted, match.length, match.target, match.targetLength, in);

@@ -114,6 +114,8 @@ class TPhraseConverter {
 
     const ModuleHandle FModule = 0;
     const TPairTable& FPairs;
+    // The code tables read and write GBK and Big5 as CP950 holds it.
+    const bool FFullTables;
     const TResourceStream FPhraseData;
     const TPhraseTable FPhrases;
 };

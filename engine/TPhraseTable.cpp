@@ -12,6 +12,8 @@ constexpr std::size_t SlotSize = 16;
 constexpr std::size_t SingleBitsSize = 8192;
 constexpr std::size_t SingleSize = 8;
 constexpr std::size_t MostSingleBytes = 4;
+// In a single's target length: it applies only with the full code tables.
+constexpr unsigned FullTablesOnly = 0x80;
 // A filter of 3 bits an entry, from 2^8 to 2^28 entries.
 constexpr std::uint32_t FewestFilterBits = 8;
 constexpr std::uint32_t MostFilterBits = 28;
@@ -76,17 +78,19 @@ TPhraseTable::TPhraseTable(std::span<const unsigned char> data) {
     FHasInner = (Little32(data.data() + 20) & HasInnerFlag) != 0;
 }
 
-TPhraseTable::Match TPhraseTable::Single(const unsigned char* at, std::size_t length) const {
+TPhraseTable::Match TPhraseTable::Single(const unsigned char* at, std::size_t length,
+                                         bool fullTables) const {
     const unsigned code = length == 1 ? at[0] : at[0] << 8 | at[1];
     if (!HasSingleCode(code))
         return {};
     for (std::size_t i = 0; i < FSingleCount; ++i) {
         const unsigned char* const entry = FSingles + i * SingleSize;
-        const std::size_t targetLength = entry[3];
+        const std::size_t targetLength = entry[3] & ~FullTablesOnly;
+        const bool applies = fullTables || (entry[3] & FullTablesOnly) == 0;
         const auto entryCode = static_cast<unsigned>(entry[0] | entry[1] << 8);
         if (entryCode == code && entry[2] == length && targetLength != 0 &&
             targetLength <= MostSingleBytes)
-            return {length, entry + 4, targetLength, false};
+            return applies ? Match{length, entry + 4, targetLength, false} : Match{};
     }
     return {};
 }

@@ -58,8 +58,9 @@ class TPhraseTable {
     bool HasSingle(const unsigned char* at) const { return HasSingleCode(at[0] << 8 | at[1]); }
     bool HasSingle(unsigned char byte) const { return HasSingleCode(byte); }
     // The single of the pair or byte at `at`, `length` bytes; empty when
-    // there is none.
-    Match Single(const unsigned char* at, std::size_t length) const;
+    // there is none. Some apply only where the text is read and written in
+    // the full encodings (GBK, Big5 as CP950 holds it), as `fullTables` says.
+    Match Single(const unsigned char* at, std::size_t length, bool fullTables) const;
 
     // The longest word whose source starts at `at`, where a pair starts, and
     // ends by `end`; when no word does, the longest inner phrase. Most places

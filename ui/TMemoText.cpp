@@ -44,6 +44,31 @@ struct Piece {
     std::size_t bytes;
 };
 
+// The code point of the UTF-8 sequence at `at`, `length` bytes.
+char32_t CodePoint(std::string_view at, std::size_t length) {
+    constexpr unsigned char LeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    char32_t point = static_cast<unsigned char>(at[0]) & LeadBits[length];
+    for (std::size_t i = 1; i < length; ++i)
+        point = point << 6 | (static_cast<unsigned char>(at[i]) & 0x3F);
+    return point;
+}
+
+// No control character and no private-use one: what a code page gives for
+// a byte or code that stands for no standard character (CP950's 0x80, its
+// vendor area).
+bool StandardCharacters(std::string_view utf8) {
+    for (std::size_t i = 0; i < utf8.size();) {
+        const std::size_t length =
+            std::min(Utf8Length(static_cast<unsigned char>(utf8[i])), utf8.size() - i);
+        const char32_t point = CodePoint(utf8.substr(i), length);
+        if (point < 0x20 || (point >= 0x7F && point < 0xA0) ||
+            (point >= 0xE000 && point < 0xF900) || point >= 0xF0000)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
 // A run of pieces and the bytes their conversion gave.
 struct Unit {
     std::size_t first;
@@ -162,7 +187,8 @@ std::string TMemoText::ConvertLine(std::string_view line, CodePageId from, CodeP
         const auto last = first + static_cast<std::ptrdiff_t>(unit.count);
         const bool allHeld =
             std::all_of(first, last, [](const Piece& piece) { return piece.bytes != 0; });
-        if (unit.length != 0 && out != "  " && allHeld && target.TryDecode(out, decoded)) {
+        if (unit.length != 0 && out != "  " && allHeld && target.TryDecode(out, decoded) &&
+            StandardCharacters(decoded)) {
             text += decoded;
             bytes += out;
             continue;

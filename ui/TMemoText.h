@@ -50,8 +50,9 @@ class TMemoText {
     // Converts `text` by its lines: each line as bytes in `from` (GBK with
     // GB18030's four-byte codes, or Big5 with CP950's and HKSCS's codes),
     // through `convert`, shown decoded from `to`. A character that `from`
-    // does not hold, or whose conversion gives two spaces or bytes `to`
-    // cannot show, stays as it is. What took the place of several characters, or gave another
+    // does not hold, or whose conversion gives two spaces, bytes `to` cannot
+    // show or no standard character (a control or private-use one), stays
+    // as it is. What took the place of several characters, or gave another
     // number of bytes, is shown as a whole. The breaks stay as they were:
     // the last line has one only when it had one before.
     Conversion Convert(const std::string& text, CodePageId from, CodePageId to,

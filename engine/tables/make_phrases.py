@@ -7,8 +7,8 @@ Usage: make_phrases.py [OUTPUT_DIR]   (default: the folder of this script)
        make_phrases.py --extract      (refreshes sources/ from the installed
                                        packages, as make_extracts.py does)
 
-Reads the extracts of OpenCC's lists and the charmaps GB2312 and BIG5 in
-sources/ (see sources/README.md) and the committed code tables of this
+Reads the extracts of OpenCC's lists and the charmaps GB2312, BIG5 and CP950
+in sources/ (see sources/README.md) and the committed code tables of this
 folder, strict and full.
 
 OpenCC cuts a line into the longest words of one list from the left (for
@@ -26,9 +26,8 @@ table holds:
   helpers    the other phrases of tw2s's lists where they change the text;
   singles    characters that convert otherwise than the code table gives them
              where no phrase decides: OpenCC's choice where the standard
-             encoding (GB2312, Big5) holds it (几 -> 幾), which takes in the
-             one-character words of TWPhrases and TWPhrasesRev (硅 -> 矽,
-             埠 -> 端口).
+             encoding (GB2312, Big5) holds it (几 -> 幾), the euro sign, and
+             the one-character words of TWPhrasesRev (埠 -> 端口).
 A phrase holds characters of the source encoding only, at most 16 of them;
 its target has at most three times its bytes. Where source and target have
 the same length, a character of the target that the target encoding lacks
@@ -50,7 +49,8 @@ Layout of a table, used in place (all numbers little-endian):
   singles    8192 bytes, bit (code & 7) of byte code >> 3 set for a
              character with a single (a single byte is its own code); then
              8 bytes each, by code: u16 code, u8 source bytes, u8 target
-             bytes, the target bytes, zeros after them
+             bytes (+ 0x80 where it applies only with the full code tables:
+             the euro sign), the target bytes, zeros after them
   slots      slot count * 16 bytes, one for each first two codes of the
              phrases (the key, first << 16 | second), open addressing: first
              slot (key * 0x9E3779B1 mod 2^32) >> (32 - log2 slots), then the
@@ -78,6 +78,10 @@ GB_BASE, GB_LAST = 0xA1A1, 0xFFFE
 BIG5_BASE, BIG5_LAST = 0xA140, 0xF9FE
 # Left empty by the code tables, so no phrase may use it either.
 BIG5_AREA = (0xC6A1, 0xC8FE)
+# CP936 writes the euro sign as the single byte 0x80, which glibc's GBK
+# charmap leaves out; CP950 has it at A3E1.
+GB_EURO = b"\x80"
+EURO = "\u20AC"
 
 # Filter entries for each two codes in a row that the phrases hold: enough
 # that few places in text look like the inside of a phrase when none is.
@@ -89,6 +93,9 @@ INSIDE, STARTS = 1, 2
 LONGEST_CHARACTERS = 16
 MOST_GROWTH = 3
 INNER = 0x80
+# In a single's target length: beyond GB2312 and Big5, it applies only with
+# the full code tables.
+FULL_TABLES_ONLY = 0x80
 TWO_IN_RECORDS = 1 << 31
 HAS_INNER = 1
 SINGLE_BITMAP = 8192
@@ -278,6 +285,7 @@ class Sources:
     def __init__(self):
         self.lists = {name: read_list(os.path.join(OPENCC, name + ".txt")) for name in LISTS}
         self.gb, self.big5 = encoders()
+        self.big5_full = {u: c for c, u in sorted(load_charmap("CP950").items(), reverse=True)}
         self.gb2big = CodeTable("GB2BIG", GB_BASE)
         self.big2gb = CodeTable("BIG2GB", BIG5_BASE)
         self.gb2big_full = CodeTable("GB2BIGFULL")
@@ -287,6 +295,11 @@ class Sources:
         ts = self.lists["TSCharacters"]
         self.lists["TSCharacters"] = {k: v for k, v in ts.items() if k in self.big5}
 
+    def euro(self, to_big5):
+        """The euro sign, beyond GB2312 and Big5."""
+        big5 = self.big5_full[EURO].to_bytes(2, "big")
+        return {GB_EURO: big5} if to_big5 else {big5: GB_EURO}
+
 
 def gb_to_big5(src, local):
     """s2tw, or s2twp with `local`: the words of STPhrases; with `local` the
@@ -295,6 +308,7 @@ def gb_to_big5(src, local):
     later = [[lists["TWPhrases"]], [lists["TWVariants"]]] if local else [[lists["TWVariants"]]]
     chain = Chain([lists["STPhrases"], lists["STCharacters"]], *later)
     singles = hanzi_singles(src.gb, src.big5, chain, Plain(src.gb2big_full, {}))
+    singles.update(src.euro(True))
     phrases = Phrases(src.gb, src.big5,
                       (Plain(src.gb2big, singles), Plain(src.gb2big_full, singles)))
     for key in lists["STPhrases"]:
@@ -334,6 +348,7 @@ def big5_to_gb(src, local):
     chain = Chain(first, [lists["TSPhrases"], lists["TSCharacters"]])
     to_taiwan = Chain([lists["TWVariants"]])
     singles = hanzi_singles(src.big5, src.gb, chain, Plain(src.big2gb_full, {}))
+    singles.update(src.euro(False))
     phrases = Phrases(src.big5, src.gb,
                       (Plain(src.big2gb, singles), Plain(src.big2gb_full, singles)))
     words = {to_taiwan(k) for k in lists["TSPhrases"]} | set(lists["TWVariantsRevPhrases"])
@@ -372,19 +387,20 @@ def filter_bytes(phrases, changing):
     return filter_bits, bytes(changes + marks)
 
 
-def singles_bytes(singles):
+def singles_bytes(singles, full_only):
     bitmap = bytearray(SINGLE_BITMAP)
     entries = bytearray()
     for source in sorted(singles, key=lambda s: int.from_bytes(s, "big")):
         target = singles[source]
         code = int.from_bytes(source, "big")
         bitmap[code >> 3] |= 1 << (code & 7)
-        entries += code.to_bytes(2, "little") + bytes([len(source), len(target)])
+        flag = FULL_TABLES_ONLY if source in full_only else 0
+        entries += code.to_bytes(2, "little") + bytes([len(source), len(target) | flag])
         entries += target + bytes(4 - len(target))
     return bytes(bitmap + entries)
 
 
-def table_bytes(phrases, changing, singles):
+def table_bytes(phrases, changing, singles, full_only):
     filter_bits, filter_data = filter_bytes(phrases, changing)
     groups = {}
     for source, (target, inner) in phrases.items():
@@ -430,7 +446,7 @@ def table_bytes(phrases, changing, singles):
     out = bytearray()
     for number in (slots, longest, len(phrases), filter_bits, len(singles), flags):
         out += number.to_bytes(4, "little")
-    out += filter_data + singles_bytes(singles)
+    out += filter_data + singles_bytes(singles, full_only)
     for entry in table:
         out += entry if entry is not None else bytes(16)
     out += records
@@ -445,13 +461,13 @@ def main():
     os.makedirs(outdir, exist_ok=True)
     src = Sources()
     directions = [
-        ("GB2BIGPHRASES", gb_to_big5(src, False)),
-        ("BIG2GBPHRASES", big5_to_gb(src, False)),
-        ("GB2BIGLOCAL", gb_to_big5(src, True)),
-        ("BIG2GBLOCAL", big5_to_gb(src, True)),
+        ("GB2BIGPHRASES", gb_to_big5(src, False), src.euro(True)),
+        ("BIG2GBPHRASES", big5_to_gb(src, False), src.euro(False)),
+        ("GB2BIGLOCAL", gb_to_big5(src, True), src.euro(True)),
+        ("BIG2GBLOCAL", big5_to_gb(src, True), src.euro(False)),
     ]
-    for name, (phrases, singles) in directions:
-        data, longest = table_bytes(phrases.kept, phrases.changing, singles)
+    for name, (phrases, singles), full_only in directions:
+        data, longest = table_bytes(phrases.kept, phrases.changing, singles, full_only)
         with open(os.path.join(outdir, name), "wb") as f:
             f.write(data)
         inner = sum(1 for _, i in phrases.kept.values() if i)

@@ -829,6 +829,11 @@ TEST_F(CommandLineTest, ConvertsByPhraseUnlessToldOtherwise) {
     const RunResult both = Run({"--gb-to-big5", "--phrases", "--no-phrases"});
     EXPECT_EQ(both.status, 2);
     EXPECT_EQ(both.err, UsageMessage("--phrases and --no-phrases cannot be combined"));
+    // The euro sign by phrase, CP936's 0x80 to CP950's A3E1; GB2312 and Big5
+    // alone have none, by phrase or not.
+    EXPECT_EQ(Run({"--gb-to-big5"}, RunStreams::Text("\x80\r\n")).out, "\xA3\xE1\r\n");
+    EXPECT_EQ(Run({"--gb-to-big5", "--strict", "--phrases"}, RunStreams::Text("\x80\r\n")).out,
+              "\x80\r\n");
 }
 
 TEST_F(CommandLineTest, LocalWordsOption) {

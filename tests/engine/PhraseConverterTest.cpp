@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -315,6 +316,38 @@ TEST(PhraseConverter, SingleCharactersTakeOpenCCsChoiceWhereNoPhraseDecides) {
     EXPECT_EQ(GbToBig5().Convert(Encoded(U"几台干", Gb2312())), Encoded(U"几台干", Big5()));
 }
 
+TEST(PhraseConverter, TheEuroSignGoesBothWaysWithTheFullTables) {
+    // CP936's single byte 0x80 and CP950's A3E1, which the code tables give
+    // a byte for a byte (0x80) and two spaces: by phrase the one gives the
+    // other, said to change the length, however the line is cut.
+    const std::string gb = "a\x80" + Encoded(U"头发", Gb2312()) + "\x80";
+    const std::string big5 = "a\xA3\xE1" + Encoded(U"頭髮", Big5()) + "\xA3\xE1";
+    const TGB2BIG fullGbToBig5;
+    const TBIG2GB fullBig5ToGb;
+    for (const Vocabulary vocabulary : {Vocabulary::Standard, Local}) {
+        const TPhraseConverter toBig5(fullBig5ToGb, fullGbToBig5, Direction::GbToBig5, vocabulary);
+        const TPhraseConverter toGb(fullBig5ToGb, fullGbToBig5, Direction::Big5ToGb, vocabulary);
+        std::size_t unmapped = 0;
+        std::vector<TextResize> resized;
+        EXPECT_EQ(toBig5.Convert(gb, unmapped, resized), big5);
+        EXPECT_EQ(resized, (std::vector<TextResize>{{1, 1, 2}, {6, 1, 2}}));
+        resized.clear();
+        EXPECT_EQ(toGb.Convert(big5, unmapped, resized), gb);
+        EXPECT_EQ(resized, (std::vector<TextResize>{{1, 2, 1}, {7, 2, 1}}));
+        EXPECT_EQ(unmapped, 0U);
+        for (std::size_t cut = 0; cut <= big5.size(); ++cut) {
+            EXPECT_EQ(ConvertInParts(toBig5, gb, {std::min(cut, gb.size())}, unmapped), big5);
+            EXPECT_EQ(ConvertInParts(toGb, big5, {cut}, unmapped), gb);
+        }
+        EXPECT_EQ(unmapped, 0U);
+        // GB2312 and Big5 alone have no euro sign: as the strict tables give it.
+        EXPECT_EQ(Phrases(Direction::GbToBig5, vocabulary).Convert(gb),
+                  "a\x80" + Encoded(U"頭髮", Big5()) + "\x80");
+        EXPECT_EQ(Phrases(Direction::Big5ToGb, vocabulary).Convert(big5),
+                  "a  " + Encoded(U"头发", Gb2312()) + "  ");
+    }
+}
+
 TEST(PhraseConverter, LongestPhraseFromTheLeftWins) {
     // 头发 takes 发 before 发现 can, as OpenCC's own conversion does.
     EXPECT_EQ(Phrases(Direction::GbToBig5).Convert(Encoded(U"头发现在", Gb2312())),
@@ -324,7 +357,7 @@ TEST(PhraseConverter, LongestPhraseFromTheLeftWins) {
 }
 
 TEST(PhraseConverter, TextWithoutPhrasesConvertsAsTheTablesDo) {
-    const std::string text = Encoded(U"Hello 机器 树 圣人\t", Gb2312()) + "\x80\xA0\xFF\xA1";
+    const std::string text = Encoded(U"Hello 机器 树 圣人\t", Gb2312()) + "\xA0\xFF\xA1";
     EXPECT_EQ(Phrases(Direction::GbToBig5).Convert(text), ByTables(Direction::GbToBig5, text));
     const std::string big5 = Encoded(U"一乙 樹 臺灣", Big5()) + "\xA4\x41\xB7\xF7\xF9";
     EXPECT_EQ(Phrases(Direction::Big5ToGb).Convert(big5), ByTables(Direction::Big5ToGb, big5));

@@ -33,8 +33,8 @@ const TPhraseConverter& Phrases(ConversionDirection direction, Vocabulary vocabu
     return toBig5 ? gbToBig5 : big5ToGb;
 }
 
-// How the window converts the memo by phrase, telling where the length
-// changed.
+// How the window converts the memo: by phrase, telling where the length
+// changed, or by the code tables alone.
 TMemoText::LineConverter ByPhrase(ConversionDirection direction,
                                   Vocabulary vocabulary = Vocabulary::Standard) {
     return [direction, vocabulary](const ByteString& line) {
@@ -42,6 +42,14 @@ TMemoText::LineConverter ByPhrase(ConversionDirection direction,
         TMemoText::ConvertedLine converted;
         converted.bytes = Phrases(direction, vocabulary).Convert(line, unmapped, converted.resized);
         return converted;
+    };
+}
+
+TMemoText::LineConverter ByTables(ConversionDirection direction) {
+    return [direction](const ByteString& line) -> TMemoText::ConvertedLine {
+        if (direction == ConversionDirection::GbToBig5)
+            return GbToBig5().Convert(line);
+        return Big5ToGb().Convert(line);
     };
 }
 
@@ -63,6 +71,34 @@ void ExpectConverts(const MemoCase& c, CodePageId from, CodePageId to,
 }
 
 } // namespace
+
+TEST(MemoTextTest, TheEuroSignConvertsByPhraseAndStaysOtherwise) {
+    // CP936's 0x80 and CP950's A3E1 by phrase; by the tables 0x80 passes, a
+    // control character in CP950, and A3E1 has no counterpart: € stays.
+    const MemoCase toBig5 = {"价格 €5", "價格 €5",
+                             "\xBB\xF9\xAE\xE6 \xA3\xE1"
+                             "5"};
+    ExpectConverts(toBig5, CodePageId::Cp936, CodePageId::Cp950,
+                   ByPhrase(ConversionDirection::GbToBig5));
+    ExpectConverts(toBig5, CodePageId::Cp936, CodePageId::Cp950,
+                   ByTables(ConversionDirection::GbToBig5));
+    const MemoCase toGb = {"價格 €5", "价格 €5",
+                           "\xBC\xDB\xB8\xF1 \x80"
+                           "5"};
+    ExpectConverts(toGb, CodePageId::Cp950, CodePageId::Cp936,
+                   ByPhrase(ConversionDirection::Big5ToGb));
+    ExpectConverts(toGb, CodePageId::Cp950, CodePageId::Cp936,
+                   ByTables(ConversionDirection::Big5ToGb));
+}
+
+TEST(MemoTextTest, ACharacterWithoutAStandardCounterpartStaysAsItWas) {
+    // ア has a code in CP950's vendor area only, which the C library reads
+    // as a private-use character: it stays, and CP950 cannot hold it.
+    ExpectConverts({"机ア", "機ア", nullptr}, CodePageId::Cp936, CodePageId::Cp950,
+                   ByTables(ConversionDirection::GbToBig5));
+    ExpectConverts({"机ア", "機ア", nullptr}, CodePageId::Cp936, CodePageId::Cp950,
+                   ByPhrase(ConversionDirection::GbToBig5));
+}
 
 TEST(MemoTextTest, LocalWordsOfAnotherLengthTakeTheirPlace) {
     ExpectConverts({"用户的字符串😀", "使用者的字串😀", nullptr}, CodePageId::Cp936,
