@@ -49,7 +49,8 @@ def corpus_file(folder, encoding, megabytes, line_end="crlf", real=False):
 def commands(program, direction, source):
     _, _, option, from_code, to_code = direction
     return {
-        "quendrel-convert": [program, option, source],
+        # The code tables alone, character by character, as iconv converts.
+        "quendrel-convert": [program, option, "--no-phrases", source],
         "iconv": ["iconv", "-c", "-f", from_code, "-t", to_code, source],
         "cat": ["cat", source],
     }

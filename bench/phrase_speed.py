@@ -5,12 +5,14 @@ Usage: bench/phrase_speed.py [--program PATH] [--corpus DIR] [--megabytes N] [--
                              [--baseline PATH]
 
 Repeats the quality corpus (bench/quality/run.sh builds it) to about N MB per
-direction and prints, for quendrel-convert with and without --phrases, the
-least processor time (user + system) of RUNS runs writing to /dev/null, its
-peak resident memory, and the time of `iconv | opencc | iconv` (s2tw / tw2s)
-on the same text, run once; the ratio compares that with --phrases. With
---baseline, another quendrel-convert (say, of an earlier commit) is timed
-with --phrases in the same run, its runs taken in turn with the program's.
+direction and prints, for quendrel-convert by the code tables alone
+(--no-phrases), by phrase (its default) and with --local-words, the least
+processor time (user + system) of RUNS runs writing to /dev/null, the peak
+resident memory by phrase, and the
+time of `iconv | opencc | iconv` (s2tw / tw2s) on the same text, run once;
+the ratio compares that with conversion by phrase. With --baseline, another
+quendrel-convert (say, of an earlier commit) is timed with --phrases in the
+same run, its runs taken in turn with the program's.
 """
 import argparse
 import glob
@@ -85,22 +87,24 @@ def main():
         for part, option, source, target, config in DIRECTIONS:
             name = build_input(args.corpus, part, args.megabytes, folder)
             megabytes = os.path.getsize(name) / 1e6
-            commands = [[args.program, option, name], [args.program, option, "--phrases", name]]
+            commands = [[args.program, option, "--no-phrases", name], [args.program, option, name],
+                        [args.program, option, "--local-words", name]]
             if args.baseline:
                 commands.append([args.baseline, option, "--phrases", name])
             times = least_cpu(commands, args.runs)
-            plain, phrases = times[:2]
-            peak = peak_megabytes([args.program, option, "--phrases", name])
+            plain, phrases, local = times[:3]
+            peak = peak_megabytes([args.program, option, name])
             opencc = pipeline_seconds(name, source, target, config)
             print(f"{part}, {megabytes:.1f} MB of real text:")
-            print(f"  quendrel-convert            {plain:7.3f} s  {megabytes / plain:7.0f} MB/s")
-            print(f"  quendrel-convert --phrases  {phrases:7.3f} s  {megabytes / phrases:7.0f} MB/s"
+            print(f"  --no-phrases                {plain:7.3f} s  {megabytes / plain:7.0f} MB/s")
+            print(f"  by phrase (the default)     {phrases:7.3f} s  {megabytes / phrases:7.0f} MB/s"
                   f"  peak RSS {peak:.1f} MB")
+            print(f"  --local-words               {local:7.3f} s  {megabytes / local:7.0f} MB/s")
             if args.baseline:
-                print(f"  baseline --phrases          {times[2]:7.3f} s"
-                      f"  {megabytes / times[2]:7.0f} MB/s  ({args.baseline})")
+                print(f"  baseline --phrases          {times[3]:7.3f} s"
+                      f"  {megabytes / times[3]:7.0f} MB/s  ({args.baseline})")
             print(f"  iconv | opencc | iconv      {opencc:7.3f} s  {megabytes / opencc:7.1f} MB/s"
-                  f"  --phrases is {opencc / phrases:.0f} times as fast")
+                  f"  by phrase is {opencc / phrases:.0f} times as fast")
 
 
 if __name__ == "__main__":

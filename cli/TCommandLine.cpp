@@ -14,6 +14,8 @@ enum class OptionId {
     Big5ToGb,
     HtmlCharset,
     Phrases,
+    NoPhrases,
+    LocalWords,
     Strict,
     CrLf,
     Force,
@@ -37,6 +39,8 @@ constexpr Option Options[] = {
     {"--big5-to-gb", OptionId::Big5ToGb, false},
     {"--html-charset", OptionId::HtmlCharset, false},
     {"--phrases", OptionId::Phrases, false},
+    {"--no-phrases", OptionId::NoPhrases, false},
+    {"--local-words", OptionId::LocalWords, false},
     {"--strict", OptionId::Strict, false},
     {"--crlf", OptionId::CrLf, false},
     {"--force", OptionId::Force, false},
@@ -82,6 +86,9 @@ TCommandLine::TCommandLine(const std::vector<ByteString>& arguments) {
         }
     }
     Check();
+    // By phrase unless told otherwise; --strict keeps the output of the
+    // strict code tables alone unless phrases are asked for.
+    FOptions.byPhrase = !FNoPhrases && (!FOptions.strict || FPhrases || FOptions.localWords);
 }
 
 void TCommandLine::ParseOption(const ByteString& argument, const std::vector<ByteString>& arguments,
@@ -120,7 +127,13 @@ void TCommandLine::ParseOption(const ByteString& argument, const std::vector<Byt
         FOptions.charset = CharsetRewrite::HtmlFiles;
         break;
     case OptionId::Phrases:
-        FOptions.byPhrase = true;
+        FPhrases = true;
+        break;
+    case OptionId::NoPhrases:
+        FNoPhrases = true;
+        break;
+    case OptionId::LocalWords:
+        FOptions.localWords = true;
         break;
     case OptionId::CrLf:
         FOptions.lineEnds = LineEndStyle::CrLf;
@@ -175,6 +188,10 @@ void TCommandLine::SetBatch(BatchKind batch) {
 void TCommandLine::Check() const {
     if (!FDirectionGiven)
         throw EUsageError("choose a direction: --gb-to-big5 or --big5-to-gb");
+    if (FPhrases && FNoPhrases)
+        throw EUsageError("--phrases and --no-phrases cannot be combined");
+    if (FOptions.localWords && FNoPhrases)
+        throw EUsageError("--local-words and --no-phrases cannot be combined");
     if (FIncludeGiven && !FOptions.recursive)
         throw EUsageError("--include needs --recursive");
     // A folder is a batch of files, however many it holds.
@@ -198,15 +215,18 @@ void TCommandLine::Check() const {
 }
 
 ByteString TCommandLine::HelpText() {
-    return R"(Usage: quendrel-convert (--gb-to-big5 | --big5-to-gb) [--html-charset] [--phrases]
-                        [--strict] [--crlf] [--force] [-o OUTPUT] [FILE]
-  or:  quendrel-convert (--gb-to-big5 | --big5-to-gb) [--html-charset] [--phrases]
-                        [--strict] [--crlf] [--force] [-r [--include PATTERNS]]
+    return R"(Usage: quendrel-convert (--gb-to-big5 | --big5-to-gb) [--html-charset]
+                        [--phrases | --no-phrases] [--local-words] [--strict]
+                        [--crlf] [--force] [-o OUTPUT] [FILE]
+  or:  quendrel-convert (--gb-to-big5 | --big5-to-gb) [--html-charset]
+                        [--phrases | --no-phrases] [--local-words] [--strict]
+                        [--crlf] [--force] [-r [--include PATTERNS]]
                         (--suffix S | --output-dir DIR) FILE...
-Convert Chinese text between GB2312 and Big5, line by line. A line ends at
-CR LF, CR or LF, and each line end is written as it was read. GBK, CP950 and
-HKSCS text is read as well, and every character that GBK or Big5 holds is
-kept.
+Convert Chinese text between GB2312 and Big5, line by line, by phrase: where
+a character has several counterparts, the word around it chooses one. A line
+ends at CR LF, CR or LF, and each line end is written as it was read. GBK,
+CP950 and HKSCS text is read as well, and every character that GBK or Big5
+holds is kept.
 
 With no FILE, or when FILE is -, read standard input.
 
@@ -214,10 +234,15 @@ With no FILE, or when FILE is -, read standard input.
   --big5-to-gb          convert Big5 text to GB2312
   --html-charset        rewrite the charset declaration in the first 21 lines
                         of .htm and .html files (always on standard input)
-  --phrases             convert by phrase: where a character has several
-                        counterparts, the word around it chooses one
+  --no-phrases          convert character by character, by the code tables
+                        alone
+  --phrases             convert by phrase (the default; with --strict too)
+  --local-words         convert by phrase to the words readers of the output
+                        use: Taiwan's for --gb-to-big5, the mainland's for
+                        --big5-to-gb (as OpenCC's s2twp and tw2sp)
   --strict              read and write GB2312 and Big5 alone: a character
-                        beyond them becomes two spaces
+                        beyond them becomes two spaces; by the code tables
+                        alone unless --phrases is given
   --crlf                write every line end as CR LF, and end the last line
                         with one
   --force               convert a FILE that looks like UTF-8 text, or like

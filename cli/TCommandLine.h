@@ -16,9 +16,10 @@ enum class BatchKind { None, SameFolder, OtherFolder };
 
 // The arguments of quendrel-convert, parsed and checked:
 //
-//   quendrel-convert (--gb-to-big5 | --big5-to-gb) [--html-charset] [--phrases] [--strict]
-//                    [--crlf] [--force] [-o OUTPUT | --suffix S | --output-dir DIR]
-//                    [-r [--include PATTERNS]] [FILE...]
+//   quendrel-convert (--gb-to-big5 | --big5-to-gb) [--html-charset]
+//                    [--phrases | --no-phrases] [--local-words] [--strict] [--crlf] [--force]
+//                    [-o OUTPUT | --suffix S | --output-dir DIR] [-r [--include PATTERNS]]
+//                    [FILE...]
 //
 // Options and file names may come in any order; "--" ends the options, and
 // a FILE "-" is standard input. An option's value follows as the next
@@ -65,4 +66,6 @@ class TCommandLine {
     ByteString FSuffix;
     ByteString FOutputFolder;
     bool FIncludeGiven = false;
+    bool FPhrases = false;
+    bool FNoPhrases = false;
 };

@@ -2,7 +2,7 @@
 
 #include "TResourceStream.h"
 
-TBIG2GB::TBIG2GB(CodeTables tables) : TPairTable(Open(tables)) {}
+TBIG2GB::TBIG2GB(CodeTables tables) : TPairTable(Open(tables)), FTables(tables) {}
 
 TPairTable TBIG2GB::Open(CodeTables tables) {
     // The first table is opened first, so that a program without tables names it.

@@ -15,6 +15,10 @@ class TBIG2GB : public TPairTable {
     // Opens the tables; raises EResNotFound when the program does not carry them.
     explicit TBIG2GB(CodeTables tables = CodeTables::Full);
 
+    CodeTables Tables() const { return FTables; }
+
   private:
     static TPairTable Open(CodeTables tables);
+
+    CodeTables FTables;
 };

@@ -2,7 +2,7 @@
 
 #include "TResourceStream.h"
 
-TGB2BIG::TGB2BIG(CodeTables tables) : TPairTable(Open(tables)) {}
+TGB2BIG::TGB2BIG(CodeTables tables) : TPairTable(Open(tables)), FTables(tables) {}
 
 TPairTable TGB2BIG::Open(CodeTables tables) {
     // The first table is opened first, so that a program without tables names it.

@@ -15,6 +15,10 @@ class TGB2BIG : public TPairTable {
     // Opens the tables; raises EResNotFound when the program does not carry them.
     explicit TGB2BIG(CodeTables tables = CodeTables::Full);
 
+    CodeTables Tables() const { return FTables; }
+
   private:
     static TPairTable Open(CodeTables tables);
+
+    CodeTables FTables;
 };

@@ -18,8 +18,12 @@ enum class CharsetRewrite {
 // line; passed whole to the batch runner and to ConvertFile.
 struct ConversionOptions {
     ConversionDirection direction = ConversionDirection::GbToBig5;
-    // Whole words first: the "Convert by phrase" box, --phrases.
+    // Whole words first: the "Convert by phrase" box; quendrel-convert's
+    // default, --no-phrases.
     bool byPhrase = false;
+    // By phrase, the words readers of the output use (软件 -> 軟體): the
+    // "Local words" box, --local-words. Only with byPhrase.
+    bool localWords = false;
     // GB2312 and Big5 alone, through the strict code tables: --strict. The
     // caller makes its converters by it.
     bool strict = false;

@@ -159,17 +159,18 @@ bool ConvertBuffered(TTextReader& source, TTextWriter& dest, const TPhraseConver
     if (line.open)
         return false;
     const std::span<char> space = dest.Space();
-    if (space.size() <= TPairTable::ExtraRoom)
+    const std::size_t fitting = TPhraseConverter::LinesFitting(space.size());
+    if (fitting == 0)
         return false;
-    const std::string_view lines = source.PeekLines(space.size() - TPairTable::ExtraRoom);
+    const std::string_view lines = source.PeekLines(fitting);
     if (lines.empty())
         return false;
-    const std::size_t converted =
-        converter.ConvertLines(PaddedPart{lines}, space.data(), style, unmapped);
-    if (converted == 0)
+    const PhraseLinesStep step =
+        converter.ConvertLines(PaddedPart{lines}, space.data(), space.size(), style, unmapped);
+    if (step.taken == 0)
         return false;
-    dest.Commit(converted);
-    source.Skip(converted);
+    dest.Commit(step.written);
+    source.Skip(step.taken);
     return true;
 }
 
@@ -240,7 +241,9 @@ void ConvertAll(TTextReader& source, TTextWriter& dest, TCharsetRewriter& rewrit
                 const ConversionOptions& options, const Converters& converters,
                 std::size_t& unmapped) {
     if (options.byPhrase) {
-        const TPhraseConverter phrases(converters.Big5ToGb, converters.GbToBig5, options.direction);
+        const TPhraseConverter phrases(converters.Big5ToGb, converters.GbToBig5, options.direction,
+                                       options.localWords ? Vocabulary::Local
+                                                          : Vocabulary::Standard);
         ConvertLines(source, dest, rewriter, phrases, options.lineEnds, unmapped);
     } else if (options.direction == ConversionDirection::Big5ToGb)
         ConvertLines(source, dest, rewriter, converters.Big5ToGb, options.lineEnds, unmapped);

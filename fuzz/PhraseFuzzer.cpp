@@ -1,6 +1,7 @@
-// Conversion by phrase on any bytes, both directions: phrases change only
-// pairs and never the length; a line in parts of random sizes, a run of CR LF
-// lines and a file give what the whole line gives, with the same count of
+// Conversion by phrase on any bytes, both directions, both vocabularies:
+// phrases change only pairs and the euro sign, and the length only where
+// the converter says; a line in parts of random sizes, a run of CR LF lines
+// and a file give what the whole line gives, with the same count of
 // characters that became two spaces.
 
 #include "BIG2GB.h"
@@ -10,6 +11,8 @@
 #include "GB2BIG.h"
 #include "PairRule.h"
 #include "TPhraseConverter.h"
+#include "TextResize.h"
+#include "Vocabulary.h"
 #include "WholeLines.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -46,12 +49,26 @@ bool StartsFourBytes(std::string_view source, std::size_t in) {
 }
 
 void CheckOnlyPairsChange(std::string_view source, const ByteString& byTable,
-                          const ByteString& byPhrase, bool fourBytes) {
-    if (byTable.size() != byPhrase.size())
-        Fail("a phrase changed the length of the line");
+                          const ByteString& byPhrase, const std::vector<TextResize>& resized,
+                          bool fourBytes) {
     std::size_t in = 0;
     std::size_t out = 0;
+    std::size_t put = 0;
+    auto resize = resized.begin();
     while (in < source.size()) {
+        if (resize != resized.end() && resize->at == in) {
+            // Something of another length in the place of a pair or more, or
+            // of CP936's single-byte euro sign.
+            const auto lead = static_cast<unsigned char>(source[in]);
+            if (resize->at + resize->taken > source.size() ||
+                (lead < PairRule::FirstCharacterByte && !(lead == 0x80 && resize->taken == 1)))
+                Fail("the length changed where no phrase or single can be");
+            in += resize->taken;
+            out += resize->taken;
+            put += resize->given;
+            ++resize;
+            continue;
+        }
         const auto lead = static_cast<unsigned char>(source[in]);
         const bool leads = in + 1 < source.size() &&
                            PairRule::LeadsPair(lead, static_cast<unsigned char>(source[in + 1]));
@@ -60,11 +77,14 @@ void CheckOnlyPairsChange(std::string_view source, const ByteString& byTable,
         const bool four = !leads && fourBytes && StartsFourBytes(source, in);
         const std::size_t taken = leads ? 2 : four ? 4 : 1;
         const std::size_t given = leads || four || PairRule::LoneGivesSpaces(lead) ? 2 : 1;
-        if (!pair && byTable.compare(out, given, byPhrase, out, given) != 0)
+        if (!pair && byTable.compare(out, given, byPhrase, put, given) != 0)
             Fail("a phrase changed what is not a pair");
         in += taken;
         out += given;
+        put += given;
     }
+    if (resize != resized.end() || out != byTable.size() || put != byPhrase.size())
+        Fail("the length changed otherwise than the converter says");
 }
 
 ByteString InParts(const TPhraseConverter& converter, std::string_view line,
@@ -117,37 +137,44 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const TPairTable& table = direction == ConversionDirection::Big5ToGb
                                   ? static_cast<const TPairTable&>(big5ToGb)
                                   : static_cast<const TPairTable&>(gbToBig5);
-    const TPhraseConverter converter(big5ToGb, gbToBig5, direction);
+    const Vocabulary vocabulary = input.ConsumeBool() ? Vocabulary::Local : Vocabulary::Standard;
+    const TPhraseConverter converter(big5ToGb, gbToBig5, direction, vocabulary);
     const std::size_t lineSize = input.ConsumeIntegralInRange<std::size_t>(0, 400);
     const ByteString line = input.ConsumeBytesAsString(lineSize);
 
     std::size_t unmappedByTable = 0;
     const ByteString byTable = table.Convert(line, unmappedByTable);
     std::size_t unmapped = 0;
-    const ByteString whole = converter.Convert(line, unmapped);
+    std::vector<TextResize> resized;
+    const ByteString whole = converter.Convert(line, unmapped, resized);
     if (unmapped > unmappedByTable)
         Fail("phrases added characters without counterpart");
-    CheckOnlyPairsChange(line, byTable, whole, direction == ConversionDirection::GbToBig5);
+    CheckOnlyPairsChange(line, byTable, whole, resized, direction == ConversionDirection::GbToBig5);
 
     std::size_t inParts = 0;
     if (InParts(converter, line, input, inParts) != whole || inParts != unmapped)
         Fail("a line in parts differs from the whole line");
 
-    // Two CR LF lines at once, with the room the table asks for.
+    // Two CR LF lines at once, with the least room the converter takes, and
+    // with room for any growth.
     if (line.find_first_of("\r\n") == ByteString::npos) {
         const ByteString lines = line + "\r\n" + line + "\r\n";
         ByteString padded = lines + ByteString(TPairTable::Overread, '\0');
-        ByteString room(lines.size() + TPairTable::ExtraRoom, '\0');
-        std::size_t inLines = 0;
-        const std::size_t converted =
-            converter.ConvertLines(PaddedPart{std::string_view(padded).substr(0, lines.size())},
-                                   room.data(), LineEndStyle::AsRead, inLines);
-        const ByteString expected = whole + "\r\n" + whole + "\r\n";
-        const std::size_t linesTaken = converted == 0 ? 0 : converted == lines.size() ? 2 : 1;
-        if (converted != linesTaken * (line.size() + 2) ||
-            room.compare(0, converted, expected, 0, converted) != 0 ||
-            inLines != linesTaken * unmapped)
-            Fail("a run of lines differs from its lines one by one");
+        for (const std::size_t roomSize :
+             {lines.size() + TPairTable::ExtraRoom, 3 * lines.size() + TPairTable::ExtraRoom}) {
+            ByteString room(roomSize, '\0');
+            std::size_t inLines = 0;
+            const PhraseLinesStep step =
+                converter.ConvertLines(PaddedPart{std::string_view(padded).substr(0, lines.size())},
+                                       room.data(), room.size(), LineEndStyle::AsRead, inLines);
+            const std::size_t linesTaken = step.taken == 0 ? 0 : step.taken == lines.size() ? 2 : 1;
+            const ByteString expected = linesTaken == 0   ? ""
+                                        : linesTaken == 1 ? whole + "\r\n"
+                                                          : whole + "\r\n" + whole + "\r\n";
+            if (step.taken != linesTaken * (line.size() + 2) ||
+                room.compare(0, step.written, expected) != 0 || inLines != linesTaken * unmapped)
+                Fail("a run of lines differs from its lines one by one");
+        }
     }
 
     // A file by phrase: each line as the whole-line conversion gives it.
@@ -161,6 +188,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ConversionOptions options;
     options.direction = direction;
     options.byPhrase = true;
+    options.localWords = vocabulary == Vocabulary::Local;
     // What any text gives; the check for text of the wrong kind has tests of its own.
     options.force = true;
     ConvertFile(

@@ -180,7 +180,7 @@ QSettings TForm1::Settings() {
 void TForm1::LoadSettings() {
     const QSettings settings = Settings();
     ui->CharsetCheckbox->setChecked(settings.value("charset", false).toBool());
-    ui->PhraseCheckbox->setChecked(settings.value("phrases", false).toBool());
+    ui->PhraseCheckbox->setChecked(settings.value("phrases", true).toBool());
     ui->CrLfCheckbox->setChecked(settings.value("crlf", false).toBool());
     ui->SuffixEdit->setText(settings.value("suffix").toString());
     ui->DirectoryEdit1->setText(settings.value("destinationFolder").toString());

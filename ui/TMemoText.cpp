@@ -1,8 +1,11 @@
 #include "TMemoText.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -41,6 +44,78 @@ struct Piece {
     std::size_t bytes;
 };
 
+// The code point of the UTF-8 sequence at `at`, `length` bytes.
+char32_t CodePoint(std::string_view at, std::size_t length) {
+    constexpr unsigned char LeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    char32_t point = static_cast<unsigned char>(at[0]) & LeadBits[length];
+    for (std::size_t i = 1; i < length; ++i)
+        point = point << 6 | (static_cast<unsigned char>(at[i]) & 0x3F);
+    return point;
+}
+
+// No control character and no private-use one: what a code page gives for
+// a byte or code that stands for no standard character (CP950's 0x80, its
+// vendor area).
+bool StandardCharacters(std::string_view utf8) {
+    for (std::size_t i = 0; i < utf8.size();) {
+        const std::size_t length =
+            std::min(Utf8Length(static_cast<unsigned char>(utf8[i])), utf8.size() - i);
+        const char32_t point = CodePoint(utf8.substr(i), length);
+        if (point < 0x20 || (point >= 0x7F && point < 0xA0) ||
+            (point >= 0xE000 && point < 0xF900) || point >= 0xF0000)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+// A run of pieces and the bytes their conversion gave.
+struct Unit {
+    std::size_t first;
+    std::size_t count;
+    std::size_t at;
+    std::size_t length;
+};
+
+// Lays the converted bytes along the pieces: a piece gives two bytes for a
+// pair or four-byte code, one for a single byte, none for nothing, and the
+// pieces of a resize together what it says. None when the bytes do not
+// follow the pieces.
+std::optional<std::vector<Unit>> Units(const std::vector<Piece>& pieces,
+                                       const TMemoText::ConvertedLine& converted) {
+    std::vector<Unit> units;
+    std::size_t in = 0;
+    std::size_t at = 0;
+    auto resize = converted.resized.begin();
+    const auto resizes = converted.resized.end();
+    for (std::size_t i = 0; i < pieces.size();) {
+        if (resize != resizes && resize->at == in && pieces[i].bytes != 0) {
+            std::size_t next = i;
+            std::size_t taken = 0;
+            while (next < pieces.size() && taken < resize->taken)
+                taken += pieces[next++].bytes;
+            if (taken != resize->taken)
+                return std::nullopt;
+            units.push_back({i, next - i, at, resize->given});
+            in += taken;
+            at += resize->given;
+            i = next;
+            ++resize;
+            continue;
+        }
+        if (resize != resizes && resize->at < in + pieces[i].bytes)
+            return std::nullopt;
+        const std::size_t length = std::min<std::size_t>(pieces[i].bytes, 2);
+        units.push_back({i, 1, at, length});
+        in += pieces[i].bytes;
+        at += length;
+        ++i;
+    }
+    if (resize != resizes || at != converted.bytes.size())
+        return std::nullopt;
+    return units;
+}
+
 } // namespace
 
 const char* EncodingName(CodePageId page) {
@@ -78,9 +153,9 @@ TMemoText::Conversion TMemoText::Convert(const std::string& text, CodePageId fro
 }
 
 // Converts one line character by character as the converter reads it,
-// whole: a pair or four-byte code gives two bytes, a single byte one.
-// Appends the converted bytes to `bytes`; clears `whole` when a character
-// stayed that `to` cannot hold.
+// whole: a pair or four-byte code gives two bytes, a single byte one, unless
+// the converter says otherwise. Appends the converted bytes to `bytes`;
+// clears `whole` when a character stayed that `to` cannot hold.
 std::string TMemoText::ConvertLine(std::string_view line, CodePageId from, CodePageId to,
                                    const LineConverter& convert, ByteString& bytes, bool& whole) {
     std::vector<Piece> pieces;
@@ -96,26 +171,36 @@ std::string TMemoText::ConvertLine(std::string_view line, CodePageId from, CodeP
         source += encoded;
         i += length;
     }
-    const ByteString converted = convert(source);
+    const ConvertedLine converted = convert(source);
     TCodePage& target = CodePage(to);
+    const std::optional<std::vector<Unit>> units = Units(pieces, converted);
+    if (!units) {
+        // A converter that changed the length without saying where.
+        bytes += converted.bytes;
+        return target.Decode(converted.bytes);
+    }
     std::string text;
     std::string decoded;
-    std::size_t at = 0;
-    for (const Piece& piece : pieces) {
-        const std::size_t length = std::min<std::size_t>(piece.bytes, 2);
-        const std::string_view out = std::string_view(converted).substr(at, length);
-        at += length;
-        if (length == 0 || (length == 2 && out == "  ") || !target.TryDecode(out, decoded)) {
-            // Kept as it is, in the target's bytes when it has them.
-            text += piece.character;
-            if (target.TryEncode(piece.character, encoded))
+    for (const Unit& unit : *units) {
+        const std::string_view out = std::string_view(converted.bytes).substr(unit.at, unit.length);
+        const auto first = pieces.begin() + static_cast<std::ptrdiff_t>(unit.first);
+        const auto last = first + static_cast<std::ptrdiff_t>(unit.count);
+        const bool allHeld =
+            std::all_of(first, last, [](const Piece& piece) { return piece.bytes != 0; });
+        if (unit.length != 0 && out != "  " && allHeld && target.TryDecode(out, decoded) &&
+            StandardCharacters(decoded)) {
+            text += decoded;
+            bytes += out;
+            continue;
+        }
+        // Kept as it is, in the target's bytes when it has them.
+        for (auto piece = first; piece != last; ++piece) {
+            text += piece->character;
+            if (target.TryEncode(piece->character, encoded))
                 bytes += encoded;
             else
                 whole = false;
-            continue;
         }
-        text += decoded;
-        bytes += out;
     }
     return text;
 }

@@ -2,12 +2,14 @@
 
 #include "ByteString.h"
 #include "TCodePage.h"
+#include "TextResize.h"
 
 #include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // The code pages the memo can hold: the desktop's own until a conversion,
@@ -25,7 +27,16 @@ const char* EncodingName(CodePageId page);
 // lost on its way to Save or to the next conversion.
 class TMemoText {
   public:
-    using LineConverter = std::function<ByteString(const ByteString&)>;
+    // A line converted, and where the conversion gave another number of
+    // bytes than it took (TPhraseConverter::Convert tells).
+    struct ConvertedLine {
+        ConvertedLine(ByteString text = {}, std::vector<TextResize> resizes = {})
+            : bytes(std::move(text)), resized(std::move(resizes)) {}
+
+        ByteString bytes;
+        std::vector<TextResize> resized;
+    };
+    using LineConverter = std::function<ConvertedLine(const ByteString&)>;
 
     struct Conversion {
         std::string text; // what the memo shows afterwards
@@ -39,9 +50,11 @@ class TMemoText {
     // Converts `text` by its lines: each line as bytes in `from` (GBK with
     // GB18030's four-byte codes, or Big5 with CP950's and HKSCS's codes),
     // through `convert`, shown decoded from `to`. A character that `from`
-    // does not hold, or whose conversion gives two spaces or bytes `to`
-    // cannot show, stays as it is. The breaks stay as they were: the last
-    // line has one only when it had one before.
+    // does not hold, or whose conversion gives two spaces, bytes `to` cannot
+    // show or no standard character (a control or private-use one), stays
+    // as it is. What took the place of several characters, or gave another
+    // number of bytes, is shown as a whole. The breaks stay as they were:
+    // the last line has one only when it had one before.
     Conversion Convert(const std::string& text, CodePageId from, CodePageId to,
                        const LineConverter& convert);
 

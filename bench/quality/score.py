@@ -4,12 +4,17 @@
 Our output is compared, character by character and line by line, with
 OpenCC's Taiwan-standard conversion of the same text at two levels: single
 characters only (the first candidate of its character lists) and its own
-s2tw / tw2s conversion, which also reads phrases. Only places where the
-reference holds a hanzi count. A reference character that the output
-encoding cannot hold is counted apart and not as our error.
+s2tw / tw2s conversion, which also reads phrases (or, with --opencc, another
+pair of its configurations, such as s2twp / tw2sp, which also change the
+words). Only places where the reference holds a hanzi count. A reference
+character that the output encoding cannot hold is counted apart and not as
+our error. Where the two lines differ in length, they are aligned (Python's
+difflib), and every hanzi of the reference in a stretch that differs in
+length counts as wrong.
 """
 import argparse
 import collections
+import difflib
 import os
 import shlex
 import subprocess
@@ -25,8 +30,8 @@ CONVERSIONS = {
 }
 TITLES = {"gb-to-big5": "GB2312 to Big5", "big5-to-gb": "Big5 to GB2312"}
 OPENCC_DATA = "/usr/share/opencc"
-UNMAPPED = "␣"  # what stands for the two spaces of a character we could not map
 UNREADABLE = "�"
+GB_EURO, EURO = b"\x80", "\u20ac"
 
 
 def opencc_list(folder, name):
@@ -62,7 +67,7 @@ def by_characters(lines, lists, held=None):
 
 def by_phrases(part_path, configuration, count):
     """OpenCC's own conversion of a part's lines, kept beside them."""
-    path = part_path[:-len(".txt")] + ".opencc"
+    path = part_path[:-len(".txt")] + "." + configuration[:-len(".json")]
     if not os.path.exists(path) or os.path.getmtime(path) < os.path.getmtime(part_path):
         subprocess.run(["opencc", "-c", configuration, "-i", part_path, "-o", path], check=True)
     with open(path, encoding="utf-8") as f:
@@ -72,13 +77,10 @@ def by_phrases(part_path, configuration, count):
     return lines
 
 
-def our_lines(program, option, extra, input_path, input_lines, input_table, output_table):
-    """Our output, decoded character by character along the input.
-
-    The converter keeps each character's length in bytes, so the input tells
-    where each output character starts; None stands for a line whose length
-    in bytes changed.
-    """
+def our_lines(program, option, extra, input_path, input_lines, output_table):
+    """Our output, each line read from its start: a byte up to 0x80 (CP936's
+    euro sign) is a character, any other leads a pair; a character we could
+    not map is two spaces."""
     result = subprocess.run([program, option] + extra + [input_path], capture_output=True)
     if result.returncode != 0:
         sys.exit(f"{program} {option} failed with status {result.returncode}:"
@@ -89,19 +91,20 @@ def our_lines(program, option, extra, input_path, input_lines, input_table, outp
     if len(output) != len(input_lines):
         sys.exit(f"{program} wrote {len(output)} lines for the {len(input_lines)} of {input_path}")
     decode = {code: char for char, code in output_table.items()}
-    lines = []
-    for text, out in zip(input_lines, output):
-        sizes = [len(input_table[c]) for c in text]
-        if sum(sizes) != len(out):
-            lines.append(None)
-            continue
-        chars, at = [], 0
-        for size in sizes:
-            code = out[at:at + size]
-            at += size
-            chars.append(UNMAPPED if code == b"  " else decode.get(code, UNREADABLE))
-        lines.append("".join(chars))
-    return lines
+    return [read_from_start(out, decode) for out in output]
+
+
+def read_from_start(out, decode):
+    chars, at = [], 0
+    while at < len(out):
+        size = 1 if out[at] <= 0x80 else 2
+        code = out[at:at + size]
+        if size == 2:
+            chars.append(decode.get(code, UNREADABLE))
+        else:
+            chars.append(EURO if code == GB_EURO else chr(out[at]))
+        at += size
+    return "".join(chars)
 
 
 class Score:
@@ -122,36 +125,48 @@ class Score:
     def per_mille(self, count):
         return 1000 * count / self.hanzi if self.hanzi else 0.0
 
+    def add_stretch(self, our, ref, output_table):
+        """Hanzi of `ref` against `our`: one by one where both are as long,
+        else all wrong that differ."""
+        if len(our) == len(ref):
+            pairs = [(o, r, o + "→" + r) for o, r in zip(our, ref)]
+        else:
+            pairs = [(None, r, our + "→" + ref) for r in ref]
+        for o, r, difference in pairs:
+            if not HANZI.fullmatch(r):
+                continue
+            self.hanzi += 1
+            if o == r:
+                continue
+            if r not in output_table:
+                self.not_encodable += 1
+            else:
+                self.wrong += 1
+                self.differences[difference] += 1
+
 
 def score(ours, reference, output_table):
     result = Score()
     for our, ref in zip(ours, reference):
-        if our is None or len(our) != len(ref):
+        if our is None:
             result.skipped += 1
-            continue
-        for o, r in zip(our, ref):
-            if not HANZI.fullmatch(r):
-                continue
-            result.hanzi += 1
-            if o == r:
-                continue
-            if r not in output_table:
-                result.not_encodable += 1
-            else:
-                result.wrong += 1
-                result.differences[o + "→" + r] += 1
+        elif len(our) == len(ref):
+            result.add_stretch(our, ref, output_table)
+        else:
+            matcher = difflib.SequenceMatcher(None, our, ref, autojunk=False)
+            for _, i1, i2, j1, j2 in matcher.get_opcodes():
+                result.add_stretch(our[i1:i2], ref[j1:j2], output_table)
     return result
 
 
-def report_direction(corpus, name, program, extra, lists_folder, out):
+def report_direction(corpus, name, program, extra, lists_folder, out, reference=None):
     option, output_encoding, configuration, list_names, target = CONVERSIONS[name]
-    input_encoding = next(d[1] for d in DIRECTIONS if d[0] == name)
-    input_table = encoding_table(input_encoding)
+    configuration = reference or configuration
     output_table = encoding_table(output_encoding)
     lists = [opencc_list(lists_folder, n) for n in list_names]
     totals = collections.defaultdict(Score)
     out(f"\n{TITLES[name]}: {' '.join([os.path.basename(program), option] + extra)}"
-        f" (target: at most {target} wrong per 1000 hanzi, phrases)")
+        f" against {configuration} (target: at most {target} wrong per 1000 hanzi, phrases)")
     out(f"{'':15}{'':>9} {'wrong per 1000 hanzi':>27} {'reference not encodable':>25}"
         f" {'lines skipped':>15}")
     out(f"{'part':15}{'hanzi':>9} {'characters':>13} {'phrases':>13}"
@@ -166,7 +181,7 @@ def report_direction(corpus, name, program, extra, lists_folder, out):
             with open(part_path, encoding="utf-8") as f:
                 lines = f.read().split("\n")[:-1]
             ours = our_lines(program, option, extra, part_path[:-len(".txt")] + ".in",
-                             lines, input_table, output_table)
+                             lines, output_table)
             phrases = by_phrases(part_path, configuration, len(lines))
             scores = {
                 "characters": score(ours, by_characters(lines, lists), output_table),
@@ -203,7 +218,13 @@ def main():
     parser.add_argument("--extra", default="",
                         help="more options for quendrel-convert, e.g. --phrases")
     parser.add_argument("--report", help="also write the report to this file")
+    parser.add_argument("--opencc", default="s2tw,tw2s",
+                        help="OpenCC's configurations to compare with, GB to Big5 and Big5 to"
+                        " GB, e.g. s2twp,tw2sp")
     args = parser.parse_args()
+    references = [c + ".json" for c in args.opencc.split(",")]
+    if len(references) != len(DIRECTIONS):
+        parser.error("--opencc names two configurations, GB to Big5 and Big5 to GB")
     extra = shlex.split(args.extra)
     lines = []
 
@@ -212,17 +233,18 @@ def main():
         lines.append(text)
 
     out("Quality: wrong characters per 1000 hanzi against OpenCC's Taiwan-standard conversion,")
-    out("its character lists alone (characters) and its s2tw / tw2s (phrases). Only places")
+    out(f"its character lists alone (characters) and its {' / '.join(args.opencc.split(','))}"
+        " (phrases). Only places")
     out("where the reference holds a hanzi count. A reference character that the output")
     out("encoding cannot hold is counted apart (reference not encodable), not as our error.")
-    out(f"{UNMAPPED} stands for the two spaces we write for a character we cannot map. Lines")
-    out("skipped: our output (ours) or the phrase-level reference (ref) changed the length.")
+    out("Our lines are read from their start, a character we cannot map as two spaces. Lines")
+    out("of another length are aligned; a stretch of another length is wrong throughout.")
     out(f"Program: {args.program}" + (f", extra options: {' '.join(extra)}" if extra else ""))
     out(f"Corpus: {args.corpus}; composition.txt there lists its sources.")
     lists_folder = os.path.join(args.corpus, "opencc")
     os.makedirs(lists_folder, exist_ok=True)
-    for name, _, _ in DIRECTIONS:
-        report_direction(args.corpus, name, args.program, extra, lists_folder, out)
+    for (name, _, _), reference in zip(DIRECTIONS, references):
+        report_direction(args.corpus, name, args.program, extra, lists_folder, out, reference)
     if args.report:
         with open(args.report, "w", encoding="utf-8") as f:
             f.write("\n".join(lines) + "\n")

@@ -14,6 +14,8 @@ extern const unsigned char quendrel_BIG2GBFULL_begin[], quendrel_BIG2GBFULL_end[
 extern const unsigned char quendrel_GB2BIGFOUR_begin[], quendrel_GB2BIGFOUR_end[];
 extern const unsigned char quendrel_GB2BIGPHRASES_begin[], quendrel_GB2BIGPHRASES_end[];
 extern const unsigned char quendrel_BIG2GBPHRASES_begin[], quendrel_BIG2GBPHRASES_end[];
+extern const unsigned char quendrel_GB2BIGLOCAL_begin[], quendrel_GB2BIGLOCAL_end[];
+extern const unsigned char quendrel_BIG2GBLOCAL_begin[], quendrel_BIG2GBLOCAL_end[];
 }
 
 namespace {
@@ -37,6 +39,8 @@ std::span<const ResourceEntry> ProgramResources() {
         RawData("GB2BIGFOUR", quendrel_GB2BIGFOUR_begin, quendrel_GB2BIGFOUR_end),
         RawData("GB2BIGPHRASES", quendrel_GB2BIGPHRASES_begin, quendrel_GB2BIGPHRASES_end),
         RawData("BIG2GBPHRASES", quendrel_BIG2GBPHRASES_begin, quendrel_BIG2GBPHRASES_end),
+        RawData("GB2BIGLOCAL", quendrel_GB2BIGLOCAL_begin, quendrel_GB2BIGLOCAL_end),
+        RawData("BIG2GBLOCAL", quendrel_BIG2GBLOCAL_begin, quendrel_BIG2GBLOCAL_end),
     };
     return entries;
 }

@@ -37,8 +37,10 @@ PACKAGES = ["locales", "unicode-data", "libopencc-data", "libpython3.11-minimal"
 TWO_BYTE_CHARMAPS = ["GB2312", "BIG5", "GBK", "BIG5-HKSCS"]
 # Character lists, cut to keys the charmaps hold.
 OPENCC_CHARACTERS = ["STCharacters", "TSCharacters", "TWVariants", "TWVariantsRev"]
-# Phrase lists: the simplified phrases that GB2312 text can hold, the others whole.
-OPENCC_PHRASES = ["STPhrases", "TSPhrases", "TWVariantsRevPhrases"]
+# Phrase lists: the simplified phrases that GB2312 text can hold, the others
+# whole. TWPhrases and TWPhrasesRev are the words of Taiwan and of the
+# mainland (软件 and 軟體).
+OPENCC_PHRASES = ["STPhrases", "TSPhrases", "TWVariantsRevPhrases", "TWPhrases", "TWPhrasesRev"]
 FOLD_TAGS = ("<wide>", "<narrow>", "<vertical>", "<small>")
 TWO_BYTES = re.compile(r"^<U([0-9A-F]{4,6})>\s+/x[0-9a-f]{2}/x[0-9a-f]{2}\s")
 FOUR_BYTES = re.compile(r"^<U([0-9A-F]{4,8})>(?:\.\.<U([0-9A-F]{4,8})>)?\s+"

@@ -81,6 +81,18 @@ SHARED = [
     (("\u02C9", "\uFFE3"), "\u00AF"),  # ˉ ￣ -> ‾ 0xA1C2
 ]
 
+# Big5's name dot ‧ (HYPHENATION POINT, A145), as in 比爾‧蓋茲, is written in
+# GB text as the middle dot ·, which GBK has and ‧ it has not: the full
+# tables convert the one to the other.
+NAME_DOT = {0x2027: 0x00B7}
+
+
+def is_hanzi(cp):
+    """A CJK ideograph; every other character of the encodings is a symbol."""
+    return (0x3400 <= cp <= 0x4DBF or 0x4E00 <= cp <= 0x9FFF or 0xF900 <= cp <= 0xFAFF
+            or cp >= 0x20000)
+
+
 # Counts the tables aim at, printed beside the counts reached.
 STATED = {
     "GB2BIG entries carrying a Big5 code": 6735,
@@ -362,11 +374,16 @@ def big5_reading():
 
 
 def build_full_gb2big(full, strict_gb2big):
-    """GBK code -> Big5 code: today's counterpart where there is one, else
-    the traditional form Big5 holds, else the character itself, else the
-    symbol's form (missing: two spaces)."""
+    """GBK code -> Big5 code: a symbol that CP950 holds as itself, so that
+    it comes back as itself (GB's dash A1AA is Big5's A158, not the box line
+    A277 the strict table gives); else today's counterpart where there is
+    one, else the traditional form Big5 holds, else the character itself,
+    else the symbol's form (missing: two spaces)."""
     table = {}
     for g, u in full.gb.items():
+        if not is_hanzi(u) and u in full.big5_of:
+            table[g] = full.big5_of[u]
+            continue
         if g in strict_gb2big:
             table[g] = strict_gb2big[g]
             continue
@@ -388,11 +405,16 @@ def build_four_byte(full):
 
 
 def build_full_big2gb(full, strict_big2gb):
-    """Big5, CP950 or HKSCS code -> GBK code: today's counterpart where
+    """Big5, CP950 or HKSCS code -> GBK code: a symbol that GBK holds as
+    itself, and the name dot as GB writes it; else today's counterpart where
     there is one, else the simplified form GBK holds, else the character
     itself, else the symbol's form."""
     table = {}
     for c, v in big5_reading().items():
+        symbol = NAME_DOT.get(v, v)
+        if not is_hanzi(v) and symbol in full.gb_of:
+            table[c] = full.gb_of[symbol]
+            continue
         if c in strict_big2gb:
             table[c] = strict_big2gb[c]
             continue

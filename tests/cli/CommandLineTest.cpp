@@ -353,7 +353,8 @@ TEST_F(CommandLineTest, StandardInputToStandardOutput) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (const bool dash : {false, true}) {
-            std::vector<ByteString> arguments{DirectionOption(c.direction)};
+            // The code tables' output, which the reference gives.
+            std::vector<ByteString> arguments{DirectionOption(c.direction), "--no-phrases"};
             if (c.htmlCharset)
                 arguments.push_back("--html-charset");
             if (dash)
@@ -729,8 +730,9 @@ const OutputName OutputNames[] = {
     {{"-o", "/proc/self/fd/1"}, "/proc/self/fd/1"},
 };
 
+// By the code tables alone, which the reference gives.
 std::vector<ByteString> GbToBig5Into(const OutputName& output) {
-    std::vector<ByteString> arguments{"--gb-to-big5"};
+    std::vector<ByteString> arguments{"--gb-to-big5", "--no-phrases"};
     arguments.insert(arguments.end(), output.arguments.begin(), output.arguments.end());
     return arguments;
 }
@@ -889,27 +891,74 @@ TEST_F(CommandLineTest, EndOfFileMarkOnAPipeIsToldWhateverFollowsLater) {
 
 } // namespace
 
-TEST_F(CommandLineTest, PhrasesOption) {
-    // 头发 以后 (GB2312) and 頭髮 以後 (Big5): by phrase both ways; 头发
-    // character by character gives 頭發.
+TEST_F(CommandLineTest, ConvertsByPhraseUnlessToldOtherwise) {
+    // 头发 以后 (GB2312) and 頭髮 以後 (Big5): by phrase both ways, by default
+    // and with --phrases; 头发 character by character gives 頭發.
     const ByteString gb = "\xCD\xB7\xB7\xA2 \xD2\xD4\xBA\xF3\r\n";
     const ByteString big5 = "\xC0\x59\xBE\x76 \xA5\x48\xAB\xE1\r\n";
-    const RunResult toBig5 = Run({"--gb-to-big5", "--phrases"}, RunStreams::Text(gb));
-    EXPECT_EQ(toBig5.status, 0);
-    EXPECT_EQ(toBig5.out, big5);
-    EXPECT_EQ(toBig5.err, "");
-    const RunResult toGb = Run({"--phrases", "--big5-to-gb"}, RunStreams::Text(big5));
-    EXPECT_EQ(toGb.status, 0);
-    EXPECT_EQ(toGb.out, gb);
-    // Without the option, the window's conversion, character by character:
-    // 頭發 以後.
-    const RunResult plain = Run({"--gb-to-big5"}, RunStreams::Text(gb));
-    EXPECT_EQ(plain.out, "\xC0\x59\xB5\x6F \xA5\x48\xAB\xE1\r\n");
+    const ByteString big5ByTables = "\xC0\x59\xB5\x6F \xA5\x48\xAB\xE1\r\n";
+    for (const std::vector<ByteString>& options :
+         {std::vector<ByteString>{}, {"--phrases"}, {"--strict", "--phrases"}}) {
+        std::vector<ByteString> toBig5 = options;
+        toBig5.push_back("--gb-to-big5");
+        const RunResult byPhrase = Run(toBig5, RunStreams::Text(gb));
+        EXPECT_EQ(byPhrase.status, 0);
+        EXPECT_EQ(byPhrase.out, big5);
+        EXPECT_EQ(byPhrase.err, "");
+        std::vector<ByteString> toGb = options;
+        toGb.insert(toGb.begin(), "--big5-to-gb");
+        EXPECT_EQ(Run(toGb, RunStreams::Text(big5)).out, gb);
+    }
+    // The code tables alone: --no-phrases, and --strict without --phrases.
+    EXPECT_EQ(Run({"--gb-to-big5", "--no-phrases"}, RunStreams::Text(gb)).out, big5ByTables);
+    EXPECT_EQ(Run({"--strict", "--gb-to-big5"}, RunStreams::Text(gb)).out, big5ByTables);
+    EXPECT_EQ(Run({"--strict", "--no-phrases", "--gb-to-big5"}, RunStreams::Text(gb)).out,
+              big5ByTables);
     // Batches take it too.
     Write("a.txt", gb);
-    EXPECT_EQ(Run({"--gb-to-big5", "--phrases", "--suffix", "_tw", "a.txt"}).status, 0);
+    EXPECT_EQ(Run({"--gb-to-big5", "--suffix", "_tw", "a.txt"}).status, 0);
     EXPECT_EQ(Read("a_tw.txt"), big5);
-    EXPECT_NE(Run({"--help"}).out.find("--phrases"), ByteString::npos);
+    EXPECT_EQ(Run({"--gb-to-big5", "--no-phrases", "--suffix", "_tw", "a.txt"}).status, 0);
+    EXPECT_EQ(Read("a_tw.txt"), big5ByTables);
+    const ByteString help = Run({"--help"}).out;
+    EXPECT_NE(help.find("--phrases"), ByteString::npos);
+    EXPECT_NE(help.find("--no-phrases"), ByteString::npos);
     EXPECT_EQ(Run({"--gb-to-big5", "--phrases=yes"}).err,
               UsageMessage("option '--phrases' doesn't allow an argument"));
+    EXPECT_EQ(Run({"--gb-to-big5", "--no-phrases=yes"}).err,
+              UsageMessage("option '--no-phrases' doesn't allow an argument"));
+    const RunResult both = Run({"--gb-to-big5", "--phrases", "--no-phrases"});
+    EXPECT_EQ(both.status, 2);
+    EXPECT_EQ(both.err, UsageMessage("--phrases and --no-phrases cannot be combined"));
+    // The euro sign by phrase, CP936's 0x80 to CP950's A3E1; GB2312 and Big5
+    // alone have none, by phrase or not.
+    EXPECT_EQ(Run({"--gb-to-big5"}, RunStreams::Text("\x80\r\n")).out, "\xA3\xE1\r\n");
+    EXPECT_EQ(Run({"--gb-to-big5", "--strict", "--phrases"}, RunStreams::Text("\x80\r\n")).out,
+              "\x80\r\n");
+}
+
+TEST_F(CommandLineTest, LocalWordsOption) {
+    // 用户的软件 (GB2312) is 使用者的軟體 in Taiwan's words, 用戶的軟件 in the
+    // standard ones; and back.
+    const ByteString gb = "\xD3\xC3\xBB\xA7\xB5\xC4\xC8\xED\xBC\xFE\r\n";
+    const ByteString big5Local = "\xA8\xCF\xA5\xCE\xAA\xCC\xAA\xBA\xB3\x6E\xC5\xE9\r\n";
+    const ByteString big5Standard = "\xA5\xCE\xA4\xE1\xAA\xBA\xB3\x6E\xA5\xF3\r\n";
+    for (const std::vector<ByteString>& options : {std::vector<ByteString>{"--local-words"},
+                                                   {"--phrases", "--local-words"},
+                                                   {"--strict", "--local-words"}}) {
+        std::vector<ByteString> toBig5 = options;
+        toBig5.push_back("--gb-to-big5");
+        const RunResult local = Run(toBig5, RunStreams::Text(gb));
+        EXPECT_EQ(local.status, 0);
+        EXPECT_EQ(local.out, big5Local);
+        EXPECT_EQ(local.err, "");
+        std::vector<ByteString> toGb = options;
+        toGb.push_back("--big5-to-gb");
+        EXPECT_EQ(Run(toGb, RunStreams::Text(big5Local)).out, gb);
+    }
+    EXPECT_EQ(Run({"--gb-to-big5"}, RunStreams::Text(gb)).out, big5Standard);
+    EXPECT_NE(Run({"--help"}).out.find("--local-words"), ByteString::npos);
+    const RunResult both = Run({"--gb-to-big5", "--local-words", "--no-phrases"});
+    EXPECT_EQ(both.status, 2);
+    EXPECT_EQ(both.err, UsageMessage("--local-words and --no-phrases cannot be combined"));
 }

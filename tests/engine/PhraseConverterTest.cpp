@@ -4,9 +4,12 @@
 #include "Exception.h"
 #include "GB2BIG.h"
 #include "TPhraseConverter.h"
+#include "TextResize.h"
+#include "Vocabulary.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -35,10 +38,42 @@ TBIG2GB& Big5ToGb() {
     return converter;
 }
 
-TPhraseConverter& Phrases(Direction direction) {
+TPhraseConverter& Phrases(Direction direction, Vocabulary vocabulary = Vocabulary::Standard) {
     static TPhraseConverter gbToBig5(Big5ToGb(), GbToBig5(), Direction::GbToBig5);
     static TPhraseConverter big5ToGb(Big5ToGb(), GbToBig5(), Direction::Big5ToGb);
+    static TPhraseConverter localGbToBig5(Big5ToGb(), GbToBig5(), Direction::GbToBig5,
+                                          Vocabulary::Local);
+    static TPhraseConverter localBig5ToGb(Big5ToGb(), GbToBig5(), Direction::Big5ToGb,
+                                          Vocabulary::Local);
+    if (vocabulary == Vocabulary::Local)
+        return direction == Direction::GbToBig5 ? localGbToBig5 : localBig5ToGb;
     return direction == Direction::GbToBig5 ? gbToBig5 : big5ToGb;
+}
+
+std::string Repeated(const std::string& text, std::size_t count) {
+    std::string result;
+    for (std::size_t i = 0; i < count; ++i)
+        result += text;
+    return result;
+}
+
+// Converts whole lines with `room` bytes of room, as file conversion does.
+struct LinesResult {
+    PhraseLinesStep step;
+    std::string written;
+    std::size_t unmapped = 0;
+};
+
+LinesResult ConvertLines(const TPhraseConverter& converter, const std::string& lines,
+                         std::size_t room, LineEndStyle style = LineEndStyle::AsRead) {
+    const std::string padded = lines + std::string(TPairTable::Overread, '\0');
+    std::string out(room, '\0');
+    LinesResult result;
+    result.step =
+        converter.ConvertLines(PaddedPart{std::string_view(padded).substr(0, lines.size())},
+                               out.data(), room, style, result.unmapped);
+    result.written = out.substr(0, result.step.written);
+    return result;
 }
 
 ByteString ByTables(Direction direction, const ByteString& source) {
@@ -81,6 +116,7 @@ struct PhraseCase {
     Direction direction;
     std::u32string_view source;
     std::u32string_view expected;
+    Vocabulary vocabulary = Vocabulary::Standard;
 };
 
 const PhraseCase PhraseCases[] = {
@@ -139,6 +175,29 @@ const PhraseCase WordBoundaryCases[] = {
     {Direction::Big5ToGb, U"乾隆皇帝", U"乾隆皇帝"},
 };
 
+constexpr Vocabulary Local = Vocabulary::Local;
+
+// Sentences with the words of Taiwan and of the mainland, each expected as
+// OpenCC's s2twp / tw2sp prints it: phrases of another length, words of one
+// character (硅, 埠), and a word of the text that starts within a local word
+// and keeps it (列表 in 下拉列表).
+const PhraseCase LocalWordCases[] = {
+    {Direction::GbToBig5, U"这个软件的用户数据保存在服务器上的文件里",
+     U"這個軟體的使用者資料儲存在伺服器上的檔案裡", Local},
+    {Direction::GbToBig5, U"默认字符串显示在屏幕的窗口中", U"預設字串顯示在螢幕的視窗中", Local},
+    {Direction::GbToBig5, U"打开下拉列表", U"開啟下拉列表", Local},
+    {Direction::GbToBig5, U"硅谷的闪存和内存", U"矽谷的快閃記憶體和記憶體", Local},
+    {Direction::GbToBig5, U"用户名和密码", U"使用者名稱和密碼", Local},
+    {Direction::GbToBig5, U"头发", U"頭髮", Local},
+    {Direction::Big5ToGb, U"這個軟體的使用者資料儲存在伺服器上的檔案裡",
+     U"这个软件的用户数据保存在服务器上的文件里", Local},
+    {Direction::Big5ToGb, U"預設字串顯示在螢幕的視窗中", U"缺省字符串显示在屏幕的窗口中", Local},
+    {Direction::Big5ToGb, U"矽谷的快閃記憶體和記憶體", U"硅谷的闪存和内存", Local},
+    {Direction::Big5ToGb, U"連線到埠", U"连接到端口", Local},
+    {Direction::Big5ToGb, U"網路上的程式碼", U"网络上的代码", Local},
+    {Direction::Big5ToGb, U"頭髮", U"头发", Local},
+};
+
 std::string Describe(const PhraseCase& c) {
     std::string text = c.direction == Direction::GbToBig5 ? "GB to Big5:" : "Big5 to GB:";
     for (const char32_t ch : c.source) {
@@ -151,16 +210,17 @@ std::string Describe(const PhraseCase& c) {
 
 // Alone, and inside a line after ASCII and before punctuation.
 void ExpectConverts(const PhraseCase& c) {
+    const TPhraseConverter& converter = Phrases(c.direction, c.vocabulary);
     const std::string source = Encoded(c.source, SourceCharmap(c.direction));
     const std::string expected = Encoded(c.expected, TargetCharmap(c.direction));
-    EXPECT_EQ(Phrases(c.direction).Convert(source), expected) << Describe(c);
+    EXPECT_EQ(converter.Convert(source), expected) << Describe(c);
     std::u32string inLine = U"a ";
     inLine += c.source;
     inLine += U"!";
     std::u32string expectedInLine = U"a ";
     expectedInLine += c.expected;
     expectedInLine += U"!";
-    EXPECT_EQ(Phrases(c.direction).Convert(Encoded(inLine, SourceCharmap(c.direction))),
+    EXPECT_EQ(converter.Convert(Encoded(inLine, SourceCharmap(c.direction))),
               Encoded(expectedInLine, TargetCharmap(c.direction)))
         << Describe(c);
 }
@@ -177,6 +237,117 @@ TEST(PhraseConverter, WordsMeetWhereOpenCCSeesThemMeet) {
         ExpectConverts(c);
 }
 
+TEST(PhraseConverter, LocalWordsAsOpenCCWritesThem) {
+    for (const PhraseCase& c : LocalWordCases)
+        ExpectConverts(c);
+    // The standard words stay without them.
+    EXPECT_EQ(Phrases(Direction::GbToBig5).Convert(Encoded(U"用户的软件", Gb2312())),
+              Encoded(U"用戶的軟件", Big5()));
+    EXPECT_EQ(Phrases(Direction::Big5ToGb).Convert(Encoded(U"使用者的軟體", Big5())),
+              Encoded(U"使用者的软体", Gb2312()));
+}
+
+TEST(PhraseConverter, ConvertTellsWhereTheLengthChanged) {
+    // 用户 (4 bytes) gives 使用者 (6), 字符串 (6) gives 字串 (4).
+    const std::string source = Encoded(U"a用户的字符串", Gb2312());
+    std::size_t unmapped = 0;
+    std::vector<TextResize> resized;
+    EXPECT_EQ(Phrases(Direction::GbToBig5, Local).Convert(source, unmapped, resized),
+              Encoded(U"a使用者的字串", Big5()));
+    EXPECT_EQ(resized, (std::vector<TextResize>{{1, 4, 6}, {7, 6, 4}}));
+    resized.clear();
+    Phrases(Direction::GbToBig5).Convert(source, unmapped, resized);
+    EXPECT_TRUE(resized.empty());
+}
+
+TEST(PhraseConverter, LocalWordsCutByPartBoundariesConvertAsInAWholeLine) {
+    const std::string line = Encoded(U"x用户y字符串下拉列表闪存", Gb2312());
+    const std::string expected = Encoded(U"x使用者y字串下拉列表快閃記憶體", Big5());
+    const TPhraseConverter& converter = Phrases(Direction::GbToBig5, Local);
+    std::size_t unmapped = 0;
+    for (std::size_t cut = 0; cut <= line.size(); ++cut) {
+        EXPECT_EQ(ConvertInParts(converter, line, {cut}, unmapped), expected) << "cut at " << cut;
+        for (std::size_t second = cut; second <= line.size(); ++second)
+            EXPECT_EQ(ConvertInParts(converter, line, {cut, second}, unmapped), expected)
+                << "cuts at " << cut << ", " << second;
+    }
+    EXPECT_EQ(unmapped, 0U);
+}
+
+TEST(PhraseConverter, LinesWhoseTargetsOutgrowTheRoomWaitForMoreRoom) {
+    // Each line grows by 2 bytes: with room for the lines alone, only as many
+    // as the room holds once grown are converted, whole.
+    const TPhraseConverter& converter = Phrases(Direction::GbToBig5, Local);
+    const std::string line = Encoded(U"用户", Gb2312()) + "\r\n";
+    const std::string converted = Encoded(U"使用者", Big5()) + "\r\n";
+    const std::string lines = Repeated(line, 40);
+    const LinesResult tight = ConvertLines(converter, lines, lines.size() + TPairTable::ExtraRoom);
+    EXPECT_LT(tight.step.taken, lines.size());
+    EXPECT_EQ(tight.step.taken % line.size(), 0U);
+    EXPECT_EQ(tight.written, Repeated(converted, tight.step.taken / line.size()));
+    const LinesResult ample =
+        ConvertLines(converter, lines, 2 * lines.size() + TPairTable::ExtraRoom);
+    EXPECT_EQ(ample.step.taken, lines.size());
+    EXPECT_EQ(ample.written, Repeated(converted, 40));
+    // Too little room for the lines themselves: nothing.
+    EXPECT_EQ(ConvertLines(converter, lines, lines.size()).step.taken, 0U);
+}
+
+TEST(PhraseConverter, SingleCharactersTakeOpenCCsChoiceWhereNoPhraseDecides) {
+    // Where the code table keeps 几, 台 and 干 (or Big5's 乾 and 菸), OpenCC's
+    // s2tw / tw2s write 幾, 臺, 幹 (干, 烟); a phrase still decides.
+    const PhraseCase cases[] = {
+        {Direction::GbToBig5, U"这几行", U"這幾行"},
+        {Direction::GbToBig5, U"几", U"幾"},
+        {Direction::GbToBig5, U"茶几", U"茶几"},
+        {Direction::GbToBig5, U"台", U"臺"},
+        {Direction::GbToBig5, U"干什么", U"幹什麼"},
+        {Direction::GbToBig5, U"若干", U"若干"},
+        {Direction::Big5ToGb, U"乾", U"干"},
+        {Direction::Big5ToGb, U"乾隆", U"乾隆"},
+        {Direction::Big5ToGb, U"菸", U"烟"},
+        {Direction::GbToBig5, U"几", U"幾", Local},
+        {Direction::GbToBig5, U"茶几", U"茶几", Local},
+        {Direction::Big5ToGb, U"乾", U"干", Local},
+    };
+    for (const PhraseCase& c : cases)
+        ExpectConverts(c);
+    // The code tables keep them.
+    EXPECT_EQ(GbToBig5().Convert(Encoded(U"几台干", Gb2312())), Encoded(U"几台干", Big5()));
+}
+
+TEST(PhraseConverter, TheEuroSignGoesBothWaysWithTheFullTables) {
+    // CP936's single byte 0x80 and CP950's A3E1, which the code tables give
+    // a byte for a byte (0x80) and two spaces: by phrase the one gives the
+    // other, said to change the length, however the line is cut.
+    const std::string gb = "a\x80" + Encoded(U"头发", Gb2312()) + "\x80";
+    const std::string big5 = "a\xA3\xE1" + Encoded(U"頭髮", Big5()) + "\xA3\xE1";
+    const TGB2BIG fullGbToBig5;
+    const TBIG2GB fullBig5ToGb;
+    for (const Vocabulary vocabulary : {Vocabulary::Standard, Local}) {
+        const TPhraseConverter toBig5(fullBig5ToGb, fullGbToBig5, Direction::GbToBig5, vocabulary);
+        const TPhraseConverter toGb(fullBig5ToGb, fullGbToBig5, Direction::Big5ToGb, vocabulary);
+        std::size_t unmapped = 0;
+        std::vector<TextResize> resized;
+        EXPECT_EQ(toBig5.Convert(gb, unmapped, resized), big5);
+        EXPECT_EQ(resized, (std::vector<TextResize>{{1, 1, 2}, {6, 1, 2}}));
+        resized.clear();
+        EXPECT_EQ(toGb.Convert(big5, unmapped, resized), gb);
+        EXPECT_EQ(resized, (std::vector<TextResize>{{1, 2, 1}, {7, 2, 1}}));
+        EXPECT_EQ(unmapped, 0U);
+        for (std::size_t cut = 0; cut <= big5.size(); ++cut) {
+            EXPECT_EQ(ConvertInParts(toBig5, gb, {std::min(cut, gb.size())}, unmapped), big5);
+            EXPECT_EQ(ConvertInParts(toGb, big5, {cut}, unmapped), gb);
+        }
+        EXPECT_EQ(unmapped, 0U);
+        // GB2312 and Big5 alone have no euro sign: as the strict tables give it.
+        EXPECT_EQ(Phrases(Direction::GbToBig5, vocabulary).Convert(gb),
+                  "a\x80" + Encoded(U"頭髮", Big5()) + "\x80");
+        EXPECT_EQ(Phrases(Direction::Big5ToGb, vocabulary).Convert(big5),
+                  "a  " + Encoded(U"头发", Gb2312()) + "  ");
+    }
+}
+
 TEST(PhraseConverter, LongestPhraseFromTheLeftWins) {
     // 头发 takes 发 before 发现 can, as OpenCC's own conversion does.
     EXPECT_EQ(Phrases(Direction::GbToBig5).Convert(Encoded(U"头发现在", Gb2312())),
@@ -186,7 +357,7 @@ TEST(PhraseConverter, LongestPhraseFromTheLeftWins) {
 }
 
 TEST(PhraseConverter, TextWithoutPhrasesConvertsAsTheTablesDo) {
-    const std::string text = Encoded(U"Hello 机器 树 圣人\t", Gb2312()) + "\x80\xA0\xFF\xA1";
+    const std::string text = Encoded(U"Hello 机器 树 圣人\t", Gb2312()) + "\xA0\xFF\xA1";
     EXPECT_EQ(Phrases(Direction::GbToBig5).Convert(text), ByTables(Direction::GbToBig5, text));
     const std::string big5 = Encoded(U"一乙 樹 臺灣", Big5()) + "\xA4\x41\xB7\xF7\xF9";
     EXPECT_EQ(Phrases(Direction::Big5ToGb).Convert(big5), ByTables(Direction::Big5ToGb, big5));
@@ -212,30 +383,30 @@ TEST(PhraseConverter, PhraseCutByALineEndIsTwoLines) {
               Encoded(U"頭發", Big5()));
     // Whatever ends the line.
     const std::string lines = Encoded(U"头\r\n发\n头\r发\r\n头发\r\n", Gb2312());
-    std::string room(lines.size() + TPairTable::ExtraRoom + TPairTable::Overread, '\0');
-    std::string padded = lines + std::string(TPairTable::Overread, '\0');
-    std::size_t unmapped = 0;
-    const std::size_t converted =
-        converter.ConvertLines(PaddedPart{std::string_view(padded).substr(0, lines.size())},
-                               room.data(), LineEndStyle::AsRead, unmapped);
-    ASSERT_EQ(converted, lines.size());
-    EXPECT_EQ(room.substr(0, converted), Encoded(U"頭\r\n發\n頭\r發\r\n頭髮\r\n", Big5()));
+    const LinesResult result = ConvertLines(converter, lines, lines.size() + TPairTable::ExtraRoom);
+    ASSERT_EQ(result.step.taken, lines.size());
+    EXPECT_EQ(result.written, Encoded(U"頭\r\n發\n頭\r發\r\n頭髮\r\n", Big5()));
 }
 
 TEST(PhraseConverter, AnyCutsAndRunsOfLinesGiveTheWholeLineResult) {
-    // Lines of phrases, other hanzi, ASCII and stray bytes, converted whole,
-    // in random parts, and as runs of CR LF lines.
+    // Lines of phrases, local words that take more or fewer bytes than their
+    // source, other hanzi, ASCII and stray bytes, converted whole, in random
+    // parts, and as runs of CR LF lines.
     const std::u32string gbWords[] = {
-        U"头发", U"以后", U"干净", U"几个", U"发现",     U"恢复", U"机",   U"中华人民共和国",
-        U"a",    U" ",    U"里",   U"体系", U"结构",     U"不断", U"发展", U"里面包括",
-        U"表明", U"了",   U"组合", U"中",   U"控制程序", U"系"};
+        U"头发", U"以后", U"干净", U"几个", U"发现",     U"恢复",   U"机",   U"中华人民共和国",
+        U"a",    U" ",    U"里",   U"体系", U"结构",     U"不断",   U"发展", U"里面包括",
+        U"表明", U"了",   U"组合", U"中",   U"控制程序", U"系",     U"用户", U"字符串",
+        U"软件", U"闪存", U"硅",   U"下拉", U"列表",     U"服务器", U"几",   U"茶几"};
     const std::u32string big5Words[] = {
-        U"頭髮", U"以後", U"乾淨",     U"幾個", U"著名",   U"名著", U"乾隆", U"中華民國", U"a",
-        U" ",    U"後",   U"情有獨鍾", U"重發", U"李澤鉅", U"富",   U"康乾", U"了"};
+        U"頭髮", U"以後",   U"乾淨", U"幾個",     U"著名",       U"名著",   U"乾隆",   U"中華民國",
+        U"a",    U" ",      U"後",   U"情有獨鍾", U"重發",       U"李澤鉅", U"富",     U"康乾",
+        U"了",   U"使用者", U"字串", U"軟體",     U"快閃記憶體", U"埠",     U"伺服器", U"乾"};
     const std::string strays[] = {"\x80", "\xA0", "\xA1", "\xFF", "\xB0\x20", "\x81\x40"};
     std::mt19937 random(15);
-    for (int round = 0; round < 300; ++round) {
+    for (int round = 0; round < 600; ++round) {
         const Direction direction = round % 2 == 0 ? Direction::GbToBig5 : Direction::Big5ToGb;
+        const Vocabulary vocabulary = round % 4 < 2 ? Vocabulary::Standard : Vocabulary::Local;
+        const TPhraseConverter& converter = Phrases(direction, vocabulary);
         std::string line;
         const int pieces = static_cast<int>(random() % 30);
         for (int i = 0; i < pieces; ++i) {
@@ -251,29 +422,23 @@ TEST(PhraseConverter, AnyCutsAndRunsOfLinesGiveTheWholeLineResult) {
         // Characters that became two spaces are counted once, however the
         // line arrives.
         std::size_t unmapped = 0;
-        const ByteString whole = Phrases(direction).Convert(line, unmapped);
+        const ByteString whole = converter.Convert(line, unmapped);
         std::vector<std::size_t> cuts;
         for (std::size_t at = 0; at < line.size(); at += 1 + random() % 12)
             cuts.push_back(at);
         std::size_t inParts = 0;
-        EXPECT_EQ(ConvertInParts(direction, line, cuts, inParts), whole) << "round " << round;
+        EXPECT_EQ(ConvertInParts(converter, line, cuts, inParts), whole) << "round " << round;
         EXPECT_EQ(inParts, unmapped) << "round " << round;
 
         for (const LineEndStyle style : {LineEndStyle::AsRead, LineEndStyle::CrLf}) {
-            std::size_t inLines = 0;
             const std::string lines = line + "\r\n" + line + "\r\n";
-            std::string padded = lines + std::string(TPairTable::Overread, '\0');
-            std::string room(lines.size() + TPairTable::ExtraRoom, '\0');
-            const std::size_t converted = Phrases(direction).ConvertLines(
-                PaddedPart{std::string_view(padded).substr(0, lines.size())}, room.data(), style,
-                inLines);
-            const std::string expected = whole + "\r\n" + whole + "\r\n";
+            const LinesResult result =
+                ConvertLines(converter, lines, 3 * lines.size() + TPairTable::ExtraRoom, style);
             // What it leaves is whole lines, for the line-by-line path.
-            EXPECT_EQ(room.substr(0, converted), expected.substr(0, converted))
-                << "round " << round;
-            EXPECT_TRUE(converted == 0 || converted == lines.size() / 2 ||
-                        converted == lines.size());
-            EXPECT_EQ(inLines, unmapped * (converted / (line.size() + 2))) << "round " << round;
+            const std::size_t linesTaken = result.step.taken / (line.size() + 2);
+            EXPECT_EQ(result.step.taken, linesTaken * (line.size() + 2)) << "round " << round;
+            EXPECT_EQ(result.written, Repeated(whole + "\r\n", linesTaken)) << "round " << round;
+            EXPECT_EQ(result.unmapped, unmapped * linesTaken) << "round " << round;
         }
     }
 }
@@ -328,11 +493,13 @@ TEST(PhraseConverter, ACharacterNeitherTableNorPhraseCanGiveStaysCounted) {
 TEST(PhraseConverter, DamagedPhraseDataIsRefused) {
     const std::vector<unsigned char> tooShort(10, 0);
     EXPECT_THROW(TPhraseTable{tooShort}, Exception);
-    // Header, a filter of 2^8 entries, four slots.
-    std::vector<unsigned char> data(16 + 32 + 64 + 16 * 4, 0);
+    // Header, a filter of 2^8 entries, the singles' bitmap and one single,
+    // four slots.
+    std::vector<unsigned char> data(24 + 32 + 64 + 8192 + 8 + 16 * 4, 0);
     data[0] = 4;
     data[4] = 2;
     data[12] = 8;
+    data[16] = 1;
     EXPECT_NO_THROW(TPhraseTable{data});
     // A slot count that is no power of two.
     data[0] = 3;
@@ -344,6 +511,10 @@ TEST(PhraseConverter, DamagedPhraseDataIsRefused) {
     data[12] = 7;
     EXPECT_THROW(TPhraseTable{data}, Exception);
     data[12] = 8;
+    // More singles than the data holds.
+    data[16] = 2;
+    EXPECT_THROW(TPhraseTable{data}, Exception);
+    data[16] = 1;
     // Phrases longer than a line's carry can hold.
     data[4] = 17;
     EXPECT_THROW(TPhraseTable{data}, Exception);

@@ -8,8 +8,10 @@ checked.
 Usage: check_full_tables.py QUENDREL_CONVERT SOURCES_DIR
 
 The codes are read with Python's codecs gbk, gb18030, cp950 and big5hkscs.
-Where the strict conversion (--strict) gives a counterpart, the full one
-must give the same bytes. Elsewhere the expected character follows from
+A symbol (any character but a CJK ideograph) that the other side holds
+converts to itself there, and Big5's name dot ‧ to GB's ·. Otherwise, where
+the strict conversion (--strict) gives a counterpart, the full one must give
+the same bytes. Elsewhere the expected character follows from
 OpenCC's lists and Unihan (the extracts in SOURCES_DIR): GB to Big5, the
 first traditional form (through its Taiwan variant) that CP950 holds, else
 the character itself, else a width, vertical or small form of the same
@@ -62,6 +64,21 @@ def encodes(c, codec):
     return code if code.decode(codec) == c else None
 
 
+def is_hanzi(c):
+    cp = ord(c)
+    return (0x3400 <= cp <= 0x4DBF or 0x4E00 <= cp <= 0x9FFF or 0xF900 <= cp <= 0xFAFF
+            or cp >= 0x20000)
+
+
+# Big5's name dot, and the dot GB text writes for it.
+NAME_DOT = {"\u2027": "\u00b7"}
+
+
+def same_symbol(c, codec):
+    """The code of symbol `c`, or of the dot GB writes for it, in `codec`."""
+    return None if is_hanzi(c) else encodes(NAME_DOT.get(c, c) if codec == "gbk" else c, codec)
+
+
 def decodes(b, codec):
     try:
         text = b.decode(codec)
@@ -105,7 +122,8 @@ class Rules:
 
 def convert(program, option, codes, strict=False):
     text = b"".join(code + b"\r\n" for code in codes)
-    args = [program, option] + (["--strict"] if strict else [])
+    # The code tables alone.
+    args = [program, option, "--no-phrases"] + (["--strict"] if strict else [])
     out = subprocess.run(args, input=text, capture_output=True, check=True).stdout
     lines = out.split(b"\r\n")
     assert lines[-1] == b"" and len(lines) == len(codes) + 1, "one line per code"
@@ -161,6 +179,9 @@ def check_gb_to_big5(program, rules, failures):
     for code, u, got, old, same in zip(codes, chars, full, strict, agreed):
         if not same:
             continue
+        if same_symbol(u, "cp950"):
+            check(failures, f"GB to Big5, the symbol {u}", code, got, same_symbol(u, "cp950"))
+            continue
         if len(code) == 2 and old != SPACES:
             check(failures, "GB to Big5, kept", code, got, old)
             continue
@@ -182,6 +203,9 @@ def check_big5_to_gb(program, rules, failures):
     full = convert(program, "--big5-to-gb", codes)
     strict = convert(program, "--big5-to-gb", codes, strict=True)
     for code, v, got, old in zip(codes, chars, full, strict):
+        if same_symbol(v, "gbk"):
+            check(failures, f"Big5 to GB, the symbol {v}", code, got, same_symbol(v, "gbk"))
+            continue
         if old != SPACES:
             check(failures, "Big5 to GB, kept", code, got, old)
             continue

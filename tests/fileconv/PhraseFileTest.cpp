@@ -16,7 +16,9 @@ const ByteString GbHairs = "\xCD\xB7\xB7\xA2";
 const ByteString Big5HairsByPhrase = "\xC0\x59\xBE\x76";
 const ByteString Big5HairsByTable = "\xC0\x59\xB5\x6F";
 const ByteString GbWords[] = {GbHairs, "\xD2\xD4\xBA\xF3", "\xB8\xC9\xBE\xBB", "\xBC\xB8\xB8\xF6",
-                              "\xD6\xD0\xBB\xAA\xC8\xCB\xC3\xF1\xB9\xB2\xBA\xCD\xB9\xFA"};
+                              "\xD6\xD0\xBB\xAA\xC8\xCB\xC3\xF1\xB9\xB2\xBA\xCD\xB9\xFA",
+                              // 用户, 字符串 and 闪存: local words of another length.
+                              "\xD3\xC3\xBB\xA7", "\xD7\xD6\xB7\xFB\xB4\xAE", "\xC9\xC1\xB4\xE6"};
 
 // Lines of phrases, their halves, ASCII, stray bytes and every kind of line end.
 ByteString PhraseText(std::mt19937& random) {
@@ -43,12 +45,13 @@ ByteString PhraseText(std::mt19937& random) {
 class PhraseFile : public FileConversionTest {
   protected:
     ByteString ConvertText(const ByteString& text, bool byPhrase, const BufferSizes& buffers,
-                           bool modifyCharset = false,
-                           LineEndStyle lineEnds = LineEndStyle::AsRead) {
+                           bool modifyCharset = false, LineEndStyle lineEnds = LineEndStyle::AsRead,
+                           Vocabulary vocabulary = Vocabulary::Standard) {
         WriteBytes(Path("source.txt"), text);
         std::filesystem::remove(Path("dest.txt"));
         ConversionOptions options = Options(ConversionDirection::GbToBig5, modifyCharset, byPhrase);
         options.lineEnds = lineEnds;
+        options.localWords = vocabulary == Vocabulary::Local;
         ConvertFile(Path("source.txt"), Path("dest.txt"), options, Converters{FBig5ToGb, FGbToBig5},
                     Collect(), buffers);
         return ReadBytes(Path("dest.txt"));
@@ -59,6 +62,12 @@ TEST_F(PhraseFile, OnlyTheOptionConvertsByPhrase) {
     const ByteString text = "x" + GbHairs + "\r\n" + GbHairs;
     EXPECT_EQ(ConvertText(text, false, {}), "x" + Big5HairsByTable + "\r\n" + Big5HairsByTable);
     EXPECT_EQ(ConvertText(text, true, {}), "x" + Big5HairsByPhrase + "\r\n" + Big5HairsByPhrase);
+    // Local words only by phrase: 用户 gives 用戶 by the table, 使用者 by phrase.
+    const ByteString user = "\xD3\xC3\xBB\xA7\r\n";
+    EXPECT_EQ(ConvertText(user, false, {}, false, LineEndStyle::AsRead, Vocabulary::Local),
+              "\xA5\xCE\xA4\xE1\r\n");
+    EXPECT_EQ(ConvertText(user, true, {}, false, LineEndStyle::AsRead, Vocabulary::Local),
+              "\xA8\xCF\xA5\xCE\xAA\xCC\r\n");
     // Off, the output is the code table's, line by line.
     std::mt19937 random(15);
     for (int input = 0; input < 20; ++input) {
@@ -84,9 +93,11 @@ TEST_F(PhraseFile, APhraseNeverSpansALineEnd) {
 }
 
 TEST_F(PhraseFile, LinesInAnyPartsConvertAsWholeLines) {
-    TPhraseConverter phrases(FBig5ToGb, FGbToBig5, ConversionDirection::GbToBig5);
     std::mt19937 random(1515);
-    for (int input = 0; input < 40; ++input) {
+    for (int input = 0; input < 80; ++input) {
+        // Local words too, which take more or fewer bytes than their source.
+        const Vocabulary vocabulary = input % 4 < 2 ? Vocabulary::Standard : Vocabulary::Local;
+        TPhraseConverter phrases(FBig5ToGb, FGbToBig5, ConversionDirection::GbToBig5, vocabulary);
         const ByteString text = PhraseText(random);
         const bool modify = input % 3 == 0;
         const LineEndStyle style = input % 2 == 0 ? LineEndStyle::AsRead : LineEndStyle::CrLf;
@@ -112,7 +123,7 @@ TEST_F(PhraseFile, LinesInAnyPartsConvertAsWholeLines) {
             SCOPED_TRACE("input " + std::to_string(input) + ", read buffer " +
                          std::to_string(buffers.read) + ", write buffer " +
                          std::to_string(buffers.write));
-            ASSERT_EQ(ConvertText(text, true, buffers, modify, style), expected);
+            ASSERT_EQ(ConvertText(text, true, buffers, modify, style, vocabulary), expected);
         }
     }
 }

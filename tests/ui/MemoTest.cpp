@@ -188,7 +188,7 @@ const struct {
     const char* text;
     const char* converted;
 } MixedTexts[] = {
-    {"GBBig5Bn", "头发 繁體字", "頭發 繁體字"},
+    {"GBBig5Bn", "头发 繁體字", "頭髮 繁體字"},
     {"GBBig5Bn", "机😀x한", "機😀x한"},
     {"Big5ToGBBn", "我们 樹😀", "我们 树😀"},
     {"Big5ToGBBn", "恒粧 嘅 體", "恒粧 嘅 体"},

@@ -17,10 +17,11 @@ const QByteArray Big5HairByCharacter = "\xC0\x59\xB5\x6F\r\n";
 
 class PhraseBoxTest : public FormTest {
   protected:
-    void TickPhraseBox() const {
+    // Ticked at the start, as for a user without saved settings.
+    void ClickPhraseBox(bool ticked) const {
         auto* box = Control<QCheckBox>("PhraseCheckbox");
         QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
-        ASSERT_TRUE(box->isChecked());
+        ASSERT_EQ(box->isChecked(), ticked);
     }
 
     QString Path(const QString& name) const { return folder.filePath(name); }
@@ -31,11 +32,12 @@ class PhraseBoxTest : public FormTest {
 TEST_F(PhraseBoxTest, MemoConvertsByPhraseOnlyWhenTicked) {
     OpenPage("MemoTabSheet");
     auto* memo = Control<QPlainTextEdit>("Memo1");
+    ClickPhraseBox(false);
     memo->setPlainText("头发 几个");
     Click("GBBig5Bn");
     EXPECT_EQ(memo->toPlainText(), "頭發 几個");
 
-    TickPhraseBox();
+    ClickPhraseBox(true);
     memo->setPlainText("头发 几个\n干净的头发");
     Click("GBBig5Bn");
     EXPECT_EQ(memo->toPlainText(), "頭髮 幾個\n乾淨的頭髮");
@@ -49,10 +51,11 @@ TEST_F(PhraseBoxTest, FilePageConvertsByPhraseWhenTicked) {
     WriteFile(Path("gb.txt"), GbHair);
     Control<QLineEdit>("FilenameEdit1")->setText(Path("gb.txt"));
     Control<QLineEdit>("FilenameEdit2")->setText(Path("plain.txt"));
+    ClickPhraseBox(false);
     Click("GBBig5Bn");
     EXPECT_EQ(ReadFile(Path("plain.txt")), Big5HairByCharacter);
 
-    TickPhraseBox();
+    ClickPhraseBox(true);
     Control<QLineEdit>("FilenameEdit2")->setText(Path("phrase.txt"));
     Click("GBBig5Bn");
     EXPECT_EQ(ReadFile(Path("phrase.txt")), Big5HairByPhrase);
@@ -64,7 +67,6 @@ TEST_F(PhraseBoxTest, FilesPageConvertsEachFileByPhraseWhenTicked) {
     WriteFile(Path("b.htm"), GbHair + GbLine);
     Control<QComboBox>("FilenameComboBox")->addItems({Path("a.txt"), Path("b.htm")});
     Control<QTabWidget>("PageControl2")->setCurrentWidget(Control("SameTabSheet"));
-    TickPhraseBox();
     Click("GBBig5Bn");
     EXPECT_EQ(ReadFile(Path("a_gb.txt")), Big5HairByPhrase);
     EXPECT_EQ(ReadFile(Path("b_gb.htm")), Big5HairByPhrase + Big5Line);

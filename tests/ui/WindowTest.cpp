@@ -254,7 +254,8 @@ TEST_F(FormTest, StatusLineIsLightGreenAndEmpty) {
 
 TEST_F(FormTest, ControlsAtStart) {
     EXPECT_FALSE(Control<QCheckBox>("CharsetCheckbox")->isChecked());
-    EXPECT_FALSE(Control<QCheckBox>("PhraseCheckbox")->isChecked());
+    // By phrase unless the user chose otherwise.
+    EXPECT_TRUE(Control<QCheckBox>("PhraseCheckbox")->isChecked());
     EXPECT_TRUE(Control<QLineEdit>("FilenameEdit1")->isReadOnly());
     EXPECT_FALSE(Control<QLineEdit>("FilenameEdit2")->isReadOnly());
     auto* combo = Control<QComboBox>("FilenameComboBox");
