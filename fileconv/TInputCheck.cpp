@@ -155,9 +155,11 @@ struct Survey {
 };
 
 using SignedLanes = signed char __attribute__((vector_size(16)));
+// Counts wrap as unsigned bytes do; signed lanes would overflow past 127.
+using CountLanes = unsigned char __attribute__((vector_size(16)));
 
 // The sum of the 16 counts of `counts`, each 0 to 255.
-std::size_t SumLanes(SignedLanes counts) {
+std::size_t SumLanes(CountLanes counts) {
     std::uint64_t halves[2];
     std::memcpy(halves, &counts, sizeof halves);
     std::size_t sum = 0;
@@ -180,9 +182,9 @@ Survey SurveyOf(const unsigned char* begin, const unsigned char* end) {
         const unsigned char* const stop =
             at +
             std::min(Round, (end - at) & ~static_cast<std::ptrdiff_t>(sizeof(SignedLanes) - 1));
-        SignedLanes nonAscii{};
-        SignedLanes lowAfterHigh{};
-        SignedLanes belowA1{};
+        CountLanes nonAscii{};
+        CountLanes lowAfterHigh{};
+        CountLanes belowA1{};
         SignedLanes zero{};
         for (; at != stop; at += sizeof(SignedLanes)) {
             SignedLanes bytes;
@@ -190,15 +192,15 @@ Survey SurveyOf(const unsigned char* begin, const unsigned char* end) {
             std::memcpy(&bytes, at, sizeof bytes);
             std::memcpy(&before, at - 1, sizeof before);
             // A compare gives -1 where it holds.
-            nonAscii -= bytes < 0;
-            lowAfterHigh -= (bytes > 0x3F) & (before < 0);
-            belowA1 -= bytes < static_cast<signed char>(0xA1);
+            nonAscii -= (CountLanes)(bytes < 0);
+            lowAfterHigh -= (CountLanes)((bytes > 0x3F) & (before < 0));
+            belowA1 -= (CountLanes)(bytes < static_cast<signed char>(0xA1));
             zero |= bytes == 0;
         }
         survey.nonAscii += SumLanes(nonAscii);
         survey.lowAfterHigh += SumLanes(lowAfterHigh);
         survey.belowA1 += SumLanes(belowA1);
-        survey.zero |= SumLanes(zero & 1) != 0;
+        survey.zero |= SumLanes((CountLanes)(zero & 1)) != 0;
     }
     for (; at != end; ++at) {
         survey.nonAscii += *at >= 0x80;
