@@ -103,7 +103,7 @@ TEST_F(FileDialogTest, ColumnsShowTheirTextsWhole) {
         checked = true;
         QTest::keyClick(modal, Qt::Key_Escape);
     });
-    Click("Button1");
+    Click("SourceFileButton");
     EXPECT_TRUE(checked);
 }
 
@@ -120,9 +120,9 @@ TEST_F(FileDialogTest, CompletionListClosesWithTheDialog) {
         QTest::keyClicks(edit, " long file name for a text.txt");
         QTest::keyClick(edit, Qt::Key_Return);
     });
-    Click("Button1");
+    Click("SourceFileButton");
     ASSERT_NE(popup, nullptr);
-    EXPECT_EQ(Control<QLineEdit>("FilenameEdit1")->text(),
+    EXPECT_EQ(Control<QLineEdit>("SourceFileEdit")->text(),
               folder.filePath("a rather long file name for a text.txt"));
     QTest::qWait(50);
     EXPECT_FALSE(popup->isVisible()) << "the completion list stayed open";

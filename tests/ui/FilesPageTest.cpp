@@ -43,13 +43,13 @@ class FilesPageTest : public FormTest {
     }
 
     void UseSameFolder(const QString& suffix = {}) const {
-        Control<QTabWidget>("PageControl2")->setCurrentWidget(Control("SameTabSheet"));
+        Control<QTabWidget>("DestinationPageControl")->setCurrentWidget(Control("SameTabSheet"));
         Control<QLineEdit>("SuffixEdit")->setText(suffix);
     }
 
     void UseOtherFolder(const QString& field) const {
-        Control<QTabWidget>("PageControl2")->setCurrentWidget(Control("OtherTabSheet"));
-        Control<TDirectoryEdit>("DirectoryEdit1")->setText(field);
+        Control<QTabWidget>("DestinationPageControl")->setCurrentWidget(Control("OtherTabSheet"));
+        Control<TDirectoryEdit>("DestinationFolderEdit")->setText(field);
     }
 
     QString Status() const { return Control<QLabel>("StatusLb")->text(); }
@@ -349,7 +349,7 @@ TEST_F(FilesPageTest, SourcesArePickedWithTheOpenDialogInItsOrder) {
     WriteFile(Text("b.txt"), GbLine);
     WriteFile(Text("a.txt"), GbLine);
     AnswerNextFileDialog("\"" + Text("b.txt") + "\" \"" + Text("a.txt") + "\"");
-    Click("Button3");
+    Click("SourceFilesButton");
     auto* list = Control<QComboBox>("FilenameComboBox");
     ASSERT_EQ(list->count(), 2);
     EXPECT_EQ(list->itemText(0), Text("b.txt"));
@@ -358,15 +358,15 @@ TEST_F(FilesPageTest, SourcesArePickedWithTheOpenDialogInItsOrder) {
     EXPECT_TRUE(list->view()->isVisible()) << "the list drops down";
     EXPECT_EQ(list->view()->sizeHintForRow(0), 17);
     list->hidePopup();
-    EXPECT_EQ(form->findChild<QFileDialog*>("OpenDialog1")->fileMode(), QFileDialog::ExistingFile);
+    EXPECT_EQ(form->findChild<QFileDialog*>("OpenDialog")->fileMode(), QFileDialog::ExistingFile);
 }
 
 TEST_F(FilesPageTest, CancelledOpenDialogKeepsTheList) {
     ListSources({"a.txt"});
     CancelNextFileDialog();
-    Click("Button3");
+    Click("SourceFilesButton");
     EXPECT_EQ(Control<QComboBox>("FilenameComboBox")->count(), 1);
-    EXPECT_EQ(form->findChild<QFileDialog*>("OpenDialog1")->fileMode(), QFileDialog::ExistingFile);
+    EXPECT_EQ(form->findChild<QFileDialog*>("OpenDialog")->fileMode(), QFileDialog::ExistingFile);
 }
 
 } // namespace

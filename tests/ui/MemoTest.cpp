@@ -23,7 +23,7 @@ class MemoTest : public FormTest {
     void SetUp() override {
         FormTest::SetUp();
         OpenPage("MemoTabSheet");
-        memo = Control<QPlainTextEdit>("Memo1");
+        memo = Control<QPlainTextEdit>("MemoEdit");
     }
 
     // Types `text` as an input method commits it.

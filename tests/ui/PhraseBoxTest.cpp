@@ -30,7 +30,7 @@ class PhraseBoxTest : public FormTest {
 
 TEST_F(PhraseBoxTest, MemoConvertsByPhraseOnlyWhenTicked) {
     OpenPage("MemoTabSheet");
-    auto* memo = Control<QPlainTextEdit>("Memo1");
+    auto* memo = Control<QPlainTextEdit>("MemoEdit");
     memo->setPlainText("头发 几个");
     Click("GBBig5Bn");
     EXPECT_EQ(memo->toPlainText(), "頭發 几個");
@@ -47,13 +47,13 @@ TEST_F(PhraseBoxTest, MemoConvertsByPhraseOnlyWhenTicked) {
 TEST_F(PhraseBoxTest, FilePageConvertsByPhraseWhenTicked) {
     OpenPage("FileTabSheet");
     WriteFile(Path("gb.txt"), GbHair);
-    Control<QLineEdit>("FilenameEdit1")->setText(Path("gb.txt"));
-    Control<QLineEdit>("FilenameEdit2")->setText(Path("plain.txt"));
+    Control<QLineEdit>("SourceFileEdit")->setText(Path("gb.txt"));
+    Control<QLineEdit>("DestinationFileEdit")->setText(Path("plain.txt"));
     Click("GBBig5Bn");
     EXPECT_EQ(ReadFile(Path("plain.txt")), Big5HairByCharacter);
 
     TickPhraseBox();
-    Control<QLineEdit>("FilenameEdit2")->setText(Path("phrase.txt"));
+    Control<QLineEdit>("DestinationFileEdit")->setText(Path("phrase.txt"));
     Click("GBBig5Bn");
     EXPECT_EQ(ReadFile(Path("phrase.txt")), Big5HairByPhrase);
 }
@@ -63,7 +63,7 @@ TEST_F(PhraseBoxTest, FilesPageConvertsEachFileByPhraseWhenTicked) {
     WriteFile(Path("a.txt"), GbHair);
     WriteFile(Path("b.htm"), GbHair + GbLine);
     Control<QComboBox>("FilenameComboBox")->addItems({Path("a.txt"), Path("b.htm")});
-    Control<QTabWidget>("PageControl2")->setCurrentWidget(Control("SameTabSheet"));
+    Control<QTabWidget>("DestinationPageControl")->setCurrentWidget(Control("SameTabSheet"));
     TickPhraseBox();
     Click("GBBig5Bn");
     EXPECT_EQ(ReadFile(Path("a_gb.txt")), Big5HairByPhrase);

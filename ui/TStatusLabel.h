@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QLabel>
+#include <QString>
+
+// The status line: a text elided where the line has no room for it, with
+// the whole text as its tooltip, elided anew as the line's width changes.
+class TStatusLabel : public QLabel {
+    Q_OBJECT
+
+  public:
+    explicit TStatusLabel(QWidget* parent = nullptr);
+
+    void SetStatus(const QString& text);
+    const QString& Status() const { return FStatus; }
+
+    QSize minimumSizeHint() const override;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void Elide();
+
+    QString FStatus;
+};
