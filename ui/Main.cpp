@@ -20,9 +20,9 @@
 
 namespace {
 
-constexpr int ClientWidth = 597;
-// One row below the controls of the bottom row, for the phrase box.
-constexpr int ClientHeight = 417;
+// The size the window opens at the first time, and its least: the memo,
+// the file list and the fields grow with it.
+constexpr QSize SmallestSize(597, 417);
 
 // The settings' names of the dialogs whose folders are kept.
 constexpr const char* OpenDialogKey = "OpenDialog1/folder";
@@ -34,9 +34,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TForm
     setObjectName("Form1");
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(ClientWidth, ClientHeight);
     Loaded();
     FRun = new TConversionRun(this);
     CreateDialogs();
@@ -45,6 +44,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TForm
     setAcceptDrops(true);
     ui->ProgressBar->hide();
     ui->CancelButton->hide();
+    // No smaller than its controls need, in any language.
+    setMinimumSize(SmallestSize.expandedTo(layout()->totalMinimumSize()));
+    resize(minimumSize());
     LoadSettings();
 }
 
@@ -147,6 +149,8 @@ void TForm1::LoadSettings() {
     if (auto* page = findChild<QWidget*>(settings.value("page").toString());
         page != nullptr && ui->PageControl->indexOf(page) >= 0)
         ui->PageControl->setCurrentWidget(page);
+    // Where the user left it; centred the first time.
+    FPlaced = restoreGeometry(settings.value("geometry").toByteArray());
 }
 
 void TForm1::SaveSettings() const {
@@ -159,14 +163,15 @@ void TForm1::SaveSettings() const {
     for (const TConversionPage* page : findChildren<TConversionPage*>())
         page->SaveSettings(settings);
     settings.setValue("page", ui->PageControl->currentWidget()->objectName());
+    settings.setValue("geometry", saveGeometry());
 }
 
 void TForm1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (FCentred || event->spontaneous())
+    if (FPlaced || event->spontaneous())
         return;
     // Centred once, frame included, when the window first appears.
-    FCentred = true;
+    FPlaced = true;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());

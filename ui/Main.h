@@ -72,5 +72,6 @@ class TForm1 : public QWidget {
     QFileDialog* FolderDialog = nullptr;
     TFilePage* FFilePage = nullptr;
     TFilesPage* FFilesPage = nullptr;
-    bool FCentred = false;
+    // Placed where it stood last time, or centred on the screen.
+    bool FPlaced = false;
 };

@@ -220,16 +220,77 @@ TEST_F(FormTest, PagesInOrderWithTheFirstOpen) {
     }
 }
 
-TEST_F(FormTest, FixedSizeWindowThatMinimisesButDoesNotMaximise) {
+// The size the window always had is where it starts, and its least.
+constexpr QSize LeastSize(597, 417);
+
+TEST_F(FormTest, WindowStartsAtItsLeastSizeAndMaximises) {
     EXPECT_EQ(form->windowTitle(), "Quendrel");
     // One row taller than the bottom row of buttons needs: the phrase box.
-    EXPECT_EQ(form->size(), QSize(597, 417));
-    EXPECT_EQ(form->minimumSize(), QSize(597, 417));
-    EXPECT_EQ(form->maximumSize(), QSize(597, 417));
+    EXPECT_EQ(form->size(), LeastSize);
+    EXPECT_EQ(form->minimumSize(), LeastSize);
+    EXPECT_GT(form->maximumSize().width(), 4 * LeastSize.width());
+    EXPECT_GT(form->maximumSize().height(), 4 * LeastSize.height());
     const Qt::WindowFlags flags = form->windowFlags();
     EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
-    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+}
+
+// Resizes the shown window and waits until its controls have their places.
+void ResizeWindow(QWidget& form, const QSize& size) {
+    form.resize(size);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.size() == size.expandedTo(LeastSize); }))
+        << form.width() << "x" << form.height();
+    QApplication::processEvents();
+}
+
+struct Growing {
+    const char* control;
+    bool taller; // grows in height too
+};
+
+// What takes the room of a larger window, on each page.
+const Growing GrowingControls[] = {
+    {"AboutText", true},
+    {"MemoEdit", true},
+    {"SourceFileEdit", false},
+    {"DestinationFileEdit", false},
+    {"FilenameComboBox", false},
+    {"PatternsEdit", false},
+    {"DestinationPageControl", false},
+    {"DestinationFolderEdit", false},
+    {"StatusLb", false},
+};
+
+TEST_F(FormTest, MemoListAndFieldsGrowWithTheWindow) {
+    const QSize larger = LeastSize + QSize(300, 200);
+    for (const Growing& growing : GrowingControls) {
+        SCOPED_TRACE(growing.control);
+        QWidget* control = Control(growing.control);
+        ShowPage(*form, control);
+        ResizeWindow(*form, LeastSize);
+        const QSize before = control->size();
+        ResizeWindow(*form, larger);
+        EXPECT_GE(control->width(), before.width() + 250);
+        if (growing.taller) {
+            EXPECT_GE(control->height(), before.height() + 150);
+        }
+        EXPECT_TRUE(control->parentWidget()->rect().contains(control->geometry()));
+    }
+    // Never smaller than it started.
+    ResizeWindow(*form, QSize(300, 200));
+    EXPECT_EQ(form->size(), LeastSize);
+}
+
+TEST_F(FormTest, SizeAndPlaceAreKeptBetweenRuns) {
+    const QRect place(40, 30, 800, 560);
+    form->setGeometry(place);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->geometry() == place; }));
+    form.reset();
+    form = std::make_unique<TForm1>();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    EXPECT_EQ(form->geometry(), place);
 }
 
 TEST_F(FormTest, CentredOnTheScreen) {
