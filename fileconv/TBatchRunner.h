@@ -114,8 +114,10 @@ class TBatchRunner {
     // EBatchStopped; one inside a file's conversion is shown and the next
     // file follows, as it does after a file the input check left out, or a
     // source that ConvertFile refuses as the wrong kind of text (EWrongInput).
+    // A cancelled `watch` ends the batch with EConversionCancelled, between
+    // files or inside one, whose destination is then not kept.
     BatchSummary Run(const ConversionOptions& options, const Converters& converters,
-                     const Reporting& reporting) const;
+                     const Reporting& reporting, TConversionWatch* watch = nullptr) const;
 
   private:
     TBatchRunner(std::vector<BatchEntry> entries, ByteString folder)

@@ -8,13 +8,16 @@
 #include "TMemoPage.h"
 #include "ui_Main.h"
 
+#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QScreen>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -129,7 +132,14 @@ void TForm1::ConnectHandlers() {
     connect(ui->Big5ToGBBn, &QPushButton::clicked, this, &TForm1::Big5ToGBBnClick);
     connect(ui->GBBig5Bn, &QPushButton::clicked, this, &TForm1::GBBig5BnClick);
     connect(ui->CloseButton, &QPushButton::clicked, this, &TForm1::CloseButtonClick);
+    connect(ui->CancelButton, &QPushButton::clicked, this, &TForm1::CancelButtonClick);
+    // Escape presses Cancel at once, not after a button's press is shown.
+    connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, this, [this] {
+        if (ui->CancelButton->isVisible() && ui->CancelButton->isEnabled())
+            ui->CancelButton->click();
+    });
     connect(FRun, &TConversionRun::StatusChanged, ui->StatusLb, &TStatusLabel::SetStatus);
+    connect(FRun, &TConversionRun::ProgressChanged, this, &TForm1::ShowProgress);
     connect(FRun, &TConversionRun::RunningChanged, this, &TForm1::SetRunning);
 }
 
@@ -215,6 +225,41 @@ void TForm1::RunConversion(ConversionDirection direction) {
         page->Convert(direction);
 }
 
+bool TForm1::Running() const {
+    return FRun->Running();
+}
+
+void TForm1::ShowProgress(int thousandths, const QString& text) {
+    // Only work that takes a while is told.
+    ui->ProgressBar->show();
+    ui->CancelButton->show();
+    ui->ProgressBar->setValue(thousandths);
+    if (!text.isEmpty())
+        ui->StatusLb->SetStatus(text, false);
+}
+
+void TForm1::CancelButtonClick() {
+    ui->CancelButton->setEnabled(false);
+    FRun->Cancel();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (!FRun->Running()) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    QMessageBox question(QMessageBox::Question, ApplicationTitle(),
+                         tr("A conversion is under way. Cancel it and close the window?"),
+                         QMessageBox::Yes | QMessageBox::No, this);
+    question.setObjectName("CloseQuestion");
+    question.setDefaultButton(QMessageBox::No);
+    if (question.exec() != QMessageBox::Yes || !FRun->Running())
+        return;
+    FCloseWhenStopped = true;
+    CancelButtonClick();
+}
+
 void TForm1::SetRunning(bool running) {
     for (QWidget* control :
          {static_cast<QWidget*>(ui->Big5ToGBBn), static_cast<QWidget*>(ui->GBBig5Bn),
@@ -223,6 +268,17 @@ void TForm1::SetRunning(bool running) {
         control->setEnabled(!running);
     for (TConversionPage* page : findChildren<TConversionPage*>())
         page->SetRunning(running);
+    ui->ProgressBar->setValue(0);
+    ui->CancelButton->setEnabled(running);
+    if (running)
+        return;
+    ui->ProgressBar->hide();
+    ui->CancelButton->hide();
+    // The status line has their room before it tells how the run ended.
+    ui->StatusRow->invalidate();
+    layout()->activate();
+    if (FCloseWhenStopped)
+        QTimer::singleShot(0, this, &QWidget::close);
 }
 
 void TForm1::Big5ToGBBnClick() {

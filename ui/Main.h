@@ -35,6 +35,8 @@ class TForm1 : public QWidget {
 
     // Converts what the open page holds, in a run.
     void RunConversion(ConversionDirection direction);
+    // Whether a run is under way.
+    bool Running() const;
 
     // Where the window keeps its boxes, fields, folders and page between
     // runs.
@@ -42,6 +44,9 @@ class TForm1 : public QWidget {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    // Closed during a run, the window asks whether to cancel it, and closes
+    // once it has stopped.
+    void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     // The open page takes what it can of the dropped files; what it cannot
     // take is told.
@@ -56,6 +61,8 @@ class TForm1 : public QWidget {
     void LoadSettings();
     void SaveSettings() const;
     void SetRunning(bool running);
+    void ShowProgress(int thousandths, const QString& text);
+    void CancelButtonClick();
     // The options the window's boxes set, for a conversion in `direction`.
     ConversionOptions Options(ConversionDirection direction) const;
 
@@ -74,4 +81,5 @@ class TForm1 : public QWidget {
     TFilesPage* FFilesPage = nullptr;
     // Placed where it stood last time, or centred on the screen.
     bool FPlaced = false;
+    bool FCloseWhenStopped = false;
 };

@@ -27,6 +27,11 @@ QString ErrorsText(double seconds, const QLocale& locale) {
         .arg(Seconds(seconds, locale));
 }
 
+QString CancelledText(double seconds, const QLocale& locale) {
+    return QCoreApplication::translate("StatusText", "Cancelled after %1 seconds")
+        .arg(Seconds(seconds, locale));
+}
+
 QString BatchNote(std::size_t converted, std::size_t count) {
     return QCoreApplication::translate("StatusText", "; %1 of %2 files converted")
         .arg(converted)
@@ -64,4 +69,17 @@ QString ProgressText(std::size_t number, std::size_t count, const QString& fileN
         .arg(number)
         .arg(count)
         .arg(fileName);
+}
+
+QString ConvertingText(const QString& name) {
+    return QCoreApplication::translate("StatusText", "Converting %1").arg(name);
+}
+
+QString TimeLeftNote(double seconds) {
+    constexpr double MinutesFrom = 90;
+    if (seconds < MinutesFrom)
+        return QCoreApplication::translate("StatusText", "; about %1 seconds left")
+            .arg(static_cast<long>(seconds + 0.5));
+    return QCoreApplication::translate("StatusText", "; about %1 minutes left")
+        .arg(static_cast<long>(seconds / 60 + 0.5));
 }

@@ -91,7 +91,7 @@ void TFilePage::Convert(ConversionDirection direction) {
     TConversionRun& run = Services().run;
     auto wrong = std::make_shared<TWrongInputs>();
     run.Begin();
-    run.Step([=] { wrong->Find({source}, direction); },
+    run.Step([=, &run] { wrong->Find({source}, direction, run.Watch()); },
              [=, this, &run]() mutable {
                  options.force = wrong->Ask(this);
                  if (!wrong->Empty() && !options.force) {
@@ -101,11 +101,13 @@ void TFilePage::Convert(ConversionDirection direction) {
                  }
                  run.Step(
                      [=, &run] {
+                         run.StartFile(1, 1, source, TConversionRun::SizeOf(source));
                          const FileConversion result = ::ConvertFile(
                              source, dest, options, converters,
                              [&run](const ByteString& fileName, const TMessage& message) {
                                  run.Tell(FileMessage(message, fileName));
-                             });
+                             },
+                             {}, &run.Watch());
                          run.FileConverted(result);
                      },
                      [&run] { run.End(); });

@@ -229,22 +229,26 @@ void TFilesPage::RunBatch(const std::function<TBatchRunner()>& makeBatch,
     };
     auto batch = std::make_shared<Batch>();
     run.Step(
-        [=] {
+        [=, &run] {
             batch->runner.emplace(makeBatch());
             std::vector<ByteString> sources;
-            for (const BatchEntry& entry : batch->runner->Entries())
+            std::uint64_t bytes = 0;
+            for (const BatchEntry& entry : batch->runner->Entries()) {
                 sources.push_back(entry.source);
-            batch->wrong.Find(sources, direction);
+                bytes += TConversionRun::SizeOf(entry.source);
+            }
+            run.StartBatch(sources.size(), bytes);
+            batch->wrong.Find(sources, direction, run.Watch());
         },
         [=, this, &run]() mutable {
             // Asked once for all such files of the batch; after a no they
             // are left out, and the batch goes on with the others.
             options.force = batch->wrong.Ask(this);
             batch->runner->SetInputCheck(WrongInputOf);
-            run.StartBatch(batch->runner->Entries().size());
             run.Step(
                 [=, &run] {
-                    batch->summary = batch->runner->Run(options, converters, Reporting(run));
+                    batch->summary =
+                        batch->runner->Run(options, converters, Reporting(run), &run.Watch());
                 },
                 [=, this, &run] {
                     TellSummary(batch->summary, batch->wrong);
@@ -258,7 +262,8 @@ TBatchRunner::Reporting TFilesPage::Reporting(TConversionRun& run) {
     // many.
     return {{},
             [&run](std::size_t number, std::size_t count, const BatchEntry& entry) {
-                run.StartFile(number, count, entry.RelativeName());
+                run.StartFile(number, count, entry.RelativeName(),
+                              TConversionRun::SizeOf(entry.source));
             },
             [&run](const ByteString&, const FileConversion& result) { run.FileConverted(result); },
             {}};

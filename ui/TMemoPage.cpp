@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QTextCursor>
 
+#include <algorithm>
 #include <optional>
 
 TMemoPage::TMemoPage(const PageServices& services, QWidget* parent)
@@ -104,14 +105,18 @@ void TMemoPage::Convert(ConversionDirection direction) {
     TConversionRun& run = Services().run;
     run.Begin();
     run.Step(
-        [=, this] {
+        [=, this, &run] {
+            // Its progress counts lines.
+            run.StartFile(1, 1, {}, std::ranges::count(before, '\n') + 1);
             std::optional<TPhraseConverter> phrases;
             if (byPhrase)
                 phrases.emplace(converters.Big5ToGb, converters.GbToBig5, direction);
             // A character without counterpart stays as it was: nothing
             // becomes two spaces, so nothing is counted.
             std::size_t unmapped = 0;
+            std::uint64_t lines = 0;
             *conversion = FMemoText.Convert(before, from, to, [&](const ByteString& line) {
+                run.Watch().Passed(lines++);
                 if (phrases)
                     return phrases->Convert(line, unmapped);
                 if (toBig5)
@@ -124,7 +129,15 @@ void TMemoPage::Convert(ConversionDirection direction) {
             FMemoText.Converted(before, ui->MemoEdit->toPlainText().toStdString(), to,
                                 std::move(conversion->bytes));
             run.End();
-        });
+        },
+        {}, Place(before.size()));
+}
+
+TConversionRun::Place TMemoPage::Place(std::size_t bytes) {
+    // Less takes no time that a user notices.
+    constexpr std::size_t BackgroundFrom = 1024 * 1024;
+    return bytes >= BackgroundFrom ? TConversionRun::Place::Background
+                                   : TConversionRun::Place::Here;
 }
 
 void TMemoPage::ReplaceMemoText(const QString& text) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TConversionPage.h"
+#include "TConversionRun.h"
 #include "TMemoText.h"
 
 #include <memory>
@@ -31,6 +32,9 @@ class TMemoPage : public TConversionPage {
     // Asks whether to save although `saved` has characters as "?".
     bool ConfirmReplacedCharacters(const TMemoText::Encoding& saved);
     void ReplaceMemoText(const QString& text);
+    // Where the work on `bytes` of text is done: off the window's thread
+    // from about a megabyte on.
+    static TConversionRun::Place Place(std::size_t bytes);
 
     std::unique_ptr<Ui::TMemoPage> ui;
     TMemoText FMemoText;

@@ -17,15 +17,20 @@ TStatusLabel::TStatusLabel(QWidget* parent) : QLabel(parent) {
         colours.setColor(group, QPalette::Window, StatusColour);
     setPalette(colours);
     setAlignment(Qt::AlignLeading | Qt::AlignLeft | Qt::AlignTop);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+}
+
+QSize TStatusLabel::sizeHint() const {
+    // The room the row leaves: the text is elided to it.
+    return {0, QLabel::sizeHint().height()};
 }
 
 QSize TStatusLabel::minimumSizeHint() const {
-    // Any width: the text is elided to it.
-    return {0, QLabel::minimumSizeHint().height()};
+    return sizeHint();
 }
 
-void TStatusLabel::SetStatus(const QString& text) {
+void TStatusLabel::SetStatus(const QString& text, bool warning) {
+    Q_UNUSED(warning);
     FStatus = text;
     Elide();
 }

@@ -11,9 +11,11 @@ class TStatusLabel : public QLabel {
   public:
     explicit TStatusLabel(QWidget* parent = nullptr);
 
-    void SetStatus(const QString& text);
+    // `warning` for a run that failed or was stopped.
+    void SetStatus(const QString& text, bool warning = false);
     const QString& Status() const { return FStatus; }
 
+    QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
   protected:

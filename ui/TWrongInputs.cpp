@@ -9,11 +9,13 @@
 #include <algorithm>
 #include <sys/stat.h>
 
-void TWrongInputs::Find(const std::vector<ByteString>& sources, ConversionDirection direction) {
+void TWrongInputs::Find(const std::vector<ByteString>& sources, ConversionDirection direction,
+                        TConversionWatch& watch) {
     FFound.clear();
     FSourceCount = sources.size();
     FDirection = direction;
     for (const ByteString& source : sources) {
+        watch.Passed(0);
         struct stat status {};
         if (::stat(source.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
             continue;

@@ -2,6 +2,7 @@
 
 #include "ByteString.h"
 #include "ConversionDirection.h"
+#include "TConversionWatch.h"
 #include "TInputCheck.h"
 
 #include <vector>
@@ -15,7 +16,9 @@ class TWrongInputs {
     // Looks at the start of each of `sources` that is a regular file. One
     // that cannot be read is left to the conversion, which tells why; what a
     // pipe or a device gives is read once, by the conversion.
-    void Find(const std::vector<ByteString>& sources, ConversionDirection direction);
+    // Stops with EConversionCancelled once `watch` is cancelled.
+    void Find(const std::vector<ByteString>& sources, ConversionDirection direction,
+              TConversionWatch& watch);
 
     bool Empty() const { return FFound.empty(); }
     bool Contains(const ByteString& source) const;

@@ -250,6 +250,22 @@ Convert them anyway?</source>
         <source>Nothing to convert: the list is empty</source>
         <translation>没有可转换的内容：清单为空</translation>
     </message>
+    <message>
+        <source>Cancelled after %1 seconds</source>
+        <translation>已在 %1 秒后取消</translation>
+    </message>
+    <message>
+        <source>Converting %1</source>
+        <translation>正在转换 %1</translation>
+    </message>
+    <message>
+        <source>; about %1 seconds left</source>
+        <translation>；约剩 %1 秒</translation>
+    </message>
+    <message>
+        <source>; about %1 minutes left</source>
+        <translation>；约剩 %1 分钟</translation>
+    </message>
 </context>
 <context>
     <name>TAboutPage</name>
@@ -473,6 +489,10 @@ You may customize the suffix name.</source>
     <message>
         <source>Stop the conversion (Escape); the file being converted is not written</source>
         <translation>停止转换（Esc）；正在转换的文件不会写入</translation>
+    </message>
+    <message>
+        <source>A conversion is under way. Cancel it and close the window?</source>
+        <translation>正在进行转换。要取消转换并关闭窗口吗？</translation>
     </message>
 </context>
 <context>

@@ -250,6 +250,22 @@ Convert them anyway?</source>
         <source>Nothing to convert: the list is empty</source>
         <translation>沒有可轉換的內容：清單是空的</translation>
     </message>
+    <message>
+        <source>Cancelled after %1 seconds</source>
+        <translation>已在 %1 秒後取消</translation>
+    </message>
+    <message>
+        <source>Converting %1</source>
+        <translation>正在轉換 %1</translation>
+    </message>
+    <message>
+        <source>; about %1 seconds left</source>
+        <translation>；約剩 %1 秒</translation>
+    </message>
+    <message>
+        <source>; about %1 minutes left</source>
+        <translation>；約剩 %1 分鐘</translation>
+    </message>
 </context>
 <context>
     <name>TAboutPage</name>
@@ -473,6 +489,10 @@ You may customize the suffix name.</source>
     <message>
         <source>Stop the conversion (Escape); the file being converted is not written</source>
         <translation>停止轉換（Esc）；正在轉換的檔案不會寫入</translation>
+    </message>
+    <message>
+        <source>A conversion is under way. Cancel it and close the window?</source>
+        <translation>正在進行轉換。要取消轉換並關閉視窗嗎？</translation>
     </message>
 </context>
 <context>
