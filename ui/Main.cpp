@@ -189,6 +189,21 @@ void TForm1::showEvent(QShowEvent* event) {
     }
 }
 
+void TForm1::OpenFiles(const QStringList& names) {
+    if (names.isEmpty())
+        return;
+    QList<QUrl> files;
+    for (const QString& name : names)
+        files << QUrl::fromLocalFile(QFileInfo(name).absoluteFilePath());
+    const bool one = names.size() == 1 && !QFileInfo(names.front()).isDir();
+    TConversionPage* page = one ? static_cast<TConversionPage*>(FFilePage) : FFilesPage;
+    ui->PageControl->setCurrentWidget(page);
+    const QString message = page->TakeDropped(files);
+    // Told once the window is up.
+    if (!message.isEmpty())
+        QTimer::singleShot(0, this, [message] { ShowMessageBox(message); });
+}
+
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
     // Accepted on every page, so that a drop the window cannot take is
     // answered with why.

@@ -38,6 +38,11 @@ class TForm1 : public QWidget {
     // Whether a run is under way.
     bool Running() const;
 
+    // Files given to the program, by the command line or a file manager's
+    // "Open with": one file goes to the File page as its source, several
+    // files or folders to the Files page's list. What is not a file is told.
+    void OpenFiles(const QStringList& names);
+
     // Where the window keeps its boxes, fields, folders and page between
     // runs.
     static QSettings Settings();

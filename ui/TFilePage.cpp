@@ -1,5 +1,7 @@
 #include "TFilePage.h"
 
+#include "BatchNames.h"
+#include "EInOutError.h"
 #include "LocalNames.h"
 #include "MessageBox.h"
 #include "RunMessages.h"
@@ -49,6 +51,23 @@ void TFilePage::SetRunning(bool running) {
 
 void TFilePage::SetSource(const QString& name) {
     ui->SourceFileEdit->setText(name);
+    if (ui->DestinationFileEdit->text().isEmpty())
+        ui->DestinationFileEdit->setText(ProposedDestination(name));
+}
+
+QString TFilePage::ProposedDestination(const QString& source) {
+    const ByteString name = FileName(source);
+    ConversionDirection direction = ConversionDirection::GbToBig5;
+    // What a pipe or a device gives is read once, by the conversion.
+    if (TConversionRun::SizeOf(name) > 0) {
+        try {
+            if (LooksOfFile(name) == TextLooks::Big5)
+                direction = ConversionDirection::Big5ToGb;
+        } catch (const EInOutError&) {
+            // The conversion tells why it cannot be read.
+        }
+    }
+    return ShownFileName(SameFolderDestination(name, BatchSuffix({}, direction)));
 }
 
 QString TFilePage::TakeDropped(const QList<QUrl>& urls) {

@@ -23,6 +23,8 @@ class TFilePage : public TConversionPage {
     void SetRunning(bool running) override;
     QWidgetList TabOrder() const override;
 
+    // Takes `name` as the source; an empty destination field gets a name
+    // beside it.
     void SetSource(const QString& name);
 
   private:
@@ -32,6 +34,9 @@ class TFilePage : public TConversionPage {
     // the page, as its "..." button takes one, not into the text.
     void TakeNoDropsAsText();
     void ShowReadOnlyFields();
+    // Beside the source, with the suffix a batch gives: "_big5" for a text
+    // that looks like Big5, "_gb" for any other.
+    static QString ProposedDestination(const QString& source);
 
     std::unique_ptr<Ui::TFilePage> ui;
 };

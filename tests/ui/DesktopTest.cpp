@@ -32,7 +32,12 @@ TEST_F(FormTest, WindowCarriesTheProgramsIconAndItsDesktopEntrysName) {
     ASSERT_TRUE(QFile::exists(entry)) << entry.toStdString();
     QSettings desktop(entry, QSettings::IniFormat);
     EXPECT_EQ(desktop.value("Desktop Entry/Icon").toString(), "quendrel");
-    EXPECT_EQ(desktop.value("Desktop Entry/Exec").toString(), "quendrel");
+    // Files a file manager opens with it are handed over, as names.
+    EXPECT_EQ(desktop.value("Desktop Entry/Exec").toString(), "quendrel %F");
+    QFile lines(entry);
+    ASSERT_TRUE(lines.open(QIODevice::ReadOnly | QIODevice::Text));
+    EXPECT_TRUE(
+        QString::fromUtf8(lines.readAll()).split('\n').contains("MimeType=text/plain;text/html;"));
 }
 
 const char* const Messages[] = {
