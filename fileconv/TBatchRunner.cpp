@@ -234,8 +234,13 @@ BatchSummary TBatchRunner::Run(const ConversionOptions& options, const Converter
             MakeFolderOf(entry, made);
             result = ConvertFile(entry.source, entry.dest, options, converters, show, {}, watch);
         } catch (const EInOutError& e) {
-            throw EBatchStopped(e.Value(), e.FileName().empty() ? entry.source : e.FileName(),
-                                SourcesFrom(i));
+            // A file that failed inside its conversion too is told once.
+            if (summary.failed.empty() || summary.failed.back().fileName != entry.source)
+                summary.failed.push_back({entry.source, e.Value()});
+            if (reporting.showMessage)
+                reporting.showMessage(e.FileName().empty() ? entry.source : e.FileName(),
+                                      e.Value());
+            continue;
         } catch (const EWrongInput& e) {
             // Nothing of it was written: left out as the input check would.
             if (reporting.leftOut)

@@ -16,14 +16,17 @@ QString UnmappedNote(std::size_t unmapped);
 // became "?".
 QString SavedText(const QString& fileName, const QString& encoding, std::size_t replaced);
 
-// A run that an error ended, after `seconds`.
-QString StoppedText(double seconds, const QLocale& locale = QLocale());
-// A run whose files did not all convert, after `seconds`.
-QString ErrorsText(double seconds, const QLocale& locale = QLocale());
-// A run the user cancelled, after `seconds`.
-QString CancelledText(double seconds, const QLocale& locale = QLocale());
-// How much of a batch was done: "; 2 of 5 files converted".
-QString BatchNote(std::size_t converted, std::size_t count);
+// How a run ended that did not convert everything, after `seconds`; for a
+// batch, the counts first: "Finished with errors: 2 of 5 files converted in
+// 1.250 seconds".
+enum class RunEnd {
+    Stopped,   // by an error
+    Errors,    // not every file converted
+    Cancelled, // by the user
+};
+QString EndText(RunEnd end, double seconds, const QLocale& locale = QLocale());
+QString BatchEndText(RunEnd end, std::size_t converted, std::size_t count, double seconds,
+                     const QLocale& locale = QLocale());
 // A Files page run with an empty list.
 QString NothingToConvertText();
 

@@ -174,13 +174,12 @@ double TConversionRun::Seconds() const {
 
 QString TConversionRun::StatusText(const Outcome& outcome, bool stopped, bool cancelled) const {
     const double seconds = FElapsed.count();
-    QString text = cancelled        ? CancelledText(seconds)
-                   : stopped        ? StoppedText(seconds)
-                   : outcome.failed ? ErrorsText(seconds)
-                                    : AccomplishedText(seconds);
-    if (outcome.batchCount > 0 && (stopped || cancelled || outcome.failed))
-        text += BatchNote(outcome.converted, outcome.batchCount);
-    return text;
+    if (!cancelled && !stopped && !outcome.failed)
+        return AccomplishedText(seconds);
+    const RunEnd end = cancelled ? RunEnd::Cancelled : stopped ? RunEnd::Stopped : RunEnd::Errors;
+    if (outcome.batchCount == 0)
+        return EndText(end, seconds);
+    return BatchEndText(end, outcome.converted, outcome.batchCount, seconds);
 }
 
 void TConversionRun::TellProgress() {

@@ -3,8 +3,10 @@
 #include <QLabel>
 #include <QString>
 
-// The status line: a text elided where the line has no room for it, with
-// the whole text as its tooltip, elided anew as the line's width changes.
+// The status line: light green, or for a run that failed or was stopped the
+// style's warning icon on an amber line. A text too long for the line is
+// cut at its end, where the least telling part stands, with the whole text
+// as its tooltip, and cut anew as the line's width changes.
 class TStatusLabel : public QLabel {
     Q_OBJECT
 
@@ -14,15 +16,20 @@ class TStatusLabel : public QLabel {
     // `warning` for a run that failed or was stopped.
     void SetStatus(const QString& text, bool warning = false);
     const QString& Status() const { return FStatus; }
+    bool Warning() const { return FWarning; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
+    void ShowWarning(bool warning);
     void Elide();
+    int IconSize() const;
 
     QString FStatus;
+    bool FWarning = false;
 };

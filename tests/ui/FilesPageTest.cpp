@@ -3,6 +3,7 @@
 #include "TestFiles.h"
 
 #include "TDirectoryEdit.h"
+#include "TStatusLabel.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -176,21 +177,41 @@ TEST_F(FilesPageTest, EmptyFolderFieldAsksForAFolder) {
     EXPECT_EQ(QDir(Path("texts")).entryList(QDir::Files).size(), 1);
 }
 
-TEST_F(FilesPageTest, MissingSourceEndsTheBatch) {
+TEST_F(FilesPageTest, MissingSourceIsToldAtTheEndAndTheBatchGoesOn) {
     ListSources({"a.txt", Text("gone.txt"), "c.txt"});
     UseSameFolder();
-    ShownBox error;
-    AnswerNextBox(error);
+    ShownBox summary;
+    AnswerNextBox(summary);
     Click("GBBig5Bn");
-    EXPECT_EQ(error.text, "File not found\n" + Text("gone.txt") +
-                              "\n2 files were not converted, the first of them " +
-                              Text("gone.txt"));
+    EXPECT_EQ(summary.text, "Converted: 2, left out: 0, failed: 1.\n\n1 file failed:\n" +
+                                Text("gone.txt") + "\nFile not found");
     EXPECT_TRUE(QFile::exists(Text("a_gb.txt")));
     EXPECT_FALSE(QFile::exists(Text("gone_gb.txt")));
-    EXPECT_FALSE(QFile::exists(Text("c_gb.txt")));
-    // How far it got, never "Accomplished".
-    EXPECT_TRUE(Status().startsWith("Stopped by an error after ")) << Status().toStdString();
-    EXPECT_TRUE(Status().endsWith(" seconds; 1 of 3 files converted")) << Status().toStdString();
+    EXPECT_EQ(ReadFile(Text("c_gb.txt")), Big5Line);
+    // The counts first, never "Accomplished".
+    EXPECT_TRUE(Status().startsWith("Finished with errors: 2 of 3 files converted in "))
+        << Status().toStdString();
+}
+
+TEST_F(FilesPageTest, AFailedRunLooksOtherThanAnAccomplishedOne) {
+    auto* status = Control<TStatusLabel>("StatusLb");
+    const QColor green(0xC0, 0xDC, 0xC0);
+    const auto background = [status] {
+        return status->palette().color(QPalette::Active, status->backgroundRole());
+    };
+    ListSources({"a.txt", Text("gone.txt")});
+    UseSameFolder();
+    ShownBox summary;
+    AnswerNextBox(summary);
+    Click("GBBig5Bn");
+    EXPECT_TRUE(status->Warning());
+    EXPECT_NE(background(), green);
+    EXPECT_GT(status->indent(), 0) << "no room for the warning icon";
+    Control<QComboBox>("FilenameComboBox")->removeItem(1);
+    Click("GBBig5Bn");
+    EXPECT_TRUE(Status().startsWith("Accomplished in ")) << Status().toStdString();
+    EXPECT_FALSE(status->Warning());
+    EXPECT_EQ(background(), green);
 }
 
 TEST_F(FilesPageTest, ADestinationThatIsAListedSourceRefusesTheBatch) {
@@ -204,7 +225,8 @@ TEST_F(FilesPageTest, ADestinationThatIsAListedSourceRefusesTheBatch) {
                                 ", one of the files to convert; nothing was converted.");
     EXPECT_EQ(ReadFile(Text("a_gb.txt")), GbLine);
     EXPECT_EQ(QDir(Path("texts")).entryList(QDir::Files).size(), 2);
-    EXPECT_TRUE(Status().startsWith("Stopped by an error after ")) << Status().toStdString();
+    EXPECT_TRUE(Status().startsWith("Stopped by an error: 0 of 2 files converted in "))
+        << Status().toStdString();
 }
 
 TEST_F(FilesPageTest, ErrorInsideOneFileIsToldAtTheEndAndTheBatchGoesOn) {
@@ -228,8 +250,9 @@ TEST_F(FilesPageTest, ErrorInsideOneFileIsToldAtTheEndAndTheBatchGoesOn) {
     EXPECT_EQ(statusMeanwhile, "Converting file 3 of 3: c.txt");
     EXPECT_EQ(ReadFile(Path("out/a.txt")), Big5Line);
     EXPECT_EQ(ReadFile(Path("out/c.txt")), Big5Line);
-    EXPECT_TRUE(Status().startsWith("Finished with errors in ")) << Status().toStdString();
-    EXPECT_TRUE(Status().endsWith(" seconds; 2 of 3 files converted")) << Status().toStdString();
+    EXPECT_TRUE(Status().startsWith("Finished with errors: 2 of 3 files converted in "))
+        << Status().toStdString();
+    EXPECT_TRUE(Status().endsWith(" seconds")) << Status().toStdString();
 }
 
 // A tree under tree/: nested text files, a name that does not match, a

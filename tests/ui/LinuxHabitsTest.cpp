@@ -124,7 +124,8 @@ TEST_F(LinuxHabitsTest, ATooLongStatusIsElidedWithTheWholeTextAsTooltip) {
     AnswerNextFileDialog(Path(name + ".saved"));
     Click("SaveButton");
     auto* status = Control<QLabel>("StatusLb");
-    EXPECT_TRUE(status->text().contains(QChar(0x2026))) << status->text().toStdString();
+    // Cut at its end: its start, which tells what happened, stays.
+    EXPECT_TRUE(status->text().endsWith(QChar(0x2026))) << status->text().toStdString();
     EXPECT_TRUE(status->toolTip().endsWith(name + ".saved")) << status->toolTip().toStdString();
     EXPECT_LE(status->fontMetrics().horizontalAdvance(status->text()), status->width());
 }

@@ -157,8 +157,8 @@ TEST_F(RunTest, ACancelledBatchSaysHowManyFilesWereConverted) {
     QTest::mouseClick(Control("CancelButton"), Qt::LeftButton);
     FinishThePipe();
     WaitForTheRun();
-    EXPECT_TRUE(Status().startsWith("Cancelled after ")) << Status().toStdString();
-    EXPECT_TRUE(Status().endsWith("; 1 of 3 files converted")) << Status().toStdString();
+    EXPECT_TRUE(Status().startsWith("Cancelled: 1 of 3 files converted in "))
+        << Status().toStdString();
     EXPECT_EQ(ReadFile(Path("out/a.txt")), Big5Line);
     EXPECT_EQ(Made("out"), QStringList());
 }

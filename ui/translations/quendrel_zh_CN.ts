@@ -243,10 +243,6 @@ Convert them anyway?</source>
         <translation>用时 %1 秒完成，但有错误</translation>
     </message>
     <message>
-        <source>; %1 of %2 files converted</source>
-        <translation>；已转换 %2 个文件中的 %1 个</translation>
-    </message>
-    <message>
         <source>Nothing to convert: the list is empty</source>
         <translation>没有可转换的内容：清单为空</translation>
     </message>
@@ -265,6 +261,18 @@ Convert them anyway?</source>
     <message>
         <source>; about %1 minutes left</source>
         <translation>；约剩 %1 分钟</translation>
+    </message>
+    <message>
+        <source>Stopped by an error: %1 of %2 files converted in %3 seconds</source>
+        <translation>因出错而停止：%2 个文件中已转换 %1 个，用时 %3 秒</translation>
+    </message>
+    <message>
+        <source>Finished with errors: %1 of %2 files converted in %3 seconds</source>
+        <translation>完成但有错误：%2 个文件中已转换 %1 个，用时 %3 秒</translation>
+    </message>
+    <message>
+        <source>Cancelled: %1 of %2 files converted in %3 seconds</source>
+        <translation>已取消：%2 个文件中已转换 %1 个，用时 %3 秒</translation>
     </message>
 </context>
 <context>

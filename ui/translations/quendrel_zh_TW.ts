@@ -243,10 +243,6 @@ Convert them anyway?</source>
         <translation>費時 %1 秒完成，但有錯誤</translation>
     </message>
     <message>
-        <source>; %1 of %2 files converted</source>
-        <translation>；已轉換 %2 個檔案中的 %1 個</translation>
-    </message>
-    <message>
         <source>Nothing to convert: the list is empty</source>
         <translation>沒有可轉換的內容：清單是空的</translation>
     </message>
@@ -265,6 +261,18 @@ Convert them anyway?</source>
     <message>
         <source>; about %1 minutes left</source>
         <translation>；約剩 %1 分鐘</translation>
+    </message>
+    <message>
+        <source>Stopped by an error: %1 of %2 files converted in %3 seconds</source>
+        <translation>因發生錯誤而停止：%2 個檔案中已轉換 %1 個，用時 %3 秒</translation>
+    </message>
+    <message>
+        <source>Finished with errors: %1 of %2 files converted in %3 seconds</source>
+        <translation>完成但有錯誤：%2 個檔案中已轉換 %1 個，用時 %3 秒</translation>
+    </message>
+    <message>
+        <source>Cancelled: %1 of %2 files converted in %3 seconds</source>
+        <translation>已取消：%2 個檔案中已轉換 %1 個，用時 %3 秒</translation>
     </message>
 </context>
 <context>
