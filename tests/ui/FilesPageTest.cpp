@@ -4,6 +4,7 @@
 
 #include "TDirectoryEdit.h"
 #include "TStatusLabel.h"
+#include "TUnprivileged.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -191,6 +192,56 @@ TEST_F(FilesPageTest, MissingSourceIsToldAtTheEndAndTheBatchGoesOn) {
     // The counts first, never "Accomplished".
     EXPECT_TRUE(Status().startsWith("Finished with errors: 2 of 3 files converted in "))
         << Status().toStdString();
+}
+
+// A source the batch cannot read: made at `path` in a folder of the user
+// "nobody" when run as root.
+struct Unreadable {
+    const char* name;
+    void (*make)(const QString& path);
+};
+
+const Unreadable UnreadableSources[] = {
+    {"a folder named like a text file", [](const QString& path) { QDir().mkdir(path); }},
+    {"a file its user may not read",
+     [](const QString& path) {
+         WriteFile(path, GbLine);
+         TUnprivileged::GiveAway(QFile::encodeName(path).constData());
+         QFile::setPermissions(path, {});
+     }},
+};
+
+TEST_F(FilesPageTest, AFileThatCannotBeReadIsToldAndTheOthersConvert) {
+    for (const Unreadable& unreadable : UnreadableSources) {
+        SCOPED_TRACE(unreadable.name);
+        const QTemporaryDir texts;
+        const auto path = [&](const QString& name) { return texts.filePath(name); };
+        TUnprivileged::GiveAway(QFile::encodeName(texts.path()).constData());
+        for (const char* name : {"a.txt", "c.txt"}) {
+            WriteFile(path(name), GbLine);
+            TUnprivileged::GiveAway(QFile::encodeName(path(name)).constData());
+        }
+        unreadable.make(path("b.txt"));
+        auto* list = Control<QComboBox>("FilenameComboBox");
+        list->clear();
+        list->addItems({path("a.txt"), path("b.txt"), path("c.txt")});
+        UseSameFolder();
+        ShownBox summary;
+        AnswerNextBox(summary);
+        {
+            // Root reads any file.
+            const TUnprivileged nobody;
+            Click("GBBig5Bn");
+        }
+        EXPECT_TRUE(summary.text.startsWith(
+            "Converted: 2, left out: 0, failed: 1.\n\n1 file failed:\n" + path("b.txt") + "\n"))
+            << summary.text.toStdString();
+        EXPECT_EQ(ReadFile(path("a_gb.txt")), Big5Line);
+        EXPECT_EQ(ReadFile(path("c_gb.txt")), Big5Line);
+        EXPECT_FALSE(QFile::exists(path("b_gb.txt")));
+        EXPECT_TRUE(Status().startsWith("Finished with errors: 2 of 3 files converted in "))
+            << Status().toStdString();
+    }
 }
 
 TEST_F(FilesPageTest, AFailedRunLooksOtherThanAnAccomplishedOne) {
