@@ -63,7 +63,14 @@ void PrepareApplication(QApplication& application) {
     LoadTranslation(application, TranslationName(UserLanguage()));
 }
 
-int RunProgram() {
+QStringList FileArguments(const QStringList& arguments) {
+    QStringList files = arguments;
+    if (!files.isEmpty() && files.front() == "--")
+        files.removeFirst();
+    return files;
+}
+
+int RunProgram(const QStringList& arguments) {
     // Stopped mid-conversion, it leaves no file half written behind.
     TSignalCleanup::Install();
     std::unique_ptr<TForm1> form;
@@ -74,5 +81,6 @@ int RunProgram() {
         return 1;
     }
     form->show();
+    form->OpenFiles(FileArguments(arguments));
     return QApplication::exec();
 }

@@ -274,7 +274,7 @@ TEST_F(CommandLineTest, WrongInputFurtherOnIsFound) {
 
     RunStreams piped;
     piped.outputPipe = RunStreams::OutputPipe::Read;
-    const RunResult pipe = Run({"--gb-to-big5", "late.txt"}, piped);
+    const RunResult pipe = Run({"--gb-to-big5", "--no-phrases", "late.txt"}, piped);
     EXPECT_EQ(pipe.status, 1);
     EXPECT_EQ(pipe.err, Message(says + "; the output from there on is garbled"));
     EXPECT_TRUE(SameBytes(pipe.out, ConvertWholeFile(text, GbToBig5, false)));
@@ -292,7 +292,8 @@ TEST_F(CommandLineTest, WrongInputFurtherOnIsFound) {
     EXPECT_FALSE(std::filesystem::exists(Path("tree-big5/late.txt")));
     EXPECT_TRUE(std::filesystem::exists(Path("tree-big5/right.txt")));
 
-    const RunResult forced = Run({"--gb-to-big5", "--force", "late.txt", "-o", "out.txt"});
+    const RunResult forced =
+        Run({"--gb-to-big5", "--no-phrases", "--force", "late.txt", "-o", "out.txt"});
     EXPECT_EQ(forced.status, 0);
     EXPECT_TRUE(SameBytes(Read("out.txt"), ConvertWholeFile(text, GbToBig5, false)));
 }
@@ -500,7 +501,7 @@ TEST_F(CommandLineTest, OtherFolderChecks) {
     EXPECT_EQ(Read("texts/a.txt"), GbText);
 }
 
-TEST_F(CommandLineTest, MissingFileEndsTheBatch) {
+TEST_F(CommandLineTest, MissingFileIsToldAndTheBatchGoesOn) {
     Write("a.txt", GbText);
     Write("c.txt", GbText);
     const RunResult result = Run({"--gb-to-big5", "--suffix", "", "a.txt", "b.txt", "c.txt"});
@@ -508,10 +509,10 @@ TEST_F(CommandLineTest, MissingFileEndsTheBatch) {
     EXPECT_EQ(
         result.err,
         Message("b.txt: File not found: cannot open for reading (No such file or directory)") +
-            Message("b.txt: not converted") + Message("c.txt: not converted"));
+            Message("2 converted, 0 left out, 1 failed"));
     EXPECT_EQ(Read("a_gb.txt"), SampleOutput(GbToBig5, false));
     EXPECT_FALSE(Exists(Path("b_gb.txt")));
-    EXPECT_FALSE(Exists(Path("c_gb.txt")));
+    EXPECT_EQ(Read("c_gb.txt"), SampleOutput(GbToBig5, false));
 }
 
 TEST_F(CommandLineTest, FailureInsideAFileGoesOnWithTheNext) {
@@ -832,7 +833,7 @@ TEST_F(CommandLineTest, MessagesSayWhyAndStayOnTheirLine) {
          false,
          Message("gone\\n.txt: File not found: cannot open for reading (No such file or "
                  "directory)") +
-             Message("gone\\n.txt: not converted")},
+             Message("1 converted, 0 left out, 1 failed")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QInputMethodEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -22,7 +23,7 @@ class MemoTest : public FormTest {
     void SetUp() override {
         FormTest::SetUp();
         OpenPage("MemoTabSheet");
-        memo = Control<QPlainTextEdit>("Memo1");
+        memo = Control<QPlainTextEdit>("MemoEdit");
     }
 
     // Types `text` as an input method commits it.
@@ -233,6 +234,42 @@ TEST_F(MemoTest, ClipboardCarriesUnicodeText) {
     EXPECT_EQ(QApplication::clipboard()->text(), "树木");
     Click("ClearButton");
     EXPECT_EQ(Text(), "");
+}
+
+// What a clipboard may hold that is no text: nothing at all, or an image.
+const struct {
+    const char* name;
+    QMimeData* (*make)();
+} NoText[] = {
+    {"empty", [] { return static_cast<QMimeData*>(nullptr); }},
+    {"no formats", [] { return new QMimeData; }},
+    {"an image",
+     [] {
+         auto* data = new QMimeData;
+         data->setData("image/png", QByteArray("\x89PNG\r\n\x1A\n", 8));
+         return data;
+     }},
+};
+
+TEST_F(MemoTest, PasteWithoutTextOnTheClipboardChangesNothing) {
+    for (const auto& clipboard : NoText) {
+        SCOPED_TRACE(clipboard.name);
+        SetText("abc");
+        memo->moveCursor(QTextCursor::End);
+        if (QMimeData* data = clipboard.make())
+            QApplication::clipboard()->setMimeData(data);
+        else
+            QApplication::clipboard()->clear();
+        Click("PasteButton");
+        QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(memo, Qt::Key_Insert, Qt::ShiftModifier);
+        EXPECT_EQ(Text(), "abc");
+        EXPECT_FALSE(memo->canPaste());
+    }
+    // Text again: pasted as before.
+    QApplication::clipboard()->setText("机");
+    QTest::keyClick(memo, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(Text(), "abc机");
 }
 
 TEST_F(MemoTest, PasteGoesAtTheCaretOverTheSelection) {

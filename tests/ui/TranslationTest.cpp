@@ -49,10 +49,10 @@ const TranslatedText Texts[] = {
     {"CloseButton", "&Exit", "退出(&X)", "結束(&X)"},
     {"SaveButton", "&Save", "保存(&S)", "儲存(&S)"},
     {"CharsetCheckbox", "Modify html charset", "修改 HTML 字符集", "修改 HTML 字元集"},
-    {"Label1", "Source file:", "源文件：", "來源檔案："},
-    {"Label7", "Destination folder", "目标文件夹", "目的資料夾"},
+    {"SourceFileLabel", "Source file:", "源文件：", "來源檔案："},
+    {"DestinationFolderLabel", "Destination folder", "目标文件夹", "目的資料夾"},
     {"FolderButton", "Folder...", "文件夹...", "資料夾..."},
-    {"Label8", "Patterns:", "模式：", "模式："},
+    {"PatternsLabel", "Patterns:", "模式：", "模式："},
 };
 
 class TranslatedFormTest : public ::testing::Test {
@@ -141,7 +141,7 @@ TEST_F(TranslatedFormTest, WithoutATranslationTheTextsStayAsTheyAre) {
 TEST_F(TranslatedFormTest, TranslatedStatusAndQuestion) {
     const auto form = FormIn("zh_TW");
     form->findChild<QTabWidget*>("PageControl")->setCurrentIndex(1);
-    auto* memo = form->findChild<QPlainTextEdit*>("Memo1");
+    auto* memo = form->findChild<QPlainTextEdit*>("MemoEdit");
     memo->setPlainText("机");
     QTest::mouseClick(form->findChild<QAbstractButton*>("GBBig5Bn"), Qt::LeftButton);
     const QString status = form->findChild<QLabel*>("StatusLb")->text();
@@ -153,10 +153,20 @@ TEST_F(TranslatedFormTest, TranslatedStatusAndQuestion) {
     EXPECT_EQ(question.text, "有 1 個字元無法以 Big5 寫入：「这」。要將它儲存為「?」嗎？");
 }
 
+// Brings the page that holds `control`, and the pages that hold that one, to
+// the front, where it is laid out.
+void ShowPageOf(const TForm1& form, const QWidget* control) {
+    for (QTabWidget* pages : form.findChildren<QTabWidget*>())
+        for (const QWidget* widget = control; widget != nullptr; widget = widget->parentWidget())
+            if (pages->indexOf(const_cast<QWidget*>(widget)) >= 0)
+                pages->setCurrentWidget(const_cast<QWidget*>(widget));
+}
+
 TEST_F(TranslatedFormTest, TranslatedCaptionsFitTheirControls) {
     for (const char* translation : {"zh_CN", "zh_TW"}) {
         const auto form = FormIn(translation);
         for (QAbstractButton* button : form->findChildren<QAbstractButton*>()) {
+            ShowPageOf(*form, button);
             if (!button->text().isEmpty()) {
                 EXPECT_GE(button->width(),
                           button->fontMetrics().size(Qt::TextShowMnemonic, button->text()).width())
@@ -164,6 +174,7 @@ TEST_F(TranslatedFormTest, TranslatedCaptionsFitTheirControls) {
             }
         }
         for (QLabel* label : form->findChildren<QLabel*>()) {
+            ShowPageOf(*form, label);
             if (!label->wordWrap() && label->objectName() != "StatusLb") {
                 EXPECT_GE(label->width(), label->sizeHint().width())
                     << translation << " " << label->objectName().toStdString();

@@ -35,43 +35,47 @@ const ExpectedControl Controls[] = {
     {"PhraseCheckbox", "Form1", "QCheckBox", "Convert by phrase",
      "Convert whole words, so that a character with several counterparts becomes the one its "
      "word needs (头发 to 頭髮, not 頭發)."},
+    {"LocalWordsCheckbox", "Form1", "QCheckBox", "Local words (软件 → 軟體)",
+     "By phrase, write the words used where the text goes: Taiwan's for simplified text, the "
+     "mainland's for traditional text."},
     {"CrLfCheckbox", "Form1", "QCheckBox", "Windows line ends (CR LF)",
      "Write every line end as CR LF, as Windows programs expect; unticked, each line end is "
      "written as it was read."},
     {"StatusLb", "Form1", "QLabel", "", ""},
-    {"Memo2", "HelpTabSheet", "QPlainTextEdit", nullptr, ""},
-    {"Memo1", "MemoTabSheet", "QPlainTextEdit", nullptr, ""},
+    {"AboutText", "HelpTabSheet", "QPlainTextEdit", nullptr, ""},
+    {"MemoEdit", "MemoTabSheet", "QPlainTextEdit", nullptr, ""},
     {"CopyButton", "MemoTabSheet", "QPushButton", "&Copy", "Copy selected text to the clipboard"},
     {"PasteButton", "MemoTabSheet", "QPushButton", "&Paste", "Paste from the clipboard"},
     {"SelectAllButton", "MemoTabSheet", "QPushButton", "Select &All", ""},
     {"ClearButton", "MemoTabSheet", "QPushButton", "Cl&ear", ""},
     {"SaveButton", "MemoTabSheet", "QPushButton", "&Save", ""},
-    {"Label1", "FileTabSheet", "QLabel", "Source file:", ""},
-    {"Label2", "FileTabSheet", "QLabel", "Destination file:", ""},
-    {"FilenameEdit1", "FileTabSheet", "QLineEdit", "", "Click the right button to select a file"},
-    {"Button1", "FileTabSheet", "QPushButton", "...", "Click to select a file"},
-    {"FilenameEdit2", "FileTabSheet", "QLineEdit", "", "Click the right button to select a file"},
-    {"Button2", "FileTabSheet", "QPushButton", "...", "Click to select a file"},
-    {"Label3", "FilesTabSheet", "QLabel", "Source files:", ""},
-    {"Label6", "FilesTabSheet", "QLabel", "Destination files:", ""},
-    {"Label8", "FilesTabSheet", "QLabel", "Patterns:", ""},
+    {"SourceFileLabel", "FileTabSheet", "QLabel", "Source file:", ""},
+    {"DestinationFileLabel", "FileTabSheet", "QLabel", "Destination file:", ""},
+    {"SourceFileEdit", "FileTabSheet", "QLineEdit", "", "Click the right button to select a file"},
+    {"SourceFileButton", "FileTabSheet", "QPushButton", "...", "Click to select a file"},
+    {"DestinationFileEdit", "FileTabSheet", "QLineEdit", "",
+     "Click the right button to select a file"},
+    {"DestinationFileButton", "FileTabSheet", "QPushButton", "...", "Click to select a file"},
+    {"SourceFilesLabel", "FilesTabSheet", "QLabel", "Source files:", ""},
+    {"DestinationFilesLabel", "FilesTabSheet", "QLabel", "Destination files:", ""},
+    {"PatternsLabel", "FilesTabSheet", "QLabel", "Patterns:", ""},
     {"FilenameComboBox", "FilesTabSheet", "QComboBox", "",
      "Click the right button to select files"},
-    {"Button3", "FilesTabSheet", "QPushButton", "...", "Click to select files"},
+    {"SourceFilesButton", "FilesTabSheet", "QPushButton", "...", "Click to select files"},
     {"FolderButton", "FilesTabSheet", "QPushButton", "Folder...",
      "Click to select a folder: every file under it whose name matches the patterns"},
     {"PatternsEdit", "FilesTabSheet", "QLineEdit",
      "*.txt;*.htm;*.html;*.shtml;*.xml;*.css;*.js;*.srt;*.ass;*.ssa;*.lrc;*.csv;*.ini",
      "The names of the files a folder adds, separated by ';'"},
-    {"PageControl2", "FilesTabSheet", "TButtonTabWidget", nullptr, ""},
-    {"Label4", "SameTabSheet", "QLabel",
+    {"DestinationPageControl", "FilesTabSheet", "TButtonTabWidget", nullptr, ""},
+    {"SuffixNoteLabel", "SameTabSheet", "QLabel",
      "The destination files will be like 'source_big5.txt' or 'source_gb.txt' by default.\n"
      "You may customize the suffix name.",
      ""},
-    {"Label5", "SameTabSheet", "QLabel", "Suffix:", ""},
+    {"SuffixLabel", "SameTabSheet", "QLabel", "Suffix:", ""},
     {"SuffixEdit", "SameTabSheet", "QLineEdit", "", ""},
-    {"Label7", "OtherTabSheet", "QLabel", "Destination folder", ""},
-    {"DirectoryEdit1", "OtherTabSheet", "TDirectoryEdit", "",
+    {"DestinationFolderLabel", "OtherTabSheet", "QLabel", "Destination folder", ""},
+    {"DestinationFolderEdit", "OtherTabSheet", "TDirectoryEdit", "",
      "Click the right button to select a folder"},
 };
 
@@ -114,15 +118,18 @@ const ExpectedRows Layout[] = {
      {{"PageControl"},
       {"StatusLb"},
       {"CharsetCheckbox", "Big5ToGBBn", "GBBig5Bn", "CloseButton"},
-      {"PhraseCheckbox"}}},
-    {"HelpTabSheet", {{"Memo2"}}},
+      {"PhraseCheckbox", "LocalWordsCheckbox"}}},
+    {"HelpTabSheet", {{"AboutText"}}},
     {"MemoTabSheet",
-     {{"Memo1"}, {"CopyButton", "PasteButton", "SelectAllButton", "ClearButton", "SaveButton"}}},
+     {{"MemoEdit"}, {"CopyButton", "PasteButton", "SelectAllButton", "ClearButton", "SaveButton"}}},
     {"FileTabSheet",
-     {{"Label1", "FilenameEdit1", "Button1"}, {"Label2", "FilenameEdit2", "Button2"}}},
-    {"FilesTabSheet", {{"Label3", "FilenameComboBox", "Button3"}, {"Label6", "PageControl2"}}},
-    {"SameTabSheet", {{"Label4"}, {"Label5", "SuffixEdit"}}},
-    {"OtherTabSheet", {{"Label7"}, {"DirectoryEdit1"}}},
+     {{"SourceFileLabel", "SourceFileEdit", "SourceFileButton"},
+      {"DestinationFileLabel", "DestinationFileEdit", "DestinationFileButton"}}},
+    {"FilesTabSheet",
+     {{"SourceFilesLabel", "FilenameComboBox", "SourceFilesButton"},
+      {"DestinationFilesLabel", "DestinationPageControl"}}},
+    {"SameTabSheet", {{"SuffixNoteLabel"}, {"SuffixLabel", "SuffixEdit"}}},
+    {"OtherTabSheet", {{"DestinationFolderLabel"}, {"DestinationFolderEdit"}}},
 };
 
 // Brings `page`, and the pages that hold it, to the front.
@@ -167,10 +174,12 @@ TEST_F(FormTest, ControlsInRowsWithoutOverlapInsideTheirPage) {
 }
 
 // A caption shows whole: a line's width, a button's text, the lines of a
-// wrapped caption down to the last one's baseline.
+// wrapped caption down to the last one's baseline. A page is laid out when
+// it is shown.
 TEST_F(FormTest, EveryCaptionFitsItsControl) {
     for (const ExpectedControl& expected : Controls) {
         QWidget* control = Control(expected.name);
+        ShowPage(*form, control->parentWidget());
         const auto* label = qobject_cast<const QLabel*>(control);
         const auto* button = qobject_cast<const QPushButton*>(control);
         if (label != nullptr && label->wordWrap()) {
@@ -199,8 +208,8 @@ const ExpectedPage Pages[] = {
     {"PageControl", 1, "MemoTabSheet", "Memo"},
     {"PageControl", 2, "FileTabSheet", "File"},
     {"PageControl", 3, "FilesTabSheet", "Files"},
-    {"PageControl2", 0, "SameTabSheet", "In the same folder"},
-    {"PageControl2", 1, "OtherTabSheet", "In the other folder"},
+    {"DestinationPageControl", 0, "SameTabSheet", "In the same folder"},
+    {"DestinationPageControl", 1, "OtherTabSheet", "In the other folder"},
 };
 
 TEST_F(FormTest, PagesInOrderWithTheFirstOpen) {
@@ -214,16 +223,77 @@ TEST_F(FormTest, PagesInOrderWithTheFirstOpen) {
     }
 }
 
-TEST_F(FormTest, FixedSizeWindowThatMinimisesButDoesNotMaximise) {
+// The size the window always had is where it starts, and its least.
+constexpr QSize LeastSize(597, 417);
+
+TEST_F(FormTest, WindowStartsAtItsLeastSizeAndMaximises) {
     EXPECT_EQ(form->windowTitle(), "Quendrel");
     // One row taller than the bottom row of buttons needs: the phrase box.
-    EXPECT_EQ(form->size(), QSize(597, 417));
-    EXPECT_EQ(form->minimumSize(), QSize(597, 417));
-    EXPECT_EQ(form->maximumSize(), QSize(597, 417));
+    EXPECT_EQ(form->size(), LeastSize);
+    EXPECT_EQ(form->minimumSize(), LeastSize);
+    EXPECT_GT(form->maximumSize().width(), 4 * LeastSize.width());
+    EXPECT_GT(form->maximumSize().height(), 4 * LeastSize.height());
     const Qt::WindowFlags flags = form->windowFlags();
     EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
-    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+}
+
+// Resizes the shown window and waits until its controls have their places.
+void ResizeWindow(QWidget& form, const QSize& size) {
+    form.resize(size);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.size() == size.expandedTo(LeastSize); }))
+        << form.width() << "x" << form.height();
+    QApplication::processEvents();
+}
+
+struct Growing {
+    const char* control;
+    bool taller; // grows in height too
+};
+
+// What takes the room of a larger window, on each page.
+const Growing GrowingControls[] = {
+    {"AboutText", true},
+    {"MemoEdit", true},
+    {"SourceFileEdit", false},
+    {"DestinationFileEdit", false},
+    {"FilenameComboBox", false},
+    {"PatternsEdit", false},
+    {"DestinationPageControl", false},
+    {"DestinationFolderEdit", false},
+    {"StatusLb", false},
+};
+
+TEST_F(FormTest, MemoListAndFieldsGrowWithTheWindow) {
+    const QSize larger = LeastSize + QSize(300, 200);
+    for (const Growing& growing : GrowingControls) {
+        SCOPED_TRACE(growing.control);
+        QWidget* control = Control(growing.control);
+        ShowPage(*form, control);
+        ResizeWindow(*form, LeastSize);
+        const QSize before = control->size();
+        ResizeWindow(*form, larger);
+        EXPECT_GE(control->width(), before.width() + 250);
+        if (growing.taller) {
+            EXPECT_GE(control->height(), before.height() + 150);
+        }
+        EXPECT_TRUE(control->parentWidget()->rect().contains(control->geometry()));
+    }
+    // Never smaller than it started.
+    ResizeWindow(*form, QSize(300, 200));
+    EXPECT_EQ(form->size(), LeastSize);
+}
+
+TEST_F(FormTest, SizeAndPlaceAreKeptBetweenRuns) {
+    const QRect place(40, 30, 800, 560);
+    form->setGeometry(place);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->geometry() == place; }));
+    form.reset();
+    form = std::make_unique<TForm1>();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    EXPECT_EQ(form->geometry(), place);
 }
 
 TEST_F(FormTest, CentredOnTheScreen) {
@@ -236,7 +306,7 @@ TEST_F(FormTest, TheDesktopsFontThroughout) {
     // The font the desktop gives the application, as the window's dialogs
     // have it; a font set on the window would be a serif of its own.
     const QFont desktop = QApplication::font();
-    for (const char* name : {"Memo1", "Big5ToGBBn", "Label4", "StatusLb"}) {
+    for (const char* name : {"MemoEdit", "Big5ToGBBn", "SuffixNoteLabel", "StatusLb"}) {
         const QFont font = Control(name)->font();
         EXPECT_EQ(font.family(), desktop.family()) << name;
         EXPECT_EQ(font.pointSizeF(), desktop.pointSizeF()) << name;
@@ -256,13 +326,14 @@ TEST_F(FormTest, ControlsAtStart) {
     EXPECT_FALSE(Control<QCheckBox>("CharsetCheckbox")->isChecked());
     // By phrase unless the user chose otherwise.
     EXPECT_TRUE(Control<QCheckBox>("PhraseCheckbox")->isChecked());
-    EXPECT_TRUE(Control<QLineEdit>("FilenameEdit1")->isReadOnly());
-    EXPECT_FALSE(Control<QLineEdit>("FilenameEdit2")->isReadOnly());
+    EXPECT_FALSE(Control<QCheckBox>("LocalWordsCheckbox")->isChecked());
+    EXPECT_TRUE(Control<QLineEdit>("SourceFileEdit")->isReadOnly());
+    EXPECT_FALSE(Control<QLineEdit>("DestinationFileEdit")->isReadOnly());
     auto* combo = Control<QComboBox>("FilenameComboBox");
     EXPECT_TRUE(combo->isEditable());
     EXPECT_EQ(combo->count(), 0);
     EXPECT_EQ(combo->maxVisibleItems(), 10);
-    auto* memo = Control<QPlainTextEdit>("Memo1");
+    auto* memo = Control<QPlainTextEdit>("MemoEdit");
     EXPECT_TRUE(memo->toPlainText().isEmpty());
     EXPECT_FALSE(memo->isReadOnly());
     EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
@@ -271,7 +342,7 @@ TEST_F(FormTest, ControlsAtStart) {
 }
 
 TEST_F(FormTest, AboutPageDescribesThisProgram) {
-    auto* about = Control<QPlainTextEdit>("Memo2");
+    auto* about = Control<QPlainTextEdit>("AboutText");
     EXPECT_TRUE(about->isReadOnly());
     const QString text = about->toPlainText();
     const QStringList lines = text.split('\n');
@@ -310,35 +381,36 @@ struct ExpectedTabOrder {
 const ExpectedTabOrder TabOrders[] = {
     {"HelpTabSheet",
      nullptr,
-     {"PageControl", "Memo2", "Big5ToGBBn", "GBBig5Bn", "CloseButton", "CharsetCheckbox",
-      "PhraseCheckbox", "CrLfCheckbox", "PageControl"}},
+     {"PageControl", "AboutText", "Big5ToGBBn", "GBBig5Bn", "CloseButton", "CharsetCheckbox",
+      "PhraseCheckbox", "LocalWordsCheckbox", "CrLfCheckbox", "PageControl"}},
     {"MemoTabSheet",
      nullptr,
-     {"PageControl", "Memo1", "CopyButton", "PasteButton", "SelectAllButton", "ClearButton",
+     {"PageControl", "MemoEdit", "CopyButton", "PasteButton", "SelectAllButton", "ClearButton",
       "SaveButton", "Big5ToGBBn", "GBBig5Bn", "CloseButton", "CharsetCheckbox", "PhraseCheckbox",
-      "CrLfCheckbox", "PageControl"}},
+      "LocalWordsCheckbox", "CrLfCheckbox", "PageControl"}},
     {"FileTabSheet",
      nullptr,
-     {"PageControl", "FilenameEdit1", "Button1", "FilenameEdit2", "Button2", "Big5ToGBBn",
-      "GBBig5Bn", "CloseButton", "CharsetCheckbox", "PhraseCheckbox", "CrLfCheckbox",
-      "PageControl"}},
+     {"PageControl", "SourceFileEdit", "SourceFileButton", "DestinationFileEdit",
+      "DestinationFileButton", "Big5ToGBBn", "GBBig5Bn", "CloseButton", "CharsetCheckbox",
+      "PhraseCheckbox", "LocalWordsCheckbox", "CrLfCheckbox", "PageControl"}},
     {"FilesTabSheet",
      "SameTabSheet",
-     {"PageControl", "FilenameComboBox", "Button3", "FolderButton", "PatternsEdit", "PageControl2",
-      "SuffixEdit", "Big5ToGBBn", "GBBig5Bn", "CloseButton", "CharsetCheckbox", "PhraseCheckbox",
-      "CrLfCheckbox", "PageControl"}},
+     {"PageControl", "FilenameComboBox", "SourceFilesButton", "FolderButton", "PatternsEdit",
+      "DestinationPageControl", "SuffixEdit", "Big5ToGBBn", "GBBig5Bn", "CloseButton",
+      "CharsetCheckbox", "PhraseCheckbox", "LocalWordsCheckbox", "CrLfCheckbox", "PageControl"}},
     {"FilesTabSheet",
      "OtherTabSheet",
-     {"PageControl", "FilenameComboBox", "Button3", "FolderButton", "PatternsEdit", "PageControl2",
-      "DirectoryEdit1", "Big5ToGBBn", "GBBig5Bn", "CloseButton", "CharsetCheckbox",
-      "PhraseCheckbox", "CrLfCheckbox", "PageControl"}},
+     {"PageControl", "FilenameComboBox", "SourceFilesButton", "FolderButton", "PatternsEdit",
+      "DestinationPageControl", "DestinationFolderEdit", "Big5ToGBBn", "GBBig5Bn", "CloseButton",
+      "CharsetCheckbox", "PhraseCheckbox", "LocalWordsCheckbox", "CrLfCheckbox", "PageControl"}},
 };
 
 TEST_F(FormTest, TabKeyFollowsTheTabOrderOnEveryPage) {
     for (const ExpectedTabOrder& page : TabOrders) {
         OpenPage(page.page);
         if (page.innerPage != nullptr)
-            Control<QTabWidget>("PageControl2")->setCurrentWidget(Control(page.innerPage));
+            Control<QTabWidget>("DestinationPageControl")
+                ->setCurrentWidget(Control(page.innerPage));
         Control<QTabWidget>("PageControl")->tabBar()->setFocus();
         QStringList visited{FocusedControl()};
         for (std::size_t i = 1; i < page.order.size(); ++i) {

@@ -295,43 +295,40 @@ Convert them anyway?</source>
         <translation>用时 %1 秒完成，但有错误</translation>
     </message>
     <message>
-        <source>; %1 of %2 files converted</source>
-        <translation>；已转换 %2 个文件中的 %1 个</translation>
-    </message>
-    <message>
         <source>Nothing to convert: the list is empty</source>
         <translation>没有可转换的内容：清单为空</translation>
     </message>
+    <message>
+        <source>Cancelled after %1 seconds</source>
+        <translation>已在 %1 秒后取消</translation>
+    </message>
+    <message>
+        <source>Converting %1</source>
+        <translation>正在转换 %1</translation>
+    </message>
+    <message>
+        <source>; about %1 seconds left</source>
+        <translation>；约剩 %1 秒</translation>
+    </message>
+    <message>
+        <source>; about %1 minutes left</source>
+        <translation>；约剩 %1 分钟</translation>
+    </message>
+    <message>
+        <source>Stopped by an error: %1 of %2 files converted in %3 seconds</source>
+        <translation>因出错而停止：%2 个文件中已转换 %1 个，用时 %3 秒</translation>
+    </message>
+    <message>
+        <source>Finished with errors: %1 of %2 files converted in %3 seconds</source>
+        <translation>完成但有错误：%2 个文件中已转换 %1 个，用时 %3 秒</translation>
+    </message>
+    <message>
+        <source>Cancelled: %1 of %2 files converted in %3 seconds</source>
+        <translation>已取消：%2 个文件中已转换 %1 个，用时 %3 秒</translation>
+    </message>
 </context>
 <context>
-    <name>TDirectoryChooser</name>
-    <message>
-        <source>Select Directory</source>
-        <translation>选择文件夹</translation>
-    </message>
-    <message>
-        <source>Directory &amp;name:</source>
-        <translation>文件夹名(&amp;N)：</translation>
-    </message>
-    <message>
-        <source>Confirm</source>
-        <translation>确认</translation>
-    </message>
-    <message>
-        <source>The specified directory does not exist. Create it?</source>
-        <translation>指定的文件夹不存在。要创建吗？</translation>
-    </message>
-</context>
-<context>
-    <name>TForm1</name>
-    <message>
-        <source>Quendrel</source>
-        <translation>Quendrel</translation>
-    </message>
-    <message>
-        <source>About</source>
-        <translation>关于</translation>
-    </message>
+    <name>TAboutPage</name>
     <message>
         <source>Quendrel
 
@@ -360,10 +357,214 @@ Updated versions at https://quendrel.example.org/</source>
 
 新版本发布于 https://quendrel.example.org/</translation>
     </message>
+</context>
+<context>
+    <name>TConversionPage</name>
+    <message>
+        <source>Drop files on the File or Files page.</source>
+        <translation>请将文件拖放到“文件”或“多个文件”页。</translation>
+    </message>
+    <message>
+        <source>These are not files and were left out:</source>
+        <translation>以下不是文件，已略过：</translation>
+    </message>
+</context>
+<context>
+    <name>TDirectoryChooser</name>
+    <message>
+        <source>Select Directory</source>
+        <translation>选择文件夹</translation>
+    </message>
+    <message>
+        <source>Directory &amp;name:</source>
+        <translation>文件夹名(&amp;N)：</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>The specified directory does not exist. Create it?</source>
+        <translation>指定的文件夹不存在。要创建吗？</translation>
+    </message>
+</context>
+<context>
+    <name>TFilePage</name>
+    <message>
+        <source>Source file:</source>
+        <translation>源文件：</translation>
+    </message>
+    <message>
+        <source>Click the right button to select a file</source>
+        <translation>点击右侧按钮选择文件</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>Click to select a file</source>
+        <translation>点击选择文件</translation>
+    </message>
+    <message>
+        <source>Destination file:</source>
+        <translation>目标文件：</translation>
+    </message>
+</context>
+<context>
+    <name>TFilesPage</name>
+    <message>
+        <source>Source files:</source>
+        <translation>源文件：</translation>
+    </message>
+    <message>
+        <source>Click the right button to select files</source>
+        <translation>点击右侧按钮选择文件</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>Click to select files</source>
+        <translation>点击选择文件</translation>
+    </message>
+    <message>
+        <source>Folder...</source>
+        <translation>文件夹...</translation>
+    </message>
+    <message>
+        <source>Click to select a folder: every file under it whose name matches the patterns</source>
+        <translation>点击选择文件夹：其中名称符合模式的所有文件</translation>
+    </message>
+    <message>
+        <source>Patterns:</source>
+        <translation>模式：</translation>
+    </message>
+    <message>
+        <source>The names of the files a folder adds, separated by &apos;;&apos;</source>
+        <translation>文件夹中要加入的文件名称，以“;”分隔</translation>
+    </message>
+    <message>
+        <source>Destination files:</source>
+        <translation>目标文件：</translation>
+    </message>
+    <message>
+        <source>In the same folder</source>
+        <translation>在同一文件夹</translation>
+    </message>
+    <message>
+        <source>The destination files will be like &apos;source_big5.txt&apos; or &apos;source_gb.txt&apos; by default.
+You may customize the suffix name.</source>
+        <translation>目标文件默认命名为“source_big5.txt”或“source_gb.txt”。
+可以自定义后缀。</translation>
+    </message>
+    <message>
+        <source>Suffix:</source>
+        <translation>后缀：</translation>
+    </message>
+    <message>
+        <source>In the other folder</source>
+        <translation>在另一文件夹</translation>
+    </message>
+    <message>
+        <source>Destination folder</source>
+        <translation>目标文件夹</translation>
+    </message>
+    <message>
+        <source>Click the right button to select a folder</source>
+        <translation>点击右侧按钮选择文件夹</translation>
+    </message>
+    <message>
+        <source>No file under these folders matches the patterns:</source>
+        <translation>以下文件夹中没有符合模式的文件：</translation>
+    </message>
+</context>
+<context>
+    <name>TForm1</name>
+    <message>
+        <source>Quendrel</source>
+        <translation>Quendrel</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>关于</translation>
+    </message>
     <message>
         <source>Memo</source>
         <translation>便笺</translation>
     </message>
+    <message>
+        <source>File</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>多个文件</translation>
+    </message>
+    <message>
+        <source>&amp;Big5 to GB</source>
+        <translation>&amp;Big5 转 GB</translation>
+    </message>
+    <message>
+        <source>&amp;GB to Big5</source>
+        <translation>&amp;GB 转 Big5</translation>
+    </message>
+    <message>
+        <source>&amp;Exit</source>
+        <translation>退出(&amp;X)</translation>
+    </message>
+    <message>
+        <source>Mark the html file with &apos;gb2312&apos; or &apos;big5&apos;.</source>
+        <translation>在 HTML 文件中标注“gb2312”或“big5”。</translation>
+    </message>
+    <message>
+        <source>Modify html charset</source>
+        <translation>修改 HTML 字符集</translation>
+    </message>
+    <message>
+        <source>Convert whole words, so that a character with several counterparts becomes the one its word needs (头发 to 頭髮, not 頭發).</source>
+        <translation>按整词转换，使有多个对应字符的字符按所在的词取正确的一个（头发转为頭髮，而不是頭發）。</translation>
+    </message>
+    <message>
+        <source>Convert by phrase</source>
+        <translation>按词转换</translation>
+    </message>
+    <message>
+        <source>By phrase, write the words used where the text goes: Taiwan&apos;s for simplified text, the mainland&apos;s for traditional text.</source>
+        <translation>按词转换时，写出文字去向之地所用的词语：简体文字用台湾的词语，繁体文字用大陆的词语。</translation>
+    </message>
+    <message>
+        <source>Local words (软件 → 軟體)</source>
+        <translation>本地词语（软件 → 軟體）</translation>
+    </message>
+    <message>
+        <source>Windows line ends (CR LF)</source>
+        <translation>Windows 行尾 (CR LF)</translation>
+    </message>
+    <message>
+        <source>Write every line end as CR LF, as Windows programs expect; unticked, each line end is written as it was read.</source>
+        <translation>所有行尾都写为 CR LF，符合 Windows 程序的习惯；不勾选时，每个行尾按读入时的样子写出。</translation>
+    </message>
+    <message>
+        <source>Select a Folder to Convert</source>
+        <translation>选择要转换的文件夹</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Stop the conversion (Escape); the file being converted is not written</source>
+        <translation>停止转换（Esc）；正在转换的文件不会写入</translation>
+    </message>
+    <message>
+        <source>A conversion is under way. Cancel it and close the window?</source>
+        <translation>正在进行转换。要取消转换并关闭窗口吗？</translation>
+    </message>
+</context>
+<context>
+    <name>TMemoPage</name>
     <message>
         <source>&amp;Copy</source>
         <translation>复制(&amp;C)</translation>
@@ -393,150 +594,12 @@ Updated versions at https://quendrel.example.org/</source>
         <translation>保存(&amp;S)</translation>
     </message>
     <message>
-        <source>File</source>
-        <translation>文件</translation>
-    </message>
-    <message>
-        <source>Source file:</source>
-        <translation>源文件：</translation>
-    </message>
-    <message>
-        <source>Destination file:</source>
-        <translation>目标文件：</translation>
-    </message>
-    <message>
-        <source>Click the right button to select a file</source>
-        <translation>点击右侧按钮选择文件</translation>
-    </message>
-    <message>
-        <source>...</source>
-        <translation>...</translation>
-    </message>
-    <message>
-        <source>Click to select a file</source>
-        <translation>点击选择文件</translation>
-    </message>
-    <message>
-        <source>Files</source>
-        <translation>多个文件</translation>
-    </message>
-    <message>
-        <source>Source files:</source>
-        <translation>源文件：</translation>
-    </message>
-    <message>
-        <source>Destination files:</source>
-        <translation>目标文件：</translation>
-    </message>
-    <message>
-        <source>Click the right button to select files</source>
-        <translation>点击右侧按钮选择文件</translation>
-    </message>
-    <message>
-        <source>Click to select files</source>
-        <translation>点击选择文件</translation>
-    </message>
-    <message>
-        <source>In the same folder</source>
-        <translation>在同一文件夹</translation>
-    </message>
-    <message>
-        <source>The destination files will be like &apos;source_big5.txt&apos; or &apos;source_gb.txt&apos; by default.
-You may customize the suffix name.</source>
-        <translation>目标文件默认命名为“source_big5.txt”或“source_gb.txt”。
-可以自定义后缀。</translation>
-    </message>
-    <message>
-        <source>Suffix:</source>
-        <translation>后缀：</translation>
-    </message>
-    <message>
-        <source>In the other folder</source>
-        <translation>在另一文件夹</translation>
-    </message>
-    <message>
-        <source>Destination folder</source>
-        <translation>目标文件夹</translation>
-    </message>
-    <message>
-        <source>Click the right button to select a folder</source>
-        <translation>点击右侧按钮选择文件夹</translation>
-    </message>
-    <message>
-        <source>&amp;Big5 to GB</source>
-        <translation>&amp;Big5 转 GB</translation>
-    </message>
-    <message>
-        <source>&amp;GB to Big5</source>
-        <translation>&amp;GB 转 Big5</translation>
-    </message>
-    <message>
-        <source>&amp;Exit</source>
-        <translation>退出(&amp;X)</translation>
-    </message>
-    <message>
-        <source>Mark the html file with &apos;gb2312&apos; or &apos;big5&apos;.</source>
-        <translation>在 HTML 文件中标注“gb2312”或“big5”。</translation>
-    </message>
-    <message>
-        <source>Modify html charset</source>
-        <translation>修改 HTML 字符集</translation>
-    </message>
-    <message>
-        <source>These are not files and were left out:</source>
-        <translation>以下不是文件，已略过：</translation>
-    </message>
-    <message>
-        <source>Drop files on the File or Files page.</source>
-        <translation>请将文件拖放到“文件”或“多个文件”页。</translation>
-    </message>
-    <message>
         <source>1 character cannot be written in %1: &quot;%2&quot;. Save it as &quot;?&quot;?</source>
         <translation>有 1 个字符无法以 %1 写入：“%2”。要将它保存为“?”吗？</translation>
     </message>
     <message>
         <source>%1 characters cannot be written in %2; the first is &quot;%3&quot;. Save them as &quot;?&quot;?</source>
         <translation>有 %1 个字符无法以 %2 写入，第一个是“%3”。要将它们保存为“?”吗？</translation>
-    </message>
-    <message>
-        <source>Convert whole words, so that a character with several counterparts becomes the one its word needs (头发 to 頭髮, not 頭發).</source>
-        <translation>按整词转换，使有多个对应字符的字符按所在的词取正确的一个（头发转为頭髮，而不是頭發）。</translation>
-    </message>
-    <message>
-        <source>Convert by phrase</source>
-        <translation>按词转换</translation>
-    </message>
-    <message>
-        <source>Windows line ends (CR LF)</source>
-        <translation>Windows 行尾 (CR LF)</translation>
-    </message>
-    <message>
-        <source>Write every line end as CR LF, as Windows programs expect; unticked, each line end is written as it was read.</source>
-        <translation>所有行尾都写为 CR LF，符合 Windows 程序的习惯；不勾选时，每个行尾按读入时的样子写出。</translation>
-    </message>
-    <message>
-        <source>Folder...</source>
-        <translation>文件夹...</translation>
-    </message>
-    <message>
-        <source>Click to select a folder: every file under it whose name matches the patterns</source>
-        <translation>点击选择文件夹：其中名称符合模式的所有文件</translation>
-    </message>
-    <message>
-        <source>Patterns:</source>
-        <translation>模式：</translation>
-    </message>
-    <message>
-        <source>The names of the files a folder adds, separated by &apos;;&apos;</source>
-        <translation>文件夹中要加入的文件名称，以“;”分隔</translation>
-    </message>
-    <message>
-        <source>Select a Folder to Convert</source>
-        <translation>选择要转换的文件夹</translation>
-    </message>
-    <message>
-        <source>No file under these folders matches the patterns:</source>
-        <translation>以下文件夹中没有符合模式的文件：</translation>
     </message>
 </context>
 <context>
