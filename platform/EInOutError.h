@@ -10,6 +10,8 @@ class EInOutError : public Exception {
   public:
     explicit EInOutError(int errorCode);
     EInOutError(int errorCode, const ByteString& fileName);
+    // The code with a message of its own.
+    EInOutError(int errorCode, const ByteString& fileName, TMessage message);
     // "I/O error 32" for a destination that is the source itself.
     static EInOutError SameFile(const ByteString& fileName);
 
@@ -18,8 +20,6 @@ class EInOutError : public Exception {
     const ByteString& FileName() const { return FFileName; }
 
   private:
-    EInOutError(int errorCode, const ByteString& fileName, TMessage message);
-
     int FErrorCode;
     ByteString FFileName;
 };

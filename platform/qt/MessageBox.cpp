@@ -33,6 +33,13 @@ std::optional<std::size_t> KindArgument(MessageId id) {
     return std::nullopt;
 }
 
+// Which argument of a message, if any, is another message's English text.
+std::optional<std::size_t> MessageArgument(MessageId id) {
+    if (id == MessageId::InTemporaryFolder)
+        return 0;
+    return std::nullopt;
+}
+
 } // namespace
 
 QString KindText(const ByteString& kind) {
@@ -41,6 +48,7 @@ QString KindText(const ByteString& kind) {
 
 QString MessageText(const TMessage& message) {
     const std::optional<std::size_t> kindArgument = KindArgument(message.Id());
+    const std::optional<std::size_t> messageArgument = MessageArgument(message.Id());
     const QString form =
         QCoreApplication::translate(MessageContext.data(), MessageForm(message.Id()));
     // Filled in one pass, as the English text is: an argument holding "%2"
@@ -52,8 +60,13 @@ QString MessageText(const TMessage& message) {
         if (form[i] == '%' && next >= '1' && next <= '9') {
             const auto index = static_cast<std::size_t>(next.unicode() - '1');
             if (index < arguments.size()) {
-                text += index == kindArgument ? KindText(arguments[index])
-                                              : ScreenText(arguments[index]);
+                if (index == kindArgument)
+                    text += KindText(arguments[index]);
+                else if (index == messageArgument)
+                    text += QCoreApplication::translate(MessageContext.data(),
+                                                        arguments[index].c_str());
+                else
+                    text += ScreenText(arguments[index]);
                 ++i;
                 continue;
             }

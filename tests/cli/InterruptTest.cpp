@@ -58,10 +58,28 @@ void PrintTo(const StopCase& c, std::ostream* os) {
 }
 
 const StopCase StopCases[] = {
-    {"InputEnds", 0, true},           {"Interrupted", SIGINT, true}, {"Terminated", SIGTERM, true},
-    {"HungUp", SIGHUP, true},         {"Quit", SIGQUIT, true},       {"BrokenPipe", SIGPIPE, true},
-    {"FileSizeLimit", SIGXFSZ, true}, {"Alarm", SIGALRM, true},      {"User1", SIGUSR1, true},
-    {"User2", SIGUSR2, true},         {"TimeLimit", SIGXCPU, true},  {"Killed", SIGKILL, false},
+    {"InputEnds", 0, true},
+    {"Interrupted", SIGINT, true},
+    {"Terminated", SIGTERM, true},
+    {"HungUp", SIGHUP, true},
+    {"Quit", SIGQUIT, true},
+    {"BrokenPipe", SIGPIPE, true},
+    {"FileSizeLimit", SIGXFSZ, true},
+    {"Alarm", SIGALRM, true},
+    {"User1", SIGUSR1, true},
+    {"User2", SIGUSR2, true},
+    {"TimeLimit", SIGXCPU, true},
+    {"Killed", SIGKILL, false},
+    // Every other signal that ends a process, the real-time ones and those
+    // of faults included.
+    {"PowerFailure", SIGPWR, true},
+    {"VirtualAlarm", SIGVTALRM, true},
+    {"Profiling", SIGPROF, true},
+    {"InputOutput", SIGIO, true},
+    {"BadSystemCall", SIGSYS, true},
+    {"RealTime2", SIGRTMIN + 2, true},
+    {"Aborted", SIGABRT, true},
+    {"Segfault", SIGSEGV, true},
 };
 
 // The two ways a destination is named: -o, and a batch into another folder

@@ -55,6 +55,8 @@ struct RunStreams {
     // Descriptors beyond 0-2, as by the shell's "7<>file"; a number must not
     // be the test's descriptor of an earlier one.
     std::vector<HandedDescriptor> handed;
+    // Variables added to the environment, as "NAME=value".
+    std::vector<ByteString> environment;
 };
 
 struct RunResult {
