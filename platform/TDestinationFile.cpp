@@ -4,7 +4,9 @@
 #include "FileLinks.h"
 #include "IoErrorCodes.h"
 #include "NewFiles.h"
+#include "TFinishedText.h"
 #include "TNotices.h"
+#include "TReplacementGroup.h"
 #include "TSignalCleanup.h"
 #include "TStaleTemporaries.h"
 #include "TStopSignalsBlocked.h"
@@ -16,6 +18,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -103,10 +106,8 @@ void TDestinationFile::Keep() {
     case Way::Direct:
         return;
     case Way::NewFile:
-        KeepNew();
-        break;
     case Way::Replace:
-        KeepReplacement();
+        KeepNewText();
         break;
     case Way::InPlace:
         KeepInPlace();
@@ -241,49 +242,31 @@ void TDestinationFile::DropTemporary() {
     FFile.Close();
 }
 
-void TDestinationFile::KeepNew() {
-    // Whole on the disk before it has the name: a power loss leaves no part
-    // of a text under it.
-    if (const int error = SyncFile(FFile.Descriptor()))
-        Fail(IoErrorCodes::FromErrno(error));
-    if (FTemporaryName.empty()) {
-        // Named at once, unless a file of that name has come meanwhile.
-        const int error = LinkAs(FFile.Descriptor(), Folder(), FPath->Leaf());
-        if (error == 0) {
-            (void)SyncFolder(Folder());
-            return;
-        }
-        if (error != EEXIST)
+void TDestinationFile::KeepNewText() {
+    const int descriptor = FFile.Descriptor();
+    if (FWay == Way::Replace) {
+        // The mode last, but for the ACL that widens it: a named file stays
+        // ours alone until now.
+        if (::fchmod(descriptor, FMode) != 0)
+            Fail(IoErrorCodes::FromErrno(errno));
+        if (const int error = FAttributes.GiveAcl(descriptor))
             Fail(IoErrorCodes::FromErrno(error));
-        NameTemporary();
-    } else if (::fchmod(FFile.Descriptor(), 0666 & ~Umask()) != 0) {
+    } else if (!FTemporaryName.empty() && ::fchmod(descriptor, 0666 & ~Umask()) != 0) {
         Fail(IoErrorCodes::FromErrno(errno));
     }
-    PutTemporaryInPlace();
-    (void)SyncFolder(Folder());
-}
-
-void TDestinationFile::KeepReplacement() {
-    const int descriptor = FFile.Descriptor();
-    if (const int error = SyncFile(descriptor))
+    TFinishedText text({FName, FPath->Folder(), FPath->Leaf(), std::move(FFile),
+                        std::exchange(FTemporaryName, {}), FWatch, std::move(FExisting)});
+    // A batch puts its texts in place a group at a time.
+    if (TReplacementGroup* group = TReplacementGroup::Current()) {
+        group->Add(std::move(text));
+        return;
+    }
+    // Whole on the disk before it has the name, and the name after: a power
+    // loss leaves the old text or the whole new one.
+    if (const int error = SyncFile(text.Descriptor()))
         Fail(IoErrorCodes::FromErrno(error));
-    // The mode last, but for the ACL that widens it: a named file stays ours
-    // alone until now.
-    if (::fchmod(descriptor, FMode) != 0)
-        Fail(IoErrorCodes::FromErrno(errno));
-    if (const int error = FAttributes.GiveAcl(descriptor))
-        Fail(IoErrorCodes::FromErrno(error));
-    if (FTemporaryName.empty())
-        NameTemporary();
-    PutTemporaryInPlace();
+    text.Place();
     (void)SyncFolder(Folder());
-}
-
-void TDestinationFile::PutTemporaryInPlace() {
-    if (::renameat(Folder(), FTemporaryName.c_str(), Folder(), FPath->Leaf().c_str()) != 0)
-        Fail(IoErrorCodes::FromErrno(errno));
-    TSignalCleanup::Forget(FWatch);
-    FTemporaryName.clear();
 }
 
 void TDestinationFile::KeepInPlace() {
@@ -292,24 +275,6 @@ void TDestinationFile::KeepInPlace() {
     // The new text is whole and on the disk: the old one may go.
     TSignalCleanup::ForgetInPlace();
     FSaved->Remove();
-}
-
-void TDestinationFile::NameTemporary() {
-    // Held before it has a name, so that no other run takes it for stale.
-    TStaleTemporaries::Claim(FFile.Descriptor());
-    // Named and watched with no stop in between.
-    const TStopSignalsBlocked blocked;
-    for (;;) {
-        const ByteString name = TemporaryName();
-        const int error = LinkAs(FFile.Descriptor(), Folder(), name);
-        if (error == 0) {
-            FTemporaryName = name;
-            FWatch = TSignalCleanup::Watch(Folder(), name.c_str());
-            return;
-        }
-        if (error != EEXIST)
-            Fail(IoErrorCodes::FromErrno(error));
-    }
 }
 
 void TDestinationFile::Fail(int code) const {

@@ -50,8 +50,10 @@ class TDestinationFile {
     // Whether what is written is ours from offset 0, to be taken back at will.
     bool WritesFromStart() const { return FWay != Way::Direct; }
 
-    // Puts what was written in the destination's place, for good. Call after
-    // the written descriptor is closed. Raises EInOutError.
+    // Puts what was written in the destination's place, for good; in a
+    // batch, a new or replaced file's text is handed to the current
+    // TReplacementGroup, which does so with others. Call after the written
+    // descriptor is closed. Raises EInOutError.
     void Keep();
 
   private:
@@ -70,12 +72,9 @@ class TDestinationFile {
     void PrepareInPlace();
     int CreateTemporary(mode_t mode);
     void DropTemporary();
-    void KeepNew();
-    void KeepReplacement();
+    void KeepNewText();
     void KeepInPlace();
-    void PutTemporaryInPlace();
     int Folder() const { return FPath->Folder()->Descriptor(); }
-    void NameTemporary();
     [[noreturn]] void Fail(int code) const;
 
     ByteString FName;

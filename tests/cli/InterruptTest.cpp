@@ -269,4 +269,38 @@ TEST_F(StaleTemporaryTest, ALaterRunRemovesWhatAKilledRunLeft) {
     EXPECT_EQ(Leftovers(), others);
 }
 
+// A named temporary file that a kill left between its naming and the rename
+// is removed by the next run into the folder also where the file system has
+// unnamed files, whichever way that run writes its destination.
+TEST(StaleTemporaryEverywhere, ANextRunWithUnnamedFilesRemovesIt) {
+    if (const std::string why = TConverterProcess::Unavailable(); !why.empty())
+        GTEST_SKIP() << why;
+    struct Case {
+        const char* name;
+        void (*make)(const TScratchFolder& work);
+    };
+    const Case cases[] = {
+        {"a new destination", [](const TScratchFolder&) {}},
+        {"a destination replaced",
+         [](const TScratchFolder& work) { WriteBytes(work.Path("dest.txt"), OldText); }},
+        {"a destination written in place",
+         [](const TScratchFolder& work) {
+             WriteBytes(work.Path("dest.txt"), OldText);
+             std::filesystem::create_hard_link(work.Path("dest.txt"), work.Path("link.txt"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TScratchFolder work;
+        c.make(work);
+        const ByteString left = work.Path(".quendrel-4242-0.tmp");
+        WriteBytes(left, "a whole new text that never got its name");
+        const RunResult result = RunConverter(work.Root(), {"--gb-to-big5", "-o", "dest.txt"},
+                                              RunStreams::Text("\xD6\xD0\xCE\xC4 text\r\n"));
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(ReadBytes(work.Path("dest.txt")), "\xA4\xA4\xA4\xE5 text\r\n");
+        EXPECT_FALSE(Exists(left));
+    }
+}
+
 } // namespace
