@@ -4,6 +4,7 @@
 // shell's redirection writes it.
 
 #include "FileBytes.h"
+#include "NoUnnamedFiles.h"
 #include "TConverterProcess.h"
 #include "TFileHandle.h"
 #include "TKernelProtections.h"
@@ -107,6 +108,38 @@ TEST_F(DestinationNameTest, AnotherProcesssPipeIsWrittenThrough) {
     char bytes[256];
     const ssize_t length = ::read(reader.Descriptor(), bytes, sizeof bytes);
     EXPECT_EQ(ByteString(bytes, static_cast<std::size_t>(std::max<ssize_t>(length, 0))), GbLine);
+}
+
+// A new file has the mode the umask leaves of 0666, as the shell's ">" gives
+// it, also where its text was written under a temporary name of mode 0600
+// for want of unnamed files.
+TEST_F(DestinationNameTest, ANewFileHasTheModeTheUmaskGives) {
+    for (const bool named : {false, true}) {
+        if (named && !UnnamedFilesRefusalUnavailable().empty())
+            continue;
+        for (const mode_t mask : {mode_t{022}, mode_t{027}, mode_t{002}}) {
+            SCOPED_TRACE((named ? "without unnamed files, umask " : "umask ") +
+                         std::to_string(mask));
+            std::filesystem::remove_all(FWork.Path("out"));
+            std::filesystem::remove(FWork.Path("new.txt"));
+            WriteBytes(FWork.Path("in.txt"), Big5Line);
+            RunStreams streams = RunStreams::Text(Big5Line);
+            streams.noUnnamedFiles = named;
+            const mode_t saved = ::umask(mask);
+            const RunResult single =
+                RunConverter(FWork.Root(), {"--big5-to-gb", "-o", "new.txt"}, streams);
+            const RunResult batch = RunConverter(
+                FWork.Root(), {"--big5-to-gb", "--output-dir", "out", "in.txt"}, streams);
+            ::umask(saved);
+            EXPECT_EQ(single.status, 0) << single.err;
+            EXPECT_EQ(batch.status, 0) << batch.err;
+            for (const char* made : {"new.txt", "out/in.txt"}) {
+                struct stat status {};
+                ASSERT_EQ(::stat(FWork.Path(made).c_str(), &status), 0) << made;
+                EXPECT_EQ(status.st_mode & 07777, 0666 & ~mask) << made;
+            }
+        }
+    }
 }
 
 } // namespace

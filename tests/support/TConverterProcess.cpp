@@ -140,7 +140,8 @@ TConverterProcess::TConverterProcess(const ByteString& workFolder,
     std::signal(SIGPIPE, SIG_IGN);
     if (const std::string why = Unavailable(); !why.empty())
         throw std::runtime_error(why);
-    std::vector<ByteString> words{ProgramPath()};
+    std::vector<ByteString> words = streams.through;
+    words.emplace_back(ProgramPath());
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (ByteString& word : words)

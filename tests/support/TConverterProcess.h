@@ -57,6 +57,9 @@ struct RunStreams {
     std::vector<HandedDescriptor> handed;
     // Variables added to the environment, as "NAME=value".
     std::vector<ByteString> environment;
+    // A program the run goes through, such as strace and its arguments: the
+    // program and its arguments follow them.
+    std::vector<ByteString> through;
 };
 
 struct RunResult {
