@@ -1,5 +1,6 @@
 // Throughput of the converters alone on realistic lines: mostly hanzi, some
-// ASCII in short runs.
+// ASCII in short runs; each with every kernel this machine runs (the name's
+// last part).
 //
 // Each benchmark runs on 1000 lines (about 65 KB) and on 50000 lines (about
 // 3 MB). The small set repeats so often that the branch predictor learns
@@ -7,10 +8,12 @@
 // program has not seen.
 #include "BIG2GB.h"
 #include "GB2BIG.h"
+#include "PairKernel.h"
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <utility>
 #include <random>
 #include <string>
 #include <string_view>
@@ -58,6 +61,14 @@ std::vector<std::string> Lines(const Codes& codes, std::int64_t count) {
     return lines;
 }
 
+template <typename Converter> TPairTable MakeConverter(const PairKernel& kernel) {
+    return TPairTable(Converter(), kernel);
+}
+
+const PairKernel& Kernel(const benchmark::State& state) {
+    return *PairKernels::Runnable()[static_cast<std::size_t>(state.range(1))];
+}
+
 std::int64_t TotalSize(const std::vector<std::string>& lines) {
     std::int64_t size = 0;
     for (const std::string& line : lines)
@@ -68,7 +79,7 @@ std::int64_t TotalSize(const std::vector<std::string>& lines) {
 // Convert, one call per line: a new string per call, as the memo does.
 template <typename Converter> void ConvertPerLine(benchmark::State& state, const Codes& codes) {
     const auto lines = Lines(codes, state.range(0));
-    Converter converter;
+    const TPairTable converter = MakeConverter<Converter>(Kernel(state));
     for (auto _ : state) {
         for (const std::string& line : lines) {
             std::string result = converter.Convert(line);
@@ -81,7 +92,7 @@ template <typename Converter> void ConvertPerLine(benchmark::State& state, const
 // Line by line into reused room, as file conversion does.
 template <typename Converter> void ConvertIntoRoom(benchmark::State& state, const Codes& codes) {
     const auto lines = Lines(codes, state.range(0));
-    Converter converter;
+    const TPairTable converter = MakeConverter<Converter>(Kernel(state));
     std::size_t longest = 0;
     for (const std::string& line : lines)
         longest = std::max(longest, line.size());
@@ -112,7 +123,7 @@ void ConvertWholeLines(benchmark::State& state, const Codes& codes, std::string_
     // A line end written as CR LF may give two bytes for one.
     const std::size_t room = 2 * size + TPairTable::TextRoom;
     const auto out = std::make_unique<char[]>(room);
-    Converter converter;
+    const TPairTable converter = MakeConverter<Converter>(Kernel(state));
     for (auto _ : state) {
         PendingLead pending;
         const TextStep step = converter.ConvertText(
@@ -130,7 +141,7 @@ template <typename Converter> void ConvertStreaming(benchmark::State& state, con
     std::string text;
     for (const std::string& line : Lines(codes, state.range(0)))
         text += line;
-    Converter converter;
+    const TPairTable converter = MakeConverter<Converter>(Kernel(state));
     std::string out;
     std::size_t unmapped = 0;
     for (auto _ : state) {
@@ -191,18 +202,33 @@ void Big5ToGbStreaming(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(GbToBig5)->Arg(1000)->Arg(50000);
-BENCHMARK(Big5ToGb)->Arg(1000)->Arg(50000);
-BENCHMARK(GbToBig5IntoRoom)->Arg(1000)->Arg(50000);
-BENCHMARK(Big5ToGbIntoRoom)->Arg(1000)->Arg(50000);
-BENCHMARK(GbToBig5WholeLines)->Arg(1000)->Arg(50000);
-BENCHMARK(Big5ToGbWholeLines)->Arg(1000)->Arg(50000);
-BENCHMARK(GbToBig5WholeLinesCr)->Arg(1000)->Arg(50000);
-BENCHMARK(Big5ToGbWholeLinesCr)->Arg(1000)->Arg(50000);
-BENCHMARK(GbToBig5WholeLinesLf)->Arg(1000)->Arg(50000);
-BENCHMARK(GbToBig5WholeLinesCrLf)->Arg(1000)->Arg(50000);
-BENCHMARK(GbToBig5WholeLinesCrAsCrLf)->Arg(1000)->Arg(50000);
-BENCHMARK(GbToBig5WholeLinesLfAsCrLf)->Arg(1000)->Arg(50000);
-BENCHMARK(GbToBig5Streaming)->Arg(1000)->Arg(50000);
-BENCHMARK(Big5ToGbStreaming)->Arg(1000)->Arg(50000);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // The kernel is the second argument: its place among the runnable ones.
+    const std::pair<const char*, void (*)(benchmark::State&)> benchmarks[] = {
+        {"GbToBig5", GbToBig5},
+        {"Big5ToGb", Big5ToGb},
+        {"GbToBig5IntoRoom", GbToBig5IntoRoom},
+        {"Big5ToGbIntoRoom", Big5ToGbIntoRoom},
+        {"GbToBig5WholeLines", GbToBig5WholeLines},
+        {"Big5ToGbWholeLines", Big5ToGbWholeLines},
+        {"GbToBig5WholeLinesCr", GbToBig5WholeLinesCr},
+        {"Big5ToGbWholeLinesCr", Big5ToGbWholeLinesCr},
+        {"GbToBig5WholeLinesLf", GbToBig5WholeLinesLf},
+        {"GbToBig5WholeLinesCrLf", GbToBig5WholeLinesCrLf},
+        {"GbToBig5WholeLinesCrAsCrLf", GbToBig5WholeLinesCrAsCrLf},
+        {"GbToBig5WholeLinesLfAsCrLf", GbToBig5WholeLinesLfAsCrLf},
+        {"GbToBig5Streaming", GbToBig5Streaming},
+        {"Big5ToGbStreaming", Big5ToGbStreaming},
+    };
+    const auto kernels = PairKernels::Runnable();
+    for (const auto& [name, function] : benchmarks)
+        for (std::size_t kernel = 0; kernel < kernels.size(); ++kernel)
+            for (const std::int64_t lines : {1000, 50000})
+                benchmark::RegisterBenchmark(
+                    (std::string(name) + "/" + std::string(kernels[kernel]->name)).c_str(), function)
+                    ->Args({lines, static_cast<std::int64_t>(kernel)});
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -11,17 +11,25 @@ encoding cannot hold, and repeated up to the size asked for.
 
 Line ends: CR LF, LF only (so the whole file is one line), CR only (classic
 Mac text), or mixed: each line's end drawn from the three.
+
+With four-byte codes (GB2312 only): the same text with every Nth hanzi
+replaced by a GB18030 four-byte code that GB2BIGFOUR holds, drawn with a
+seed; the text is then GBK with four-byte codes, as GB18030 writes it.
 """
 import argparse
 import glob
 import gzip
+import os
 import random
 import subprocess
+import struct
 
 LINE_ENDS = {"crlf": [b"\r\n"], "lf": [b"\n"], "cr": [b"\r"], "mixed": [b"\r\n", b"\r", b"\n"]}
 MANUALS = {"gb2312": "/usr/share/man/zh_CN", "big5": "/usr/share/man/zh_TW"}
 
 POOL_LINES = 50_000
+FOUR_BYTE_TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "engine",
+                               "tables", "GB2BIGFOUR")
 
 
 def hanzi_codes(encoding):
@@ -72,6 +80,36 @@ def real_lines(encoding):
     return encoded.split(b"\n")
 
 
+def four_byte_codes():
+    """The GB18030 four-byte codes that GB2BIGFOUR has an entry for."""
+    with open(FOUR_BYTE_TABLE, "rb") as f:
+        records = f.read()
+    codes = []
+    for at in range(0, len(records), 8):
+        number = struct.unpack_from("<I", records, at)[0]
+        number, fourth = divmod(number, 10)
+        number, third = divmod(number, 126)
+        first, second = divmod(number, 10)
+        codes.append(bytes((0x81 + first, 0x30 + second, 0x81 + third, 0x30 + fourth)))
+    return codes
+
+
+def with_four_byte_codes(line, every, codes, rng):
+    """`line` (GB2312) with every `every`-th hanzi replaced by a four-byte code."""
+    out = bytearray()
+    count = 0
+    i = 0
+    while i < len(line):
+        if line[i] >= 0x81 and i + 1 < len(line):
+            count += 1
+            out += rng.choice(codes) if count % every == 0 else line[i : i + 2]
+            i += 2
+        else:
+            out.append(line[i])
+            i += 1
+    return bytes(out)
+
+
 def join_lines(lines, line_end, rng):
     """The lines, each followed by its line end."""
     ends = LINE_ENDS[line_end]
@@ -80,15 +118,22 @@ def join_lines(lines, line_end, rng):
     return b"".join(line + rng.choice(ends) for line in lines)
 
 
-def write_corpus(encoding, megabytes, output, line_end="crlf", seed=20261211, real=False):
+def write_corpus(encoding, megabytes, output, line_end="crlf", seed=20261211, real=False,
+                 four_byte_every=0):
     """Writes about `megabytes` MiB of text, ending after a line end."""
     rng = random.Random(seed + 1)
     target = megabytes * 1024 * 1024
     if real:
         lines = real_lines(encoding)
+        if four_byte_every:
+            codes = four_byte_codes()
+            lines = [with_four_byte_codes(line, four_byte_every, codes, rng) for line in lines]
         draw = lambda: lines
     else:
         pool = make_pool(encoding, seed)
+        if four_byte_every:
+            codes = four_byte_codes()
+            pool = [with_four_byte_codes(line, four_byte_every, codes, rng) for line in pool]
         draw = lambda: rng.choices(pool, k=20_000)
     written = 0
     with open(output, "wb") as out:
@@ -112,8 +157,13 @@ def main():
     parser.add_argument("--line-end", choices=list(LINE_ENDS), default="crlf")
     parser.add_argument("--real", action="store_true", help="the manual pages, not made-up text")
     parser.add_argument("--seed", type=int, default=20261211)
+    parser.add_argument("--four-byte-every", type=int, default=0, metavar="N",
+                        help="replace every Nth hanzi by a GB18030 four-byte code (GB2312 only)")
     args = parser.parse_args()
-    write_corpus(args.encoding, args.megabytes, args.output, args.line_end, args.seed, args.real)
+    if args.four_byte_every and args.encoding != "gb2312":
+        parser.error("--four-byte-every is for GB2312 text")
+    write_corpus(args.encoding, args.megabytes, args.output, args.line_end, args.seed, args.real,
+                 args.four_byte_every)
 
 
 if __name__ == "__main__":

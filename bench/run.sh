@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Builds quendrel-convert and the Convert benchmark in Release into
-# build-bench/, times quendrel-convert against iconv and cat on corpora of
-# 100 MB per encoding and line-end convention, made-up and real text (kept in
-# bench/corpus/), and on 200 MB of bare CRs, reports peak memory, also for a
-# 1 GB file of one line, and runs the Convert benchmark. Arguments go to
-# compare.py (--runs, --megabytes, ...).
+# build-bench/, times quendrel-convert against iconv and a read/write copy (dd)
+# on corpora of 100 MB per encoding and line-end convention, made-up and real
+# text (kept in bench/corpus/), GBK with GB18030 four-byte codes against the
+# same text without, and on 200 MB of bare CRs, says which speed goals are met,
+# reports peak memory, also for a 1 GB file of one line, and runs the Convert
+# benchmark with every kernel this machine runs. Arguments go to compare.py
+# (--runs, --megabytes, --baseline PROGRAM to time another build beside it in
+# turn, --only LABEL, --no-memory, ...).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 command -v iconv >/dev/null || { echo "iconv is missing (Debian package libc-bin)" >&2; exit 1; }

@@ -4,6 +4,8 @@
 #include "TPhraseOutput.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -83,6 +85,22 @@ std::size_t CountedUnmapped(const unsigned char* text, std::size_t size, const c
         }
     }
     return counted;
+}
+
+// How many bytes of ASCII `text` starts with, at most `size`, at least one:
+// eight at a time.
+std::size_t AsciiRun(const unsigned char* text, std::size_t size) {
+    constexpr std::uint64_t HighBits = 0x8080'8080'8080'8080;
+    std::size_t run = 0;
+    for (; run + 8 <= size; run += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text + run, 8);
+        if ((word & HighBits) != 0)
+            break;
+    }
+    while (run < size && text[run] < 0x80)
+        ++run;
+    return run;
 }
 
 // How many bytes up to and with the last line end of `text`; a CR that ends
@@ -273,9 +291,28 @@ TPhraseConverter::Position TPhraseConverter::Scan(const unsigned char* text, std
     std::size_t cut = in;
     while (in < limit) {
         const unsigned lead = text[in];
-        if (lead < FirstLeadByte) {
-            // ASCII has no single.
-            if (lead >= 0x80 && FPhrases.HasSingle(text[in])) {
+        if (lead >= FirstLeadByte && in + 1 < size && text[in + 1] >= FirstTrailByte) {
+            // A pair, the most frequent; no four-byte code, which has a
+            // digit second.
+            if ((in + 3 < size && FPhrases.MayChange(text + in)) || FPhrases.HasSingle(text + in)) {
+                const std::size_t from = LastCut(text, cut, in);
+                const Position past = PutPhrases(text, size, {from, converted - (in - from)}, limit,
+                                                 output, unmapped);
+                in = past.in;
+                converted = past.converted;
+                cut = in;
+            } else {
+                in += 2;
+                converted += 2;
+            }
+        } else if (lead < 0x80) {
+            // ASCII passes, and has no single.
+            const std::size_t run = AsciiRun(text + in, limit - in);
+            in += run;
+            converted += run;
+            cut = in;
+        } else if (lead < FirstLeadByte) {
+            if (FPhrases.HasSingle(text[in])) {
                 const TPhraseTable::Match single = FPhrases.Single(text + in, 1, FFullTables);
                 if (single.length != 0)
                     unmapped -=
@@ -294,24 +331,13 @@ TPhraseConverter::Position TPhraseConverter::Scan(const unsigned char* text, std
             in += 4;
             converted += 2;
             cut = in;
-        } else if (text[in + 1] < FirstTrailByte) {
+        } else {
             // No pair: two spaces for a lead byte, or the byte itself, and
             // then the next byte on its own. Taken together, so that the
             // table never has a byte waiting where a scan stops.
             in += 2;
             converted += lead >= FirstCharacterByte ? 3 : 2;
             cut = in;
-        } else if ((in + 3 < size && FPhrases.MayChange(text + in)) ||
-                   FPhrases.HasSingle(text + in)) {
-            const std::size_t from = LastCut(text, cut, in);
-            const Position past =
-                PutPhrases(text, size, {from, converted - (in - from)}, limit, output, unmapped);
-            in = past.in;
-            converted = past.converted;
-            cut = in;
-        } else {
-            in += 2;
-            converted += 2;
         }
     }
     // The scan may have stepped into a phrase that goes on after it.

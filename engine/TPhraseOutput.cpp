@@ -25,7 +25,8 @@ std::size_t TPhraseOutput::Replace(std::size_t at, std::size_t length, const uns
     // A two spaces a target of the same length keeps is still without
     // counterpart; one of another length holds none.
     const std::size_t spaces = SpacePairs(replaced, length);
-    const std::size_t kept = targetLength == length ? SpacePairs(target, targetLength) : 0;
+    const std::size_t kept =
+        spaces != 0 && targetLength == length ? SpacePairs(target, targetLength) : 0;
     std::memcpy(FResult + FWritten, target, targetLength);
     FWritten += targetLength;
     FCopied = at + length;

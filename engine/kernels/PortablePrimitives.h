@@ -59,7 +59,7 @@ struct PortablePrimitives {
 
   private:
     static constexpr std::uint64_t Bytes(unsigned char byte) {
-        return 0x0101'0101'0101'0101 * byte;
+        return std::uint64_t{0x0101'0101'0101'0101} * byte;
     }
 
     // Eight bits, one per byte of the word, j counting from the byte first in

@@ -274,7 +274,7 @@ TEST_F(CommandLineTest, WrongInputFurtherOnIsFound) {
 
     RunStreams piped;
     piped.outputPipe = RunStreams::OutputPipe::Read;
-    const RunResult pipe = Run({"--gb-to-big5", "late.txt"}, piped);
+    const RunResult pipe = Run({"--gb-to-big5", "--no-phrases", "late.txt"}, piped);
     EXPECT_EQ(pipe.status, 1);
     EXPECT_EQ(pipe.err, Message(says + "; the output from there on is garbled"));
     EXPECT_TRUE(SameBytes(pipe.out, ConvertWholeFile(text, GbToBig5, false)));
@@ -292,7 +292,8 @@ TEST_F(CommandLineTest, WrongInputFurtherOnIsFound) {
     EXPECT_FALSE(std::filesystem::exists(Path("tree-big5/late.txt")));
     EXPECT_TRUE(std::filesystem::exists(Path("tree-big5/right.txt")));
 
-    const RunResult forced = Run({"--gb-to-big5", "--force", "late.txt", "-o", "out.txt"});
+    const RunResult forced =
+        Run({"--gb-to-big5", "--no-phrases", "--force", "late.txt", "-o", "out.txt"});
     EXPECT_EQ(forced.status, 0);
     EXPECT_TRUE(SameBytes(Read("out.txt"), ConvertWholeFile(text, GbToBig5, false)));
 }
