@@ -115,22 +115,28 @@ TDestinationPath::TDestinationPath(const ByteString& fileName) : FName(fileName)
 }
 
 int TDestinationPath::Reopen(int flags, TFileHandle& file) const {
-    // Through /proc the very file is opened again, whatever its name now
-    // leads to.
-    const std::string path = "/proc/self/fd/" + std::to_string(FFile.Descriptor());
-    int descriptor;
-    do {
-        descriptor = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY);
-    } while (descriptor < 0 && errno == EINTR);
-    if (descriptor < 0 && errno == ENOENT) {
-        // No /proc: by the name, as long as it still leads to that file.
-        descriptor = ::openat(FFolder->Descriptor(), FLeaf.c_str(),
-                              flags | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
+    int descriptor = -1;
+    // A file by its name in the folder found, as long as that is still the
+    // very file; anything else through /proc, which opens what was found.
+    if (S_ISREG(FStatus.st_mode)) {
+        do {
+            descriptor = ::openat(FFolder->Descriptor(), FLeaf.c_str(),
+                                  flags | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
+        } while (descriptor < 0 && errno == EINTR);
+        // What may not be opened is refused by its name too.
+        if (descriptor < 0 && errno == EACCES)
+            return errno;
         struct stat status {};
         if (descriptor >= 0 && (::fstat(descriptor, &status) != 0 || !SameFile(status, FStatus))) {
             ::close(descriptor);
-            return ENOENT;
+            descriptor = -1;
         }
+    }
+    if (descriptor < 0) {
+        const std::string path = "/proc/self/fd/" + std::to_string(FFile.Descriptor());
+        do {
+            descriptor = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY);
+        } while (descriptor < 0 && errno == EINTR);
     }
     if (descriptor < 0)
         return errno;
