@@ -61,7 +61,7 @@ TEST_F(DestinationFaultTest, FolderClosedBeforeTheNamesAreGiven) {
         });
     }
     ::chmod(out.c_str(), 0755);
-    EXPECT_EQ(outcome.raised, "File access denied");
+    EXPECT_EQ(outcome.raised, "File access denied: cannot finish writing (Permission denied)");
     EXPECT_EQ(outcome.notConverted, (std::vector<ByteString>{sources[0], sources[1]}));
     for (std::size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(ReadBytes(out + "/" + names[i]),
