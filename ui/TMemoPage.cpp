@@ -3,6 +3,7 @@
 #include "LocalNames.h"
 #include "MessageBox.h"
 #include "StatusText.h"
+#include "TApplication.h"
 #include "TConversionRun.h"
 #include "TFileStream.h"
 #include "TPhraseConverter.h"
@@ -19,6 +20,7 @@ TMemoPage::TMemoPage(const PageServices& services, QWidget* parent)
     : TConversionPage(services, parent), ui(std::make_unique<Ui::TMemoPage>()) {
     ui->setupUi(this);
     setObjectName("MemoTabSheet");
+    FSaveDialog = new TMemoSaveDialog(this);
     const auto onClick = [this](QPushButton* button, void (TMemoPage::*handler)()) {
         connect(button, &QPushButton::clicked, this, handler);
     };
@@ -60,38 +62,77 @@ void TMemoPage::ClearButtonClick() {
 }
 
 void TMemoPage::SaveButtonClick() {
-    const TMemoText::Encoding saved = FMemoText.Bytes(ui->MemoEdit->toPlainText().toStdString());
-    if (saved.replaced > 0 && !ConfirmReplacedCharacters(saved))
+    const std::string text = ui->MemoEdit->toPlainText().toStdString();
+    FSaveDialog->SetEncoding(FMemoText.PageOf(text));
+    if (FSaveDialog->exec() != QDialog::Accepted)
         return;
-    QFileDialog& dialog = Services().saveDialog;
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    const QString name = dialog.selectedFiles().value(0);
-    {
-        // Errors go to the application's default handler.
-        TFileStream file(FileName(name));
-        file.WriteBuffer(saved.bytes);
-        file.Close();
-    }
-    Services().run.SetStatus(SavedText(name, QString::fromStdString(saved.name), saved.replaced));
+    const QString name = FSaveDialog->selectedFiles().value(0);
+    const CodePageId page = FSaveDialog->Encoding();
+    const bool crlf =
+        Services().options(ConversionDirection::GbToBig5).lineEnds == LineEndStyle::CrLf;
+    auto saved = std::make_shared<TMemoText::Encoding>();
+    TConversionRun& run = Services().run;
+    run.Begin();
+    run.Step([=, this] { *saved = FMemoText.Bytes(text, page); },
+             [=, this, &run] {
+                 const Replaced replaced =
+                     saved->replaced > 0 ? AskAboutReplaced(*saved) : Replaced::QuestionMarks;
+                 if (replaced == Replaced::Cancel) {
+                     run.EndWith({});
+                     return;
+                 }
+                 if (replaced == Replaced::Utf8)
+                     *saved = FMemoText.Bytes(text, CodePageId::Utf8);
+                 WriteSaved(name, saved, crlf);
+             },
+             TApplication::ShowException, Place(text.size()));
 }
 
-bool TMemoPage::ConfirmReplacedCharacters(const TMemoText::Encoding& saved) {
+void TMemoPage::WriteSaved(const QString& name, const std::shared_ptr<TMemoText::Encoding>& saved,
+                           bool crlf) {
+    TConversionRun& run = Services().run;
+    run.Step(
+        [=, &run] {
+            // In parts, for Cancel to stop between them.
+            constexpr std::size_t Part = 1024 * 1024;
+            const ByteString bytes = crlf ? TMemoText::WithCrLf(saved->bytes) : saved->bytes;
+            run.StartFile(1, 1, {}, bytes.size());
+            TFileStream file(FileName(name));
+            for (std::size_t at = 0; at < bytes.size(); at += Part) {
+                run.Watch().Passed(at);
+                file.WriteBuffer(std::string_view(bytes).substr(at, Part));
+            }
+            file.Close();
+        },
+        [=, &run] {
+            run.EndWith(SavedText(name, QString::fromStdString(saved->name), saved->replaced));
+        },
+        TApplication::ShowException, Place(saved->bytes.size()));
+}
+
+TMemoPage::Replaced TMemoPage::AskAboutReplaced(const TMemoText::Encoding& saved) {
     const QString encoding = EncodingName(saved.page);
     const QString first = QString::fromStdString(saved.firstReplaced);
     const QString text =
         saved.replaced == 1
-            ? tr("1 character cannot be written in %1: \"%2\". Save it as \"?\"?")
+            ? tr("1 character cannot be written in %1: \"%2\". Save the file in UTF-8, which "
+                 "holds every character, or with \"?\" in its place?")
                   .arg(encoding, first)
-            : tr("%1 characters cannot be written in %2; the first is \"%3\". Save them as "
-                 "\"?\"?")
+            : tr("%1 characters cannot be written in %2; the first is \"%3\". Save the file in "
+                 "UTF-8, which holds every character, or with \"?\" in their place?")
                   .arg(saved.replaced)
                   .arg(encoding, first);
     QMessageBox question(QMessageBox::Question, ApplicationTitle(), text,
                          QMessageBox::Save | QMessageBox::Cancel, this);
     question.setObjectName("ReplacedCharactersQuestion");
-    question.setDefaultButton(QMessageBox::Cancel);
-    return question.exec() == QMessageBox::Save;
+    question.button(QMessageBox::Save)->setText(tr("Save with \"?\""));
+    QPushButton* utf8 = question.addButton(tr("Save in &UTF-8"), QMessageBox::AcceptRole);
+    utf8->setObjectName("Utf8Button");
+    question.setDefaultButton(utf8);
+    const int answer = question.exec();
+    if (question.clickedButton() == utf8)
+        return Replaced::Utf8;
+    return answer == QMessageBox::Save ? Replaced::QuestionMarks : Replaced::Cancel;
 }
 
 void TMemoPage::Convert(ConversionDirection direction) {

@@ -2,6 +2,7 @@
 
 #include "TConversionPage.h"
 #include "TConversionRun.h"
+#include "TMemoSaveDialog.h"
 #include "TMemoText.h"
 
 #include <memory>
@@ -19,6 +20,8 @@ class TMemoPage : public TConversionPage {
     explicit TMemoPage(const PageServices& services, QWidget* parent = nullptr);
     ~TMemoPage() override;
 
+    QFileDialog& SaveDialog() const { return *FSaveDialog; }
+
     void Convert(ConversionDirection direction) override;
     void SetRunning(bool running) override;
     QWidgetList TabOrder() const override;
@@ -29,8 +32,14 @@ class TMemoPage : public TConversionPage {
     void SelectAllButtonClick();
     void ClearButtonClick();
     void SaveButtonClick();
-    // Asks whether to save although `saved` has characters as "?".
-    bool ConfirmReplacedCharacters(const TMemoText::Encoding& saved);
+    // What to do with characters the chosen encoding cannot hold.
+    enum class Replaced { Cancel, Utf8, QuestionMarks };
+    // Asks whether to save in UTF-8, which holds them, or with "?" in place
+    // of the characters `saved` cannot hold.
+    Replaced AskAboutReplaced(const TMemoText::Encoding& saved);
+    // Writes `saved` into `name`, its lines ended by CR LF when `crlf`.
+    void WriteSaved(const QString& name, const std::shared_ptr<TMemoText::Encoding>& saved,
+                    bool crlf);
     void ReplaceMemoText(const QString& text);
     // Where the work on `bytes` of text is done: off the window's thread
     // from about a megabyte on.
@@ -38,4 +47,5 @@ class TMemoPage : public TConversionPage {
 
     std::unique_ptr<Ui::TMemoPage> ui;
     TMemoText FMemoText;
+    TMemoSaveDialog* FSaveDialog;
 };

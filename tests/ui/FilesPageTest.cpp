@@ -422,6 +422,10 @@ TEST_F(FilesPageTest, EmptyListSaysThereWasNothingToConvert) {
 TEST_F(FilesPageTest, SourcesArePickedWithTheOpenDialogInItsOrder) {
     WriteFile(Text("b.txt"), GbLine);
     WriteFile(Text("a.txt"), GbLine);
+    // Opened in their folder: Qt's dialog takes names quoted together as
+    // names in its own folder too, and it remembers the last folder of any
+    // test before.
+    form->findChild<QFileDialog*>("OpenDialog")->setDirectory(Text(""));
     AnswerNextFileDialog("\"" + Text("b.txt") + "\" \"" + Text("a.txt") + "\"");
     Click("SourceFilesButton");
     auto* list = Control<QComboBox>("FilenameComboBox");

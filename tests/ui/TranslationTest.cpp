@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -131,8 +132,10 @@ TEST_F(TranslatedFormTest, TranslatedStatusAndQuestion) {
     memo->setPlainText("这");
     ShownBox question;
     AnswerNextBox(question, QMessageBox::Cancel);
+    AnswerNextFileDialog(QDir::temp().filePath("never-written.txt"));
     QTest::mouseClick(form->findChild<QAbstractButton*>("SaveButton"), Qt::LeftButton);
-    EXPECT_EQ(question.text, "有 1 個字元無法以 Big5 寫入：「这」。要將它儲存為「?」嗎？");
+    EXPECT_EQ(question.text, "有 1 個字元無法以 Big5 寫入：「这」。要以可容納所有字元的 UTF-8 "
+                             "儲存檔案，還是以「?」取代它？");
 }
 
 // Brings the page that holds `control`, and the pages that hold that one, to

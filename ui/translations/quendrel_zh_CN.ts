@@ -534,12 +534,27 @@ You may customize the suffix name.</source>
         <translation>保存(&amp;S)</translation>
     </message>
     <message>
-        <source>1 character cannot be written in %1: &quot;%2&quot;. Save it as &quot;?&quot;?</source>
-        <translation>有 1 个字符无法以 %1 写入：“%2”。要将它保存为“?”吗？</translation>
+        <source>1 character cannot be written in %1: &quot;%2&quot;. Save the file in UTF-8, which holds every character, or with &quot;?&quot; in its place?</source>
+        <translation>有 1 个字符无法以 %1 写入：“%2”。要以可容纳所有字符的 UTF-8 保存文件，还是以“?”取代它？</translation>
     </message>
     <message>
-        <source>%1 characters cannot be written in %2; the first is &quot;%3&quot;. Save them as &quot;?&quot;?</source>
-        <translation>有 %1 个字符无法以 %2 写入，第一个是“%3”。要将它们保存为“?”吗？</translation>
+        <source>%1 characters cannot be written in %2; the first is &quot;%3&quot;. Save the file in UTF-8, which holds every character, or with &quot;?&quot; in their place?</source>
+        <translation>有 %1 个字符无法以 %2 写入，第一个是“%3”。要以可容纳所有字符的 UTF-8 保存文件，还是以“?”取代它们？</translation>
+    </message>
+    <message>
+        <source>Save with &quot;?&quot;</source>
+        <translation>以“?”保存</translation>
+    </message>
+    <message>
+        <source>Save in &amp;UTF-8</source>
+        <translation>以 UTF-8 保存(&amp;U)</translation>
+    </message>
+</context>
+<context>
+    <name>TMemoSaveDialog</name>
+    <message>
+        <source>&amp;Encoding:</source>
+        <translation>编码(&amp;E)：</translation>
     </message>
 </context>
 <context>

@@ -534,12 +534,27 @@ You may customize the suffix name.</source>
         <translation>儲存(&amp;S)</translation>
     </message>
     <message>
-        <source>1 character cannot be written in %1: &quot;%2&quot;. Save it as &quot;?&quot;?</source>
-        <translation>有 1 個字元無法以 %1 寫入：「%2」。要將它儲存為「?」嗎？</translation>
+        <source>1 character cannot be written in %1: &quot;%2&quot;. Save the file in UTF-8, which holds every character, or with &quot;?&quot; in its place?</source>
+        <translation>有 1 個字元無法以 %1 寫入：「%2」。要以可容納所有字元的 UTF-8 儲存檔案，還是以「?」取代它？</translation>
     </message>
     <message>
-        <source>%1 characters cannot be written in %2; the first is &quot;%3&quot;. Save them as &quot;?&quot;?</source>
-        <translation>有 %1 個字元無法以 %2 寫入，第一個是「%3」。要將它們儲存為「?」嗎？</translation>
+        <source>%1 characters cannot be written in %2; the first is &quot;%3&quot;. Save the file in UTF-8, which holds every character, or with &quot;?&quot; in their place?</source>
+        <translation>有 %1 個字元無法以 %2 寫入，第一個是「%3」。要以可容納所有字元的 UTF-8 儲存檔案，還是以「?」取代它們？</translation>
+    </message>
+    <message>
+        <source>Save with &quot;?&quot;</source>
+        <translation>以「?」儲存</translation>
+    </message>
+    <message>
+        <source>Save in &amp;UTF-8</source>
+        <translation>以 UTF-8 儲存(&amp;U)</translation>
+    </message>
+</context>
+<context>
+    <name>TMemoSaveDialog</name>
+    <message>
+        <source>&amp;Encoding:</source>
+        <translation>編碼(&amp;E)：</translation>
     </message>
 </context>
 <context>
