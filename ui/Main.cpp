@@ -1,5 +1,6 @@
 #include "Main.h"
 
+#include "DialogFolder.h"
 #include "MessageBox.h"
 #include "TAboutPage.h"
 #include "TConversionRun.h"
@@ -8,6 +9,7 @@
 #include "TMemoPage.h"
 #include "ui_Main.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -30,6 +32,9 @@ constexpr QSize SmallestSize(597, 417);
 // The settings' names of the dialogs whose folders are kept.
 constexpr const char* OpenDialogKey = "OpenDialog1/folder";
 constexpr const char* SaveDialogKey = "SaveDialog1/folder";
+constexpr const char* FolderDialogKey = "FolderDialog/folder";
+// How long after a change the settings are written.
+constexpr int SettingsDelayMilliseconds = 200;
 
 } // namespace
 
@@ -51,6 +56,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TForm
     setMinimumSize(SmallestSize.expandedTo(layout()->totalMinimumSize()));
     resize(minimumSize());
     LoadSettings();
+    SaveSettingsOnChange();
 }
 
 TForm1::~TForm1() {
@@ -148,12 +154,9 @@ void TForm1::LoadSettings() {
     ui->CharsetCheckbox->setChecked(settings.value("charset", false).toBool());
     ui->PhraseCheckbox->setChecked(settings.value("phrases", false).toBool());
     ui->CrLfCheckbox->setChecked(settings.value("crlf", false).toBool());
-    for (const auto& [dialog, key] :
-         {std::pair{OpenDialog, OpenDialogKey}, {SaveDialog, SaveDialogKey}}) {
-        const QString folder = settings.value(key).toString();
-        if (!folder.isEmpty() && QFileInfo(folder).isDir())
-            dialog->setDirectory(folder);
-    }
+    RestoreDialogFolder(*OpenDialog, settings, OpenDialogKey);
+    RestoreDialogFolder(*SaveDialog, settings, SaveDialogKey);
+    RestoreDialogFolder(*FolderDialog, settings, FolderDialogKey);
     for (TConversionPage* page : findChildren<TConversionPage*>())
         page->LoadSettings(settings);
     if (auto* page = findChild<QWidget*>(settings.value("page").toString());
@@ -168,12 +171,45 @@ void TForm1::SaveSettings() const {
     settings.setValue("charset", ui->CharsetCheckbox->isChecked());
     settings.setValue("phrases", ui->PhraseCheckbox->isChecked());
     settings.setValue("crlf", ui->CrLfCheckbox->isChecked());
-    settings.setValue(OpenDialogKey, OpenDialog->directory().absolutePath());
-    settings.setValue(SaveDialogKey, SaveDialog->directory().absolutePath());
+    KeepDialogFolder(*OpenDialog, settings, OpenDialogKey);
+    KeepDialogFolder(*SaveDialog, settings, SaveDialogKey);
+    KeepDialogFolder(*FolderDialog, settings, FolderDialogKey);
     for (const TConversionPage* page : findChildren<TConversionPage*>())
         page->SaveSettings(settings);
     settings.setValue("page", ui->PageControl->currentWidget()->objectName());
     settings.setValue("geometry", saveGeometry());
+    // On the disk now: a logout's SIGTERM loses nothing.
+    settings.sync();
+}
+
+void TForm1::SaveSettingsOnChange() {
+    // A few changes in a row, or a window dragged, are written once.
+    FSettingsTimer = new QTimer(this);
+    FSettingsTimer->setSingleShot(true);
+    FSettingsTimer->setInterval(SettingsDelayMilliseconds);
+    connect(FSettingsTimer, &QTimer::timeout, this, &TForm1::SaveSettings);
+    const auto changed = [this] { FSettingsTimer->start(); };
+    for (QCheckBox* box : {ui->CharsetCheckbox, ui->PhraseCheckbox, ui->CrLfCheckbox})
+        connect(box, &QCheckBox::toggled, this, changed);
+    connect(ui->PageControl, &QTabWidget::currentChanged, this, changed);
+    for (QFileDialog* dialog : {OpenDialog, SaveDialog, FolderDialog}) {
+        FollowChosenFiles(*dialog);
+        connect(dialog, &QDialog::finished, this, changed);
+    }
+    for (TConversionPage* page : findChildren<TConversionPage*>())
+        connect(page, &TConversionPage::SettingsChanged, this, changed);
+}
+
+void TForm1::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (FSettingsTimer != nullptr)
+        FSettingsTimer->start();
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (FSettingsTimer != nullptr)
+        FSettingsTimer->start();
 }
 
 void TForm1::showEvent(QShowEvent* event) {

@@ -12,6 +12,7 @@
 #include <memory>
 
 class QFileDialog;
+class QTimer;
 class TConversionPage;
 class TConversionRun;
 class TFilePage;
@@ -52,6 +53,9 @@ class TForm1 : public QWidget {
     // Closed during a run, the window asks whether to cancel it, and closes
     // once it has stopped.
     void closeEvent(QCloseEvent* event) override;
+    // Size and place are kept as they change.
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     // The open page takes what it can of the dropped files; what it cannot
     // take is told.
@@ -65,6 +69,8 @@ class TForm1 : public QWidget {
     void ConnectHandlers();
     void LoadSettings();
     void SaveSettings() const;
+    // What the window keeps is written as it changes, not only at the end.
+    void SaveSettingsOnChange();
     void SetRunning(bool running);
     void ShowProgress(int thousandths, const QString& text);
     void CancelButtonClick();
@@ -87,4 +93,5 @@ class TForm1 : public QWidget {
     // Placed where it stood last time, or centred on the screen.
     bool FPlaced = false;
     bool FCloseWhenStopped = false;
+    QTimer* FSettingsTimer = nullptr;
 };

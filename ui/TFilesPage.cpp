@@ -39,6 +39,11 @@ TFilesPage::TFilesPage(const PageServices& services, QFileDialog& folderDialog, 
     connect(ui->FolderButton, &QPushButton::clicked, this, &TFilesPage::FolderButtonClick);
     if (QLineEdit* edit = ui->FilenameComboBox->lineEdit())
         connect(edit, &QLineEdit::returnPressed, this, &TFilesPage::TypedSourceConfirmed);
+    for (QLineEdit* field :
+         {ui->SuffixEdit, ui->PatternsEdit, static_cast<QLineEdit*>(ui->DestinationFolderEdit)})
+        connect(field, &QLineEdit::textChanged, this, &TConversionPage::SettingsChanged);
+    connect(ui->DestinationPageControl, &QTabWidget::currentChanged, this,
+            &TConversionPage::SettingsChanged);
 }
 
 TFilesPage::~TFilesPage() = default;
@@ -65,6 +70,10 @@ void TFilesPage::SetRunning(bool running) {
 }
 
 void TFilesPage::LoadSettings(const QSettings& settings) {
+    if (settings.contains("patterns")) {
+        ui->PatternsEdit->setText(settings.value("patterns").toString());
+        ui->PatternsEdit->setCursorPosition(0);
+    }
     ui->SuffixEdit->setText(settings.value("suffix").toString());
     ui->DestinationFolderEdit->setText(settings.value("destinationFolder").toString());
     if (auto* variant = findChild<QWidget*>(settings.value("filesVariant").toString());
@@ -76,6 +85,7 @@ void TFilesPage::SaveSettings(QSettings& settings) const {
     settings.setValue("suffix", ui->SuffixEdit->text());
     settings.setValue("destinationFolder", ui->DestinationFolderEdit->text());
     settings.setValue("filesVariant", ui->DestinationPageControl->currentWidget()->objectName());
+    settings.setValue("patterns", ui->PatternsEdit->text());
 }
 
 QString TFilesPage::TakeDropped(const QList<QUrl>& urls) {

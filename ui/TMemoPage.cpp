@@ -1,5 +1,6 @@
 #include "TMemoPage.h"
 
+#include "DialogFolder.h"
 #include "LocalNames.h"
 #include "MessageBox.h"
 #include "StatusText.h"
@@ -16,11 +17,20 @@
 #include <algorithm>
 #include <optional>
 
+namespace {
+
+// Where the settings keep the folder the save dialog was left in.
+constexpr const char* SaveDialogKey = "MemoSaveDialog/folder";
+
+} // namespace
+
 TMemoPage::TMemoPage(const PageServices& services, QWidget* parent)
     : TConversionPage(services, parent), ui(std::make_unique<Ui::TMemoPage>()) {
     ui->setupUi(this);
     setObjectName("MemoTabSheet");
     FSaveDialog = new TMemoSaveDialog(this);
+    FollowChosenFiles(*FSaveDialog);
+    connect(FSaveDialog, &QDialog::finished, this, &TConversionPage::SettingsChanged);
     const auto onClick = [this](QPushButton* button, void (TMemoPage::*handler)()) {
         connect(button, &QPushButton::clicked, this, handler);
     };
@@ -42,6 +52,14 @@ void TMemoPage::SetRunning(bool running) {
     ui->MemoEdit->setReadOnly(running);
     for (QPushButton* button : {ui->PasteButton, ui->ClearButton, ui->SaveButton})
         button->setEnabled(!running);
+}
+
+void TMemoPage::LoadSettings(const QSettings& settings) {
+    RestoreDialogFolder(*FSaveDialog, settings, SaveDialogKey);
+}
+
+void TMemoPage::SaveSettings(QSettings& settings) const {
+    KeepDialogFolder(*FSaveDialog, settings, SaveDialogKey);
 }
 
 void TMemoPage::CopyButtonClick() {

@@ -24,6 +24,8 @@ class TMemoPage : public TConversionPage {
 
     void Convert(ConversionDirection direction) override;
     void SetRunning(bool running) override;
+    void LoadSettings(const QSettings& settings) override;
+    void SaveSettings(QSettings& settings) const override;
     QWidgetList TabOrder() const override;
 
   private:

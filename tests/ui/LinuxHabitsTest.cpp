@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 namespace {
@@ -170,6 +171,67 @@ TEST_F(LinuxHabitsTest, TheWindowKeepsItsSettingsBetweenRuns) {
     // In the tests' own folder, not the user's.
     EXPECT_TRUE(TForm1::Settings().fileName().startsWith(QDir::tempPath()))
         << TForm1::Settings().fileName().toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// What the settings file holds on the disk now.
+QString SettingsOnDisk() {
+    QFile file(TForm1::Settings().fileName());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+TEST_F(LinuxHabitsTest, SettingsAreWrittenAsTheyChange) {
+    const QTemporaryDir texts;
+    WriteFile(texts.filePath("a.txt"), GbLine);
+    // Each change, and what the file on the disk then holds.
+    const std::vector<std::pair<std::function<void()>, QStringList>> changes = {
+        {[&] { Control<QCheckBox>("CrLfCheckbox")->setChecked(true); }, {"crlf=true"}},
+        {[&] { Control<QCheckBox>("CharsetCheckbox")->setChecked(true); }, {"charset=true"}},
+        {[&] { OpenPage("FilesTabSheet"); }, {"page=FilesTabSheet"}},
+        {[&] { Control<QLineEdit>("SuffixEdit")->setText("_tw"); }, {"suffix=_tw"}},
+        {[&] { Control<QLineEdit>("PatternsEdit")->setText("*.md"); }, {"patterns=*.md"}},
+        {[&] {
+             Control<QTabWidget>("DestinationPageControl")
+                 ->setCurrentWidget(Control("OtherTabSheet"));
+             Control<TDirectoryEdit>("DestinationFolderEdit")->setText(Path("out"));
+         },
+         {"filesVariant=OtherTabSheet", "destinationFolder=" + Path("out")}},
+        {[&] {
+             OpenPage("FileTabSheet");
+             AnswerNextFileDialog(texts.filePath("a.txt"));
+             Click("SourceFileButton");
+         },
+         {"[OpenDialog1]\nfolder=" + texts.path()}},
+        {[&] {
+             OpenPage("MemoTabSheet");
+             AnswerNextFileDialog(texts.filePath("memo.txt"));
+             Click("SaveButton");
+         },
+         {"[MemoSaveDialog]\nfolder=" + texts.path()}},
+    };
+    for (const auto& [change, written] : changes) {
+        SCOPED_TRACE(written.join(", ").toStdString());
+        change();
+        for (const QString& line : written)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return SettingsOnDisk().contains(line); }))
+                << SettingsOnDisk().toStdString();
+    }
+    // Where the window stands, too.
+    form->resize(form->size() + QSize(50, 30));
+    const QByteArray before = SettingsOnDisk().toUtf8();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return SettingsOnDisk().toUtf8() != before; }));
+}
+
+TEST_F(LinuxHabitsTest, EditedPatternsAreKeptBetweenRuns) {
+    Control<QLineEdit>("PatternsEdit")->setText("*.md");
+    form.reset();
+    form = std::make_unique<TForm1>();
+    EXPECT_EQ(Control<QLineEdit>("PatternsEdit")->text(), "*.md");
 }
 
 } // namespace
