@@ -118,18 +118,18 @@ void TForm1::CreatePages() {
     FFilePage = new TFilePage(services);
     FFilesPage = new TFilesPage(services, *FolderDialog);
     QTabWidget* pages = ui->PageControl;
-    pages->addTab(about, tr("About"));
-    pages->addTab(memo, tr("Memo"));
-    pages->addTab(FFilePage, tr("File"));
-    pages->addTab(FFilesPage, tr("Files"));
+    pages->addTab(about, tr("Abo&ut"));
+    pages->addTab(memo, tr("&Memo"));
+    pages->addTab(FFilePage, tr("&File"));
+    pages->addTab(FFilesPage, tr("Fi&les"));
     pages->setCurrentIndex(0);
     // The Tab key goes from the page tabs through the open page, then along
-    // the window's rows.
+    // the window's rows, each from left to right.
     QWidgetList order{ui->PageControl};
     order << about->TabOrder() << memo->TabOrder() << FFilePage->TabOrder()
           << FFilesPage->TabOrder();
-    order << ui->CancelButton << ui->Big5ToGBBn << ui->GBBig5Bn << ui->CloseButton
-          << ui->CharsetCheckbox << ui->PhraseCheckbox << ui->CrLfCheckbox;
+    order << ui->CancelButton << ui->CharsetCheckbox << ui->Big5ToGBBn << ui->GBBig5Bn
+          << ui->CloseButton << ui->PhraseCheckbox << ui->CrLfCheckbox;
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 }

@@ -43,7 +43,7 @@ TEST_F(LinuxHabitsTest, LineEndsAsReadUnlessTheBoxIsTicked) {
     EXPECT_EQ(ReadFile(Path("as-read.txt")), "\xBE\xF7\xBE\xB9\n\xBE\xF7\xBE\xB9");
 
     auto* box = Control<QCheckBox>("CrLfCheckbox");
-    EXPECT_EQ(box->text(), "Windows line ends (CR LF)");
+    EXPECT_EQ(box->text(), "&Windows line ends (CR LF)");
     EXPECT_FALSE(box->isChecked());
     box->setChecked(true);
     ConvertFilePage(Path("lf.txt"), Path("crlf.txt"), "GBBig5Bn");

@@ -47,13 +47,13 @@ struct TranslatedText {
 const TranslatedText Texts[] = {
     {"GBBig5Bn", "&GB to Big5", "&GB 转 Big5", "&GB 轉 Big5"},
     {"Big5ToGBBn", "&Big5 to GB", "&Big5 转 GB", "&Big5 轉 GB"},
-    {"CloseButton", "&Exit", "退出(&X)", "結束(&X)"},
+    {"CloseButton", "E&xit", "退出(&X)", "結束(&X)"},
     {"SaveButton", "&Save", "保存(&S)", "儲存(&S)"},
-    {"CharsetCheckbox", "Modify html charset", "修改 HTML 字符集", "修改 HTML 字元集"},
-    {"SourceFileLabel", "Source file:", "源文件：", "來源檔案："},
-    {"DestinationFolderLabel", "Destination folder", "目标文件夹", "目的資料夾"},
-    {"FolderButton", "Folder...", "文件夹...", "資料夾..."},
-    {"PatternsLabel", "Patterns:", "模式：", "模式："},
+    {"CharsetCheckbox", "Modify &html charset", "修改 HTML 字符集(&H)", "修改 HTML 字元集(&H)"},
+    {"SourceFileLabel", "&Source file:", "源文件(&S)：", "來源檔案(&S)："},
+    {"DestinationFolderLabel", "&Destination folder", "目标文件夹(&D)", "目的資料夾(&D)"},
+    {"FolderButton", "F&older...", "文件夹(&O)...", "資料夾(&O)..."},
+    {"PatternsLabel", "&Patterns:", "模式(&P)：", "模式(&P)："},
 };
 
 class TranslatedFormTest : public ::testing::Test {
@@ -85,7 +85,7 @@ TEST_F(TranslatedFormTest, WindowSpeaksTheReadersScript) {
             EXPECT_EQ(TextOf(*form, text.control), simplified ? text.simplified : text.traditional)
                 << translation << " " << text.control;
         const auto* pages = form->findChild<QTabWidget*>("PageControl");
-        EXPECT_EQ(pages->tabText(1), simplified ? "便笺" : "便箋");
+        EXPECT_EQ(pages->tabText(1), simplified ? "便笺(&M)" : "便箋(&M)");
         EXPECT_EQ(MessageText(TMessage(MessageId::FileNotFound)),
                   simplified ? "找不到文件" : "找不到檔案");
         EXPECT_EQ(MessageText(TMessage(MessageId::IoError, {"32"})),

@@ -4,12 +4,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -29,13 +31,13 @@ const ExpectedControl Controls[] = {
     {"PageControl", "Form1", "QTabWidget", nullptr, ""},
     {"Big5ToGBBn", "Form1", "QPushButton", "&Big5 to GB", ""},
     {"GBBig5Bn", "Form1", "QPushButton", "&GB to Big5", ""},
-    {"CloseButton", "Form1", "QPushButton", "&Exit", ""},
-    {"CharsetCheckbox", "Form1", "QCheckBox", "Modify html charset",
+    {"CloseButton", "Form1", "QPushButton", "E&xit", ""},
+    {"CharsetCheckbox", "Form1", "QCheckBox", "Modify &html charset",
      "Mark the html file with 'gb2312' or 'big5'."},
-    {"PhraseCheckbox", "Form1", "QCheckBox", "Convert by phrase",
+    {"PhraseCheckbox", "Form1", "QCheckBox", "Convert by ph&rase",
      "Convert whole words, so that a character with several counterparts becomes the one its "
      "word needs (头发 to 頭髮, not 頭發)."},
-    {"CrLfCheckbox", "Form1", "QCheckBox", "Windows line ends (CR LF)",
+    {"CrLfCheckbox", "Form1", "QCheckBox", "&Windows line ends (CR LF)",
      "Write every line end as CR LF, as Windows programs expect; unticked, each line end is "
      "written as it was read."},
     {"StatusLb", "Form1", "QLabel", "", ""},
@@ -46,20 +48,20 @@ const ExpectedControl Controls[] = {
     {"SelectAllButton", "MemoTabSheet", "QPushButton", "Select &All", ""},
     {"ClearButton", "MemoTabSheet", "QPushButton", "Cl&ear", ""},
     {"SaveButton", "MemoTabSheet", "QPushButton", "&Save", ""},
-    {"SourceFileLabel", "FileTabSheet", "QLabel", "Source file:", ""},
-    {"DestinationFileLabel", "FileTabSheet", "QLabel", "Destination file:", ""},
+    {"SourceFileLabel", "FileTabSheet", "QLabel", "&Source file:", ""},
+    {"DestinationFileLabel", "FileTabSheet", "QLabel", "&Destination file:", ""},
     {"SourceFileEdit", "FileTabSheet", "QLineEdit", "", "Click the right button to select a file"},
     {"SourceFileButton", "FileTabSheet", "QPushButton", "...", "Click to select a file"},
     {"DestinationFileEdit", "FileTabSheet", "QLineEdit", "",
      "Click the right button to select a file"},
     {"DestinationFileButton", "FileTabSheet", "QPushButton", "...", "Click to select a file"},
-    {"SourceFilesLabel", "FilesTabSheet", "QLabel", "Source files:", ""},
+    {"SourceFilesLabel", "FilesTabSheet", "QLabel", "&Source files:", ""},
     {"DestinationFilesLabel", "FilesTabSheet", "QLabel", "Destination files:", ""},
-    {"PatternsLabel", "FilesTabSheet", "QLabel", "Patterns:", ""},
+    {"PatternsLabel", "FilesTabSheet", "QLabel", "&Patterns:", ""},
     {"FilenameComboBox", "FilesTabSheet", "QComboBox", "",
      "Click the right button to select files"},
     {"SourceFilesButton", "FilesTabSheet", "QPushButton", "...", "Click to select files"},
-    {"FolderButton", "FilesTabSheet", "QPushButton", "Folder...",
+    {"FolderButton", "FilesTabSheet", "QPushButton", "F&older...",
      "Click to select a folder: every file under it whose name matches the patterns"},
     {"PatternsEdit", "FilesTabSheet", "QLineEdit",
      "*.txt;*.htm;*.html;*.shtml;*.xml;*.css;*.js;*.srt;*.ass;*.ssa;*.lrc;*.csv;*.ini",
@@ -69,9 +71,9 @@ const ExpectedControl Controls[] = {
      "The destination files will be like 'source_big5.txt' or 'source_gb.txt' by default.\n"
      "You may customize the suffix name.",
      ""},
-    {"SuffixLabel", "SameTabSheet", "QLabel", "Suffix:", ""},
+    {"SuffixLabel", "SameTabSheet", "QLabel", "Suff&ix:", ""},
     {"SuffixEdit", "SameTabSheet", "QLineEdit", "", ""},
-    {"DestinationFolderLabel", "OtherTabSheet", "QLabel", "Destination folder", ""},
+    {"DestinationFolderLabel", "OtherTabSheet", "QLabel", "&Destination folder", ""},
     {"DestinationFolderEdit", "OtherTabSheet", "TDirectoryEdit", "",
      "Click the right button to select a folder"},
 };
@@ -201,12 +203,12 @@ struct ExpectedPage {
 };
 
 const ExpectedPage Pages[] = {
-    {"PageControl", 0, "HelpTabSheet", "About"},
-    {"PageControl", 1, "MemoTabSheet", "Memo"},
-    {"PageControl", 2, "FileTabSheet", "File"},
-    {"PageControl", 3, "FilesTabSheet", "Files"},
-    {"DestinationPageControl", 0, "SameTabSheet", "In the same folder"},
-    {"DestinationPageControl", 1, "OtherTabSheet", "In the other folder"},
+    {"PageControl", 0, "HelpTabSheet", "Abo&ut"},
+    {"PageControl", 1, "MemoTabSheet", "&Memo"},
+    {"PageControl", 2, "FileTabSheet", "&File"},
+    {"PageControl", 3, "FilesTabSheet", "Fi&les"},
+    {"DestinationPageControl", 0, "SameTabSheet", "In the s&ame folder"},
+    {"DestinationPageControl", 1, "OtherTabSheet", "In the o&ther folder"},
 };
 
 TEST_F(FormTest, PagesInOrderWithTheFirstOpen) {
@@ -344,10 +346,12 @@ TEST_F(FormTest, AboutPageDescribesThisProgram) {
     EXPECT_EQ(lines[0], "Quendrel");
     // The version as packaged.
     EXPECT_EQ(lines[2], "Version 1.0.0");
-    for (const char* told :
-         {"GB2312", "Big5", "Drop files", "Windows line ends (CR LF)", "MIT licence", "https://"})
+    for (const char* told : {"GB2312", "Big5", "Drop files", "Windows line ends (CR LF)",
+                             "MIT licence", "/usr/share/doc/quendrel/README.md"})
         EXPECT_TRUE(text.contains(told)) << told;
     EXPECT_FALSE(text.contains("will be available soon"));
+    // No made-up web address.
+    EXPECT_FALSE(text.contains("example.")) << text.toStdString();
 }
 
 // The control a focused widget belongs to: itself, or the nearest named
@@ -376,28 +380,28 @@ struct ExpectedTabOrder {
 const ExpectedTabOrder TabOrders[] = {
     {"HelpTabSheet",
      nullptr,
-     {"PageControl", "AboutText", "Big5ToGBBn", "GBBig5Bn", "CloseButton", "CharsetCheckbox",
+     {"PageControl", "AboutText", "CharsetCheckbox", "Big5ToGBBn", "GBBig5Bn", "CloseButton",
       "PhraseCheckbox", "CrLfCheckbox", "PageControl"}},
     {"MemoTabSheet",
      nullptr,
      {"PageControl", "MemoEdit", "CopyButton", "PasteButton", "SelectAllButton", "ClearButton",
-      "SaveButton", "Big5ToGBBn", "GBBig5Bn", "CloseButton", "CharsetCheckbox", "PhraseCheckbox",
+      "SaveButton", "CharsetCheckbox", "Big5ToGBBn", "GBBig5Bn", "CloseButton", "PhraseCheckbox",
       "CrLfCheckbox", "PageControl"}},
     {"FileTabSheet",
      nullptr,
      {"PageControl", "SourceFileEdit", "SourceFileButton", "DestinationFileEdit",
-      "DestinationFileButton", "Big5ToGBBn", "GBBig5Bn", "CloseButton", "CharsetCheckbox",
+      "DestinationFileButton", "CharsetCheckbox", "Big5ToGBBn", "GBBig5Bn", "CloseButton",
       "PhraseCheckbox", "CrLfCheckbox", "PageControl"}},
     {"FilesTabSheet",
      "SameTabSheet",
      {"PageControl", "FilenameComboBox", "SourceFilesButton", "FolderButton", "PatternsEdit",
-      "DestinationPageControl", "SuffixEdit", "Big5ToGBBn", "GBBig5Bn", "CloseButton",
-      "CharsetCheckbox", "PhraseCheckbox", "CrLfCheckbox", "PageControl"}},
+      "DestinationPageControl", "SuffixEdit", "CharsetCheckbox", "Big5ToGBBn", "GBBig5Bn",
+      "CloseButton", "PhraseCheckbox", "CrLfCheckbox", "PageControl"}},
     {"FilesTabSheet",
      "OtherTabSheet",
      {"PageControl", "FilenameComboBox", "SourceFilesButton", "FolderButton", "PatternsEdit",
-      "DestinationPageControl", "DestinationFolderEdit", "Big5ToGBBn", "GBBig5Bn", "CloseButton",
-      "CharsetCheckbox", "PhraseCheckbox", "CrLfCheckbox", "PageControl"}},
+      "DestinationPageControl", "DestinationFolderEdit", "CharsetCheckbox", "Big5ToGBBn",
+      "GBBig5Bn", "CloseButton", "PhraseCheckbox", "CrLfCheckbox", "PageControl"}},
 };
 
 TEST_F(FormTest, TabKeyFollowsTheTabOrderOnEveryPage) {
@@ -435,6 +439,75 @@ TEST_F(FormTest, DirectionButtonsOnTheAboutPageDoNothing) {
 TEST_F(FormTest, ExitClosesTheWindow) {
     Click("CloseButton");
     EXPECT_FALSE(form->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+// The letter that Alt takes to `text`'s control, or none.
+QChar MnemonicOf(const QString& text) {
+    const QKeySequence alt = QKeySequence::mnemonic(text);
+    if (alt.isEmpty())
+        return {};
+    return QChar(alt[0].key()).toUpper();
+}
+
+// The controls the user sees now, by the letter Alt takes to each: buttons,
+// check boxes, labels of a field, and page tabs.
+std::map<QChar, QStringList> VisibleMnemonics(const QWidget& form) {
+    std::map<QChar, QStringList> letters;
+    const auto add = [&](const QString& text, const QString& owner) {
+        if (const QChar letter = MnemonicOf(text); !letter.isNull())
+            letters[letter] << owner;
+    };
+    for (const QAbstractButton* button : form.findChildren<QAbstractButton*>())
+        if (button->isVisible())
+            add(button->text(), button->objectName());
+    for (const QLabel* label : form.findChildren<QLabel*>())
+        if (label->isVisible() && label->buddy() != nullptr)
+            add(label->text(), label->objectName());
+    for (const QTabBar* tabs : form.findChildren<QTabBar*>())
+        if (tabs->isVisible())
+            for (int i = 0; i < tabs->count(); ++i)
+                add(tabs->tabText(i),
+                    tabs->parentWidget()->objectName() + " tab " + QString::number(i));
+    return letters;
+}
+
+TEST_F(FormTest, OneControlPerLetterOnEveryPage) {
+    for (const char* page :
+         {"HelpTabSheet", "MemoTabSheet", "FileTabSheet", "SameTabSheet", "OtherTabSheet"}) {
+        SCOPED_TRACE(page);
+        ShowPage(*form, Control(page));
+        for (const auto& [letter, owners] : VisibleMnemonics(*form))
+            EXPECT_EQ(owners.size(), 1)
+                << QString(letter).toStdString() << ": " << owners.join(", ").toStdString();
+    }
+    // Every box and every page has its letter.
+    for (const char* box : {"CharsetCheckbox", "PhraseCheckbox", "CrLfCheckbox"})
+        EXPECT_FALSE(MnemonicOf(Control<QCheckBox>(box)->text()).isNull()) << box;
+    for (const char* pages : {"PageControl", "DestinationPageControl"}) {
+        auto* tabs = Control<QTabWidget>(pages);
+        for (int i = 0; i < tabs->count(); ++i)
+            EXPECT_FALSE(MnemonicOf(tabs->tabText(i)).isNull()) << pages << " " << i;
+    }
+}
+
+TEST_F(FormTest, AltAndALetterReachTheirControl) {
+    QTest::keyClick(form.get(), Qt::Key_L, Qt::AltModifier);
+    EXPECT_EQ(Control<QTabWidget>("PageControl")->currentWidget()->objectName(), "FilesTabSheet");
+    QTest::keyClick(form.get(), Qt::Key_T, Qt::AltModifier);
+    EXPECT_EQ(Control<QTabWidget>("DestinationPageControl")->currentWidget()->objectName(),
+              "OtherTabSheet");
+    QTest::keyClick(form.get(), Qt::Key_D, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), Control("DestinationFolderEdit"));
+    // A button shows its press before it takes it.
+    QTest::keyClick(form.get(), Qt::Key_W, Qt::AltModifier);
+    EXPECT_TRUE(
+        QTest::qWaitFor([this] { return Control<QCheckBox>("CrLfCheckbox")->isChecked(); }));
+    QTest::keyClick(form.get(), Qt::Key_M, Qt::AltModifier);
+    EXPECT_EQ(Control<QTabWidget>("PageControl")->currentWidget()->objectName(), "MemoTabSheet");
 }
 
 } // namespace

@@ -290,7 +290,7 @@ Line ends are written as they were read, or all as CR LF with &quot;Windows line
 
 Free software under the MIT licence; the licences of the data it carries are in /usr/share/doc/quendrel/copyright.
 
-Updated versions at https://quendrel.example.org/</source>
+Its manual is /usr/share/doc/quendrel/README.md; quendrel-convert converts files from the command line (man quendrel-convert).</source>
         <translation>Quendrel
 
 版本 1.0.0
@@ -303,7 +303,7 @@ Updated versions at https://quendrel.example.org/</source>
 
 自由軟體，採用 MIT 授權條款；所附資料的授權條款見 /usr/share/doc/quendrel/copyright。
 
-新版本發佈於 https://quendrel.example.org/</translation>
+使用手冊見 /usr/share/doc/quendrel/README.md；quendrel-convert 在命令列中轉換檔案（man quendrel-convert）。</translation>
     </message>
 </context>
 <context>
@@ -339,10 +339,6 @@ Updated versions at https://quendrel.example.org/</source>
 <context>
     <name>TFilePage</name>
     <message>
-        <source>Source file:</source>
-        <translation>來源檔案：</translation>
-    </message>
-    <message>
         <source>Click the right button to select a file</source>
         <translation>按一下右側按鈕選擇檔案</translation>
     </message>
@@ -355,16 +351,16 @@ Updated versions at https://quendrel.example.org/</source>
         <translation>按一下選擇檔案</translation>
     </message>
     <message>
-        <source>Destination file:</source>
-        <translation>目的檔案：</translation>
+        <source>&amp;Source file:</source>
+        <translation>來源檔案(&amp;S)：</translation>
+    </message>
+    <message>
+        <source>&amp;Destination file:</source>
+        <translation>目的檔案(&amp;D)：</translation>
     </message>
 </context>
 <context>
     <name>TFilesPage</name>
-    <message>
-        <source>Source files:</source>
-        <translation>來源檔案：</translation>
-    </message>
     <message>
         <source>Click the right button to select files</source>
         <translation>按一下右側按鈕選擇檔案</translation>
@@ -378,16 +374,8 @@ Updated versions at https://quendrel.example.org/</source>
         <translation>按一下選擇檔案</translation>
     </message>
     <message>
-        <source>Folder...</source>
-        <translation>資料夾...</translation>
-    </message>
-    <message>
         <source>Click to select a folder: every file under it whose name matches the patterns</source>
         <translation>按一下選擇資料夾：其中名稱符合模式的所有檔案</translation>
-    </message>
-    <message>
-        <source>Patterns:</source>
-        <translation>模式：</translation>
     </message>
     <message>
         <source>The names of the files a folder adds, separated by &apos;;&apos;</source>
@@ -398,26 +386,10 @@ Updated versions at https://quendrel.example.org/</source>
         <translation>目的檔案：</translation>
     </message>
     <message>
-        <source>In the same folder</source>
-        <translation>在同一資料夾</translation>
-    </message>
-    <message>
         <source>The destination files will be like &apos;source_big5.txt&apos; or &apos;source_gb.txt&apos; by default.
 You may customize the suffix name.</source>
         <translation>目的檔案預設命名為「source_big5.txt」或「source_gb.txt」。
 可以自訂後綴。</translation>
-    </message>
-    <message>
-        <source>Suffix:</source>
-        <translation>後綴：</translation>
-    </message>
-    <message>
-        <source>In the other folder</source>
-        <translation>在另一資料夾</translation>
-    </message>
-    <message>
-        <source>Destination folder</source>
-        <translation>目的資料夾</translation>
     </message>
     <message>
         <source>Click the right button to select a folder</source>
@@ -427,28 +399,40 @@ You may customize the suffix name.</source>
         <source>No file under these folders matches the patterns:</source>
         <translation>以下資料夾中沒有符合模式的檔案：</translation>
     </message>
+    <message>
+        <source>&amp;Source files:</source>
+        <translation>來源檔案(&amp;S)：</translation>
+    </message>
+    <message>
+        <source>F&amp;older...</source>
+        <translation>資料夾(&amp;O)...</translation>
+    </message>
+    <message>
+        <source>&amp;Patterns:</source>
+        <translation>模式(&amp;P)：</translation>
+    </message>
+    <message>
+        <source>In the s&amp;ame folder</source>
+        <translation>在同一資料夾(&amp;A)</translation>
+    </message>
+    <message>
+        <source>Suff&amp;ix:</source>
+        <translation>後綴(&amp;I)：</translation>
+    </message>
+    <message>
+        <source>In the o&amp;ther folder</source>
+        <translation>在另一資料夾(&amp;T)</translation>
+    </message>
+    <message>
+        <source>&amp;Destination folder</source>
+        <translation>目的資料夾(&amp;D)</translation>
+    </message>
 </context>
 <context>
     <name>TForm1</name>
     <message>
         <source>Quendrel</source>
         <translation>Quendrel</translation>
-    </message>
-    <message>
-        <source>About</source>
-        <translation>關於</translation>
-    </message>
-    <message>
-        <source>Memo</source>
-        <translation>便箋</translation>
-    </message>
-    <message>
-        <source>File</source>
-        <translation>檔案</translation>
-    </message>
-    <message>
-        <source>Files</source>
-        <translation>多個檔案</translation>
     </message>
     <message>
         <source>&amp;Big5 to GB</source>
@@ -459,28 +443,12 @@ You may customize the suffix name.</source>
         <translation>&amp;GB 轉 Big5</translation>
     </message>
     <message>
-        <source>&amp;Exit</source>
-        <translation>結束(&amp;X)</translation>
-    </message>
-    <message>
         <source>Mark the html file with &apos;gb2312&apos; or &apos;big5&apos;.</source>
         <translation>在 HTML 檔案中標示「gb2312」或「big5」。</translation>
     </message>
     <message>
-        <source>Modify html charset</source>
-        <translation>修改 HTML 字元集</translation>
-    </message>
-    <message>
         <source>Convert whole words, so that a character with several counterparts becomes the one its word needs (头发 to 頭髮, not 頭發).</source>
         <translation>按整詞轉換，使有多個對應字元的字元依所在的詞取正確的一個（头发轉為頭髮，而不是頭發）。</translation>
-    </message>
-    <message>
-        <source>Convert by phrase</source>
-        <translation>按詞轉換</translation>
-    </message>
-    <message>
-        <source>Windows line ends (CR LF)</source>
-        <translation>Windows 行尾 (CR LF)</translation>
     </message>
     <message>
         <source>Write every line end as CR LF, as Windows programs expect; unticked, each line end is written as it was read.</source>
@@ -501,6 +469,38 @@ You may customize the suffix name.</source>
     <message>
         <source>A conversion is under way. Cancel it and close the window?</source>
         <translation>正在進行轉換。要取消轉換並關閉視窗嗎？</translation>
+    </message>
+    <message>
+        <source>Modify &amp;html charset</source>
+        <translation>修改 HTML 字元集(&amp;H)</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>結束(&amp;X)</translation>
+    </message>
+    <message>
+        <source>Convert by ph&amp;rase</source>
+        <translation>按詞轉換(&amp;R)</translation>
+    </message>
+    <message>
+        <source>&amp;Windows line ends (CR LF)</source>
+        <translation>Windows 行尾 (CR LF)(&amp;W)</translation>
+    </message>
+    <message>
+        <source>Abo&amp;ut</source>
+        <translation>關於(&amp;U)</translation>
+    </message>
+    <message>
+        <source>&amp;Memo</source>
+        <translation>便箋(&amp;M)</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>檔案(&amp;F)</translation>
+    </message>
+    <message>
+        <source>Fi&amp;les</source>
+        <translation>多個檔案(&amp;L)</translation>
     </message>
 </context>
 <context>
