@@ -1,5 +1,6 @@
 #include "TConversionRun.h"
 
+#include "FileNames.h"
 #include "LocalNames.h"
 #include "MessageBox.h"
 #include "RunMessages.h"
@@ -206,7 +207,8 @@ void TConversionRun::TellProgress() {
     if (outcome.batchCount > 0 && outcome.number > 0)
         text = ProgressText(outcome.number, outcome.batchCount, ShownFileName(outcome.name));
     else if (!outcome.name.empty())
-        text = ConvertingText(ShownFileName(outcome.name));
+        // The name part: the time left after it stays in sight.
+        text = ConvertingText(ShownFileName(ExtractFileName(outcome.name)));
     const double seconds = Seconds();
     if (seconds >= TimeLeftAfterSeconds && done > 0.0)
         text += TimeLeftNote(seconds * (1.0 - done) / done);

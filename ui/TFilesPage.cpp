@@ -34,6 +34,8 @@ TFilesPage::TFilesPage(const PageServices& services, QFileDialog& folderDialog, 
     // Read from its start, where the commonest patterns stand.
     ui->PatternsEdit->setCursorPosition(0);
     TakeNoDropsAsText();
+    // In line with the captions of the page buttons beside it.
+    ui->DestinationFilesLabel->setContentsMargins(0, 4, 0, 0);
     connect(ui->SourceFilesButton, &QPushButton::clicked, this,
             &TFilesPage::SourceFilesButtonClick);
     connect(ui->FolderButton, &QPushButton::clicked, this, &TFilesPage::FolderButtonClick);

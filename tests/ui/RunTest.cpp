@@ -88,7 +88,7 @@ TEST_F(RunTest, ProgressAndCancelShowOnlyWhileARunGoesOn) {
     EXPECT_TRUE(progress->isVisible());
     EXPECT_TRUE(cancel->isVisible());
     EXPECT_TRUE(cancel->isEnabled());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Status() == "Converting " + Path("pipe"); }))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Status() == "Converting pipe"; }))
         << Status().toStdString();
     FinishThePipe();
     WaitForTheRun();
