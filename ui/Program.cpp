@@ -1,10 +1,10 @@
 #include "Program.h"
 
+#include "FileNames.h"
 #include "Main.h"
+#include "MessageBox.h"
 #include "TApplication.h"
 #include "TDialogFitter.h"
-#include "FileNames.h"
-#include "MessageBox.h"
 #include "TNotices.h"
 #include "TSignalCleanup.h"
 
