@@ -14,6 +14,7 @@ extern const unsigned char quendrel_BIG2GBFULL_begin[], quendrel_BIG2GBFULL_end[
 extern const unsigned char quendrel_GB2BIGFOUR_begin[], quendrel_GB2BIGFOUR_end[];
 extern const unsigned char quendrel_GB2BIGPHRASES_begin[], quendrel_GB2BIGPHRASES_end[];
 extern const unsigned char quendrel_BIG2GBPHRASES_begin[], quendrel_BIG2GBPHRASES_end[];
+extern const unsigned char quendrel_UNICODEMAP_begin[], quendrel_UNICODEMAP_end[];
 }
 
 namespace {
@@ -37,6 +38,7 @@ std::span<const ResourceEntry> ProgramResources() {
         RawData("GB2BIGFOUR", quendrel_GB2BIGFOUR_begin, quendrel_GB2BIGFOUR_end),
         RawData("GB2BIGPHRASES", quendrel_GB2BIGPHRASES_begin, quendrel_GB2BIGPHRASES_end),
         RawData("BIG2GBPHRASES", quendrel_BIG2GBPHRASES_begin, quendrel_BIG2GBPHRASES_end),
+        RawData("UNICODEMAP", quendrel_UNICODEMAP_begin, quendrel_UNICODEMAP_end),
     };
     return entries;
 }

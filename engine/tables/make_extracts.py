@@ -18,7 +18,9 @@ and committed. Reads the installed Debian packages:
                    writes them as text)
 Only what the tables need is kept: the two-byte codes of the charmaps, the
 GB18030 four-byte codes of characters that may have a Big5 counterpart, and
-the lines of the other files about characters of the charmaps.
+the lines of the other files about characters of the charmaps; and, for
+reading and writing GB18030 whole, its four-byte codes of the Basic
+Multilingual Plane as runs of consecutive code points.
 """
 
 import bz2
@@ -103,6 +105,35 @@ def extract_gb18030(wanted, outdir):
                     out.write(line)
 
 
+def extract_gb18030_runs(outdir):
+    """Every four-byte code of the Basic Multilingual Plane, as runs of code
+    points whose codes follow one another: <Ufirst>..<Ulast> and the first
+    run's code, the form glibc's charmap gives runs beyond the plane in."""
+    runs = []
+    with gzip.open(os.path.join(CHARMAPS, "GB18030.gz"), "rt", encoding="ascii") as f:
+        for line in f:
+            m = FOUR_BYTES.match(line)
+            if not m or m.group(2) or int(m.group(1), 16) > 0xFFFF:
+                continue
+            cp = int(m.group(1), 16)
+            code = bytes(int(x, 16) for x in line.split()[1].split("/x")[1:])
+            number = (((code[0] - 0x81) * 10 + code[1] - 0x30) * 126 + code[2] - 0x81) * 10 \
+                + code[3] - 0x30
+            if runs and runs[-1][1] + 1 == cp and runs[-1][3] + 1 == number:
+                runs[-1][1] = cp
+                runs[-1][3] = number
+            else:
+                runs.append([cp, cp, code, number])
+    with open(os.path.join(outdir, "GB18030-BMP.charmap"), "w", encoding="ascii") as out:
+        out.write("% GB18030's four-byte codes of the Basic Multilingual Plane, from glibc's\n"
+                  "% charmap GB18030, each run of consecutive code points and codes on one\n"
+                  "% line. Written by make_extracts.py.\n")
+        for first, last, code, _ in runs:
+            bytes_text = "".join(f"/x{b:02x}" for b in code)
+            span = f"<U{first:04X}>..<U{last:04X}>" if last != first else f"<U{first:04X}>"
+            out.write(f"{span} {bytes_text}\n")
+
+
 def read_unihan():
     fields = ("kTraditionalVariant", "kSimplifiedVariant")
     with bz2.open(os.path.join(UNICODE, "Unihan_Variants.txt.bz2"), "rt", encoding="utf-8") as f:
@@ -167,6 +198,7 @@ def main():
     four_byte = (code_points | simplified | with_traditional | folded_code_points()) \
         - set(range(0x80))
     extract_gb18030(four_byte, outdir)
+    extract_gb18030_runs(outdir)
     code_points |= simplified | with_traditional
     extract_unihan(unihan, code_points, outdir)
     extract_unicode_data(outdir)

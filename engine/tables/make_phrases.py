@@ -253,25 +253,32 @@ def table_bytes(phrases, changing):
     return bytes(out), longest
 
 
+def phrase_sets(big5):
+    """The phrases of both directions, as OpenCC's conversions give them:
+    simplified -> traditional (s2tw cuts the text into the words of its whole
+    list), traditional -> simplified and the words tw2s cuts the text into."""
+    lists = {name: read_list(os.path.join(OPENCC, name + ".txt")) for name in LISTS}
+    # The extract serves the code tables too; the phrases read the traditional
+    # characters that Big5 has.
+    lists["TSCharacters"] = {k: v for k, v in lists["TSCharacters"].items() if k in big5}
+    gb_phrases = gb_to_big5_phrases(lists)
+    big5_phrases, big5_words = big5_to_gb_phrases(lists)
+    return gb_phrases, big5_phrases, big5_words
+
+
 def main():
     if sys.argv[1:] == ["--extract"]:
         extract()
         return
     outdir = sys.argv[1] if len(sys.argv) > 1 else HERE
     os.makedirs(outdir, exist_ok=True)
-    lists = {name: read_list(os.path.join(OPENCC, name + ".txt")) for name in LISTS}
     gb, big5 = encoders()
-    # The extract serves the code tables too; the phrases read the traditional
-    # characters that Big5 has.
-    lists["TSCharacters"] = {k: v for k, v in lists["TSCharacters"].items() if k in big5}
     with open(os.path.join(HERE, "GB2BIG"), "rb") as f:
         gb2big = f.read()
     with open(os.path.join(HERE, "BIG2GB"), "rb") as f:
         big2gb = f.read()
 
-    # s2tw cuts the text into the words of its whole phrase list.
-    gb_phrases = gb_to_big5_phrases(lists)
-    big5_phrases, big5_words = big5_to_gb_phrases(lists)
+    gb_phrases, big5_phrases, big5_words = phrase_sets(big5)
     directions = [
         ("GB2BIGPHRASES", keep(gb_phrases, gb_phrases, gb, big5, gb2big, GB_BASE)),
         ("BIG2GBPHRASES", keep(big5_phrases, big5_words, big5, gb, big2gb, BIG5_BASE)),
