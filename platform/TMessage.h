@@ -57,6 +57,8 @@ enum class MessageId {
     Unmapped,
     // Input that looks like another kind of text than the direction's.
     WrongInput,
+    // Text read as UTF-8 that is not: the byte where it breaks.
+    InvalidUtf8,
     ConvertWrongInput,
     ConvertWrongInputs,
     // The end of a batch that left out or failed files.

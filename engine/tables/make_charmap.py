@@ -26,7 +26,8 @@ sections, then for each u32 offset and u32 size; the sections, in order:
   3 TO_BIG5       code point -> Big5 code as CP950 holds it, 0 none
   4 TO_GB_FOUR    code point -> the number of its GB18030 four-byte code + 1
                   (from 81 30 81 30 on), 0 where it has none
-  5 FROM_GBK      u16 by (lead - 0x81) * 256 + trail: GBK code -> code point
+  5 FROM_GB       u16 by (lead - 0x81) * 256 + trail: GBK code, or one of
+                  GB18030's two-byte codes beyond it -> code point
   6 FROM_BIG5     u32 by (lead - 0x81) * 256 + trail: Big5, CP950 or HKSCS
                   code -> code point
   7 FROM_GB_FOUR  u16 by number: a four-byte code of the Basic Multilingual
@@ -38,6 +39,8 @@ sections, then for each u32 offset and u32 size; the sections, in order:
                   Basic Multilingual Plane and none below U+0100; kept when
                   OpenCC cuts the text into them or they change what the
                   character map gives
+  10 TO_GB18030   code point -> the GB18030 two-byte code of a character GBK
+                  lacks, 0 none
 Sections 0 to 4 cover the Basic Multilingual Plane in two levels: 256 u16
 page numbers, one per high byte of the code point, then the pages, 256 u16
 entries each; page 0, all zeros, stands for every page without an entry.
@@ -180,6 +183,18 @@ def phrase_tables(s2t, t2s):
     return result
 
 
+def gb18030_two_bytes():
+    """GB18030's two-byte codes that GBK lacks: code -> code point."""
+    codes = {}
+    line_re = re.compile(r"^<U([0-9A-F]{4})>\s+/x([0-9a-f]{2})/x([0-9a-f]{2})\s")
+    with open(os.path.join(tables.SOURCES, "GB18030-BMP.charmap"), encoding="ascii") as f:
+        for line in f:
+            m = line_re.match(line)
+            if m:
+                codes[int(m.group(2) + m.group(3), 16)] = int(m.group(1), 16)
+    return codes
+
+
 def four_byte_runs():
     """(first code point, last code point, number of the first's code)."""
     runs = []
@@ -235,6 +250,8 @@ def sections():
         for n in range(last - first + 1):
             four[first + n] = number + n
     assert len(four) <= BMP_FOUR_BYTE_CODES
+    extra = gb18030_two_bytes()
+    assert not set(extra) & set(full.gb)
     s2t = simplified_to_traditional(full, full_gb2big)
     t2s = traditional_to_simplified(full, full_big2gb, reading)
     print(f"UNICODEMAP: {len(s2t)} characters simplified to traditional, {len(t2s)} back; "
@@ -245,10 +262,10 @@ def sections():
         two_level(to_gbk(full, full_big2gb, reading)),
         two_level(to_big5(full, full_gb2big)),
         two_level({u: n + 1 for u, n in four.items()}),
-        by_code(full.gb, 2),
+        by_code({**full.gb, **extra}, 2),
         by_code(reading, 4),
         b"".join(four_to_unicode(four)),
-    ] + phrase_tables(s2t, t2s)
+    ] + phrase_tables(s2t, t2s) + [two_level({u: c for c, u in extra.items()})]
 
 
 def four_to_unicode(four):

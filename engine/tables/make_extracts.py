@@ -106,12 +106,18 @@ def extract_gb18030(wanted, outdir):
 
 
 def extract_gb18030_runs(outdir):
-    """Every four-byte code of the Basic Multilingual Plane, as runs of code
-    points whose codes follow one another: <Ufirst>..<Ulast> and the first
-    run's code, the form glibc's charmap gives runs beyond the plane in."""
+    """The two-byte codes that GBK's charmap lacks, as they stand, and every
+    four-byte code of the Basic Multilingual Plane, as runs of code points
+    whose codes follow one another: <Ufirst>..<Ulast> and the first run's
+    code, the form glibc's charmap gives runs beyond the plane in."""
     runs = []
+    two_bytes = []
+    with gzip.open(os.path.join(CHARMAPS, "GBK.gz"), "rt", encoding="ascii") as f:
+        gbk_codes = {line.split()[1] for line in f if TWO_BYTES.match(line)}
     with gzip.open(os.path.join(CHARMAPS, "GB18030.gz"), "rt", encoding="ascii") as f:
         for line in f:
+            if TWO_BYTES.match(line) and line.split()[1] not in gbk_codes:
+                two_bytes.append(line)
             m = FOUR_BYTES.match(line)
             if not m or m.group(2) or int(m.group(1), 16) > 0xFFFF:
                 continue
@@ -125,9 +131,11 @@ def extract_gb18030_runs(outdir):
             else:
                 runs.append([cp, cp, code, number])
     with open(os.path.join(outdir, "GB18030-BMP.charmap"), "w", encoding="ascii") as out:
-        out.write("% GB18030's four-byte codes of the Basic Multilingual Plane, from glibc's\n"
-                  "% charmap GB18030, each run of consecutive code points and codes on one\n"
-                  "% line. Written by make_extracts.py.\n")
+        out.write("% GB18030's two-byte codes that GBK lacks and its four-byte codes of the\n"
+                  "% Basic Multilingual Plane, from glibc's charmap GB18030, each run of\n"
+                  "% consecutive code points and four-byte codes on one line. Written by\n"
+                  "% make_extracts.py.\n")
+        out.writelines(two_bytes)
         for first, last, code, _ in runs:
             bytes_text = "".join(f"/x{b:02x}" for b in code)
             span = f"<U{first:04X}>..<U{last:04X}>" if last != first else f"<U{first:04X}>"

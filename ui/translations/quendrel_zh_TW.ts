@@ -203,6 +203,10 @@ Convert them anyway?</source>
         <source>looks like %1, not %2; not converted</source>
         <translation>看起來是 %1，而不是 %2；未轉換</translation>
     </message>
+    <message>
+        <source>is not UTF-8 from byte %1 on; not converted</source>
+        <translation>從第 %1 位元組起不是 UTF-8；未轉換</translation>
+    </message>
 </context>
 <context>
     <name>StatusText</name>
