@@ -16,7 +16,8 @@ enum class BatchKind { None, SameFolder, OtherFolder };
 
 // The arguments of quendrel-convert, parsed and checked:
 //
-//   quendrel-convert (--gb-to-big5 | --big5-to-gb) [--html-charset] [--phrases] [--strict]
+//   quendrel-convert (--gb-to-big5 | --big5-to-gb) [--from ENCODING] [--to ENCODING]
+//                    [--html-charset] [--phrases] [--strict]
 //                    [--crlf] [--force] [-o OUTPUT | --suffix S | --output-dir DIR]
 //                    [-r [--include PATTERNS]] [FILE...]
 //
@@ -54,7 +55,8 @@ class TCommandLine {
                      std::size_t& next);
     void SetDirection(ConversionDirection direction);
     void SetBatch(BatchKind batch);
-    void Check() const;
+    void Check();
+    void CheckEncodings();
 
     CommandAction FAction = CommandAction::Convert;
     bool FDirectionGiven = false;
@@ -65,4 +67,9 @@ class TCommandLine {
     ByteString FSuffix;
     ByteString FOutputFolder;
     bool FIncludeGiven = false;
+    // --from and --to as given, and their names for messages.
+    std::optional<TextEncoding> FFrom;
+    std::optional<TextEncoding> FTo;
+    ByteString FFromName;
+    ByteString FToName;
 };

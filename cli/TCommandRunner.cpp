@@ -12,6 +12,7 @@
 #include "TFileHandle.h"
 #include "TFileIdentity.h"
 #include "TFolderScan.h"
+#include "TInputCheck.h"
 #include "TTextReader.h"
 #include "TTextWriter.h"
 #include "Version.h"
@@ -190,7 +191,16 @@ void TCommandRunner::Show(const ByteString& fileName, const TMessage& message) {
     if (!fileName.empty())
         FErrors << ShownName(fileName) << ": ";
     FErrors << ShownName(message.Text());
-    if (message.Id() == MessageId::WrongInput)
+    if (message.Id() == MessageId::WrongInput) {
+        // UTF-8 given for the direction's side has a better way out.
+        const auto& arguments = message.Arguments();
+        if (arguments.size() == 2 && arguments[0] == TInputCheck::KindName(TextLooks::Utf8))
+            FErrors << " (--from utf-8 reads it as UTF-8, --force converts it as " << arguments[1]
+                    << ")";
+        else
+            FErrors << " (--force converts it)";
+    }
+    if (message.Id() == MessageId::InvalidUtf8)
         FErrors << " (--force converts it)";
     FErrors << '\n' << std::flush;
 }

@@ -8,6 +8,7 @@
 #include "TDestinationFile.h"
 #include "TPairTable.h"
 #include "TPhraseConverter.h"
+#include "TUnicodeConverter.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -36,10 +37,37 @@ struct Declarations {
     std::string_view target;
 };
 
-constexpr Declarations DeclarationsFor(ConversionDirection direction) {
-    if (direction == ConversionDirection::Big5ToGb)
-        return {Big5Labels, "gb2312"};
-    return {GbLabels, "big5"};
+constexpr std::string_view Utf8Labels[] = {"utf-8", "utf8"};
+
+std::span<const std::string_view> LabelsOf(TextEncoding encoding) {
+    switch (encoding) {
+    case TextEncoding::Utf8:
+        return Utf8Labels;
+    case TextEncoding::Big5:
+        return Big5Labels;
+    case TextEncoding::Gbk:
+    case TextEncoding::Gb18030:
+        break;
+    }
+    return GbLabels;
+}
+
+std::string_view LabelOf(TextEncoding encoding) {
+    switch (encoding) {
+    case TextEncoding::Utf8:
+        return "utf-8";
+    case TextEncoding::Gb18030:
+        return "gb18030";
+    case TextEncoding::Big5:
+        return "big5";
+    case TextEncoding::Gbk:
+        break;
+    }
+    return "gb2312";
+}
+
+Declarations DeclarationsFor(const ConversionOptions& options) {
+    return {LabelsOf(InputEncoding(options)), LabelOf(OutputEncoding(options))};
 }
 
 // What a converter carries from one part of a line to the next, and the room
@@ -235,10 +263,45 @@ void CloseBoth(TTextReader& source, TTextWriter& dest, const StreamNames& names)
         throw *destFailure;
 }
 
+// Through code points: the declaration's lines a line at a time, then what
+// the reader's buffer holds in one go; the converter carries what a piece
+// cuts off, so the buffers' sizes change nothing.
+void ConvertCodePoints(TTextReader& source, TTextWriter& dest, TCharsetRewriter& rewriter,
+                       const ConversionOptions& options, std::size_t& unmapped) {
+    const TUnicodeConverter converter(
+        TUnicodeMap::Program(), {options.direction, InputEncoding(options), OutputEncoding(options),
+                                 options.byPhrase, options.force, options.lineEnds});
+    UnicodeCarry carry;
+    std::string out;
+    std::string rewritten;
+    while (rewriter.Searching() && !source.Eof()) {
+        const LinePart part = source.ReadLinePart();
+        rewritten.clear();
+        rewriter.RewritePart(part.bytes, rewritten);
+        if (part.endsLine) {
+            rewriter.FinishLine(rewritten);
+            rewritten.append(part.lineEnd);
+        }
+        converter.Convert(rewritten, out, carry, unmapped);
+        dest.Write(out);
+        out.clear();
+    }
+    for (std::string_view text = source.PeekText(); !text.empty(); text = source.PeekText()) {
+        converter.Convert(text, out, carry, unmapped);
+        source.Skip(text.size());
+        dest.Write(out);
+        out.clear();
+    }
+    converter.Finish(out, carry, unmapped);
+    dest.Write(out);
+}
+
 void ConvertAll(TTextReader& source, TTextWriter& dest, TCharsetRewriter& rewriter,
                 const ConversionOptions& options, const Converters& converters,
                 std::size_t& unmapped) {
-    if (options.byPhrase) {
+    if (ThroughCodePoints(options)) {
+        ConvertCodePoints(source, dest, rewriter, options, unmapped);
+    } else if (options.byPhrase) {
         const TPhraseConverter phrases(converters.Big5ToGb, converters.GbToBig5, options.direction);
         ConvertLines(source, dest, rewriter, phrases, options.lineEnds, unmapped);
     } else if (options.direction == ConversionDirection::Big5ToGb)
@@ -250,7 +313,7 @@ void ConvertAll(TTextReader& source, TTextWriter& dest, TCharsetRewriter& rewrit
 FileConversion ConvertAndClose(TTextReader& source, TTextWriter& dest, const StreamNames& names,
                                const ConversionOptions& options, const Converters& converters,
                                const ShowMessage& showMessage) {
-    const Declarations declarations = DeclarationsFor(options.direction);
+    const Declarations declarations = DeclarationsFor(options);
     TCharsetRewriter rewriter(declarations.labels, declarations.target,
                               ShouldModifyCharset(names.source, options));
     FileConversion result;
@@ -279,15 +342,16 @@ void CheckInput(TTextReader& source, const ByteString& sourceName,
     if (options.force)
         return;
     TextLooks looks = TextLooks::Unclear;
+    const TextEncoding encoding = InputEncoding(options);
     try {
-        looks = LooksOfStart(source);
+        looks = LooksOfStart(source, encoding);
     } catch (const EInOutError&) {
         // The conversion meets the failed read again and tells it as one
         // inside the file.
         return;
     }
-    if (TInputCheck::IsWrongInput(looks, options.direction))
-        throw EWrongInput(sourceName, looks, options.direction);
+    if (TInputCheck::IsWrongInput(looks, options.direction, encoding))
+        throw EWrongInput(sourceName, looks, options.direction, encoding);
 }
 
 } // namespace
@@ -298,9 +362,22 @@ TextLooks LooksOfStart(TTextReader& source) {
     return check.Looks();
 }
 
+TextLooks LooksOfStart(TTextReader& source, TextEncoding encoding) {
+    TInputCheck check;
+    check.Add(source.PeekStart());
+    return check.LooksFor(encoding);
+}
+
 TextLooks LooksOfFile(const ByteString& fileName) {
     TTextReader source = OpenSource(fileName, TInputCheck::SampleSize);
     const TextLooks looks = LooksOfStart(source);
+    source.Close();
+    return looks;
+}
+
+TextLooks LooksOfFile(const ByteString& fileName, TextEncoding encoding) {
+    TTextReader source = OpenSource(fileName, TInputCheck::SampleSize);
+    const TextLooks looks = LooksOfStart(source, encoding);
     source.Close();
     return looks;
 }
@@ -313,14 +390,15 @@ std::optional<TMessage> WrongInputOf(const ByteString& sourceName,
     if (options.force || ::stat(sourceName.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
         return std::nullopt;
     TextLooks looks = TextLooks::Unclear;
+    const TextEncoding encoding = InputEncoding(options);
     try {
-        looks = LooksOfFile(sourceName);
+        looks = LooksOfFile(sourceName, encoding);
     } catch (const EInOutError&) {
         return std::nullopt;
     }
-    if (!TInputCheck::IsWrongInput(looks, options.direction))
+    if (!TInputCheck::IsWrongInput(looks, options.direction, encoding))
         return std::nullopt;
-    return EWrongInput(sourceName, looks, options.direction).Value();
+    return EWrongInput(sourceName, looks, options.direction, encoding).Value();
 }
 
 FileConversion ConvertFile(const ByteString& sourceName, const ByteString& destName,

@@ -62,8 +62,11 @@ FileConversion ConvertFile(const ByteString& sourceName, const ByteString& destN
 // What the start of the text of `source`, not yet read, looks like: the
 // first TInputCheck::SampleSize bytes or less, as its buffer holds them.
 TextLooks LooksOfStart(TTextReader& source);
+// The same to a reader of `encoding` (TInputCheck::LooksFor).
+TextLooks LooksOfStart(TTextReader& source, TextEncoding encoding);
 // The same for the file `fileName`. Raises EInOutError.
 TextLooks LooksOfFile(const ByteString& fileName);
+TextLooks LooksOfFile(const ByteString& fileName, TextEncoding encoding);
 // Why `sourceName` is not to be converted with `options`: its start looks
 // like another kind of text than the direction reads, and `options` does
 // not force it. Nothing when it may be converted, cannot be read (the

@@ -12,8 +12,15 @@
 class EWrongInput : public Exception {
   public:
     EWrongInput(ByteString fileName, TextLooks looks, ConversionDirection direction)
-        : Exception(TMessage(MessageId::WrongInput, {TInputCheck::KindName(looks),
-                                                     TInputCheck::SourceEncoding(direction)})),
+        : EWrongInput(std::move(fileName), looks, direction,
+                      direction == ConversionDirection::GbToBig5 ? TextEncoding::Gbk
+                                                                 : TextEncoding::Big5) {}
+    // Text refused when read as `encoding`.
+    EWrongInput(ByteString fileName, TextLooks looks, ConversionDirection direction,
+                TextEncoding encoding)
+        : Exception(
+              TMessage(MessageId::WrongInput, {TInputCheck::KindName(looks),
+                                               TInputCheck::SourceEncoding(direction, encoding)})),
           FFileName(std::move(fileName)), FLooks(looks) {}
 
     const ByteString& FileName() const { return FFileName; }
