@@ -4,6 +4,7 @@
 #include "TResourceStream.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -15,14 +16,24 @@ constexpr std::size_t PadUnits = 2;
 constexpr std::uint32_t Replacement = 0xFFFD;
 constexpr std::uint64_t HighBits = 0x8080'8080'8080'8080;
 
+// Units are stored big-endian, as the phrase tables hold them.
 void PutUnit(unsigned char* at, std::uint32_t unit) {
-    at[0] = static_cast<unsigned char>(unit >> 8);
-    at[1] = static_cast<unsigned char>(unit);
+    auto value = static_cast<std::uint16_t>(unit);
+    if constexpr (std::endian::native == std::endian::little)
+        value = __builtin_bswap16(value);
+    std::memcpy(at, &value, 2);
 }
 
 std::uint16_t UnitAt(const unsigned char* at) {
-    return static_cast<std::uint16_t>(at[0] << 8 | at[1]);
+    std::uint16_t value;
+    std::memcpy(&value, at, 2);
+    if constexpr (std::endian::native == std::endian::little)
+        value = __builtin_bswap16(value);
+    return value;
 }
+
+// The character maps hold hanzi alone.
+constexpr std::uint16_t FirstMapped = 0x3400;
 
 // Writes `cp` as one unit or a surrogate pair; returns the end.
 unsigned char* PutCodePoint(unsigned char* out, std::uint32_t cp) {
@@ -311,6 +322,8 @@ unsigned char* TUnicodeConverter::DecodePairs(const unsigned char* in, const uns
                                               bool last, unsigned char* out, UnicodeCarry& carry,
                                               std::size_t& unmapped) const {
     const bool gb = FSetup.from != TextEncoding::Big5;
+    // A copy the stores below cannot change, kept in registers.
+    const TUnicodeMap map = FMap;
     while (in != end) {
         while (end - in >= 8) {
             std::uint64_t word;
@@ -337,8 +350,8 @@ unsigned char* TUnicodeConverter::DecodePairs(const unsigned char* in, const uns
         if (lead >= PairRule::FirstLeadByte && available >= 2 &&
             in[1] >= PairRule::FirstTrailByte) {
             const std::uint32_t cp = lead == 0xFF ? 0
-                                     : gb         ? FMap.FromGbk(lead, in[1])
-                                                  : FMap.FromBig5(lead, in[1]);
+                                     : gb         ? map.FromGbk(lead, in[1])
+                                                  : map.FromBig5(lead, in[1]);
             in += 2;
             if (cp == 0) {
                 out = PutSpaces(out);
@@ -354,7 +367,7 @@ unsigned char* TUnicodeConverter::DecodePairs(const unsigned char* in, const uns
                 const std::uint32_t number =
                     (((in[0] - 0x81u) * 10 + (in[1] - '0')) * 126 + (in[2] - 0x81u)) * 10 +
                     (in[3] - '0');
-                const std::uint32_t cp = FMap.FromGbFourByte(number);
+                const std::uint32_t cp = map.FromGbFourByte(number);
                 in += 4;
                 if (cp == 0) {
                     out = PutSpaces(out);
@@ -385,10 +398,10 @@ unsigned char* TUnicodeConverter::DecodePairs(const unsigned char* in, const uns
 
 void TUnicodeConverter::MapUnits(const unsigned char* source, std::size_t units,
                                  unsigned char* out) const {
-    const ConversionDirection direction = FSetup.direction;
+    const TUnicodeMap::PageTable characters = FMap.Characters(FSetup.direction);
     for (std::size_t i = 0; i < units; ++i) {
         const std::uint16_t unit = UnitAt(source + 2 * i);
-        PutUnit(out + 2 * i, unit < 0x80 ? unit : FMap.Convert(direction, unit));
+        PutUnit(out + 2 * i, unit < FirstMapped ? unit : characters.Converted(unit));
     }
 }
 
@@ -488,6 +501,10 @@ template <TextEncoding To, LineEndStyle Style>
 char* TUnicodeConverter::EncodeAs(const unsigned char* units, std::size_t count, char* out,
                                   UnicodeCarry& carry, std::size_t& unmapped) const {
     std::uint16_t previous = carry.last;
+    const TUnicodeMap::PageTable codes =
+        To == TextEncoding::Big5 ? FMap.Big5Codes() : FMap.GbkCodes();
+    const TUnicodeMap::PageTable fourByteNumbers = FMap.GbFourByteNumbers();
+    const TUnicodeMap::PageTable gb18030Codes = FMap.Gb18030Codes();
     const unsigned char* const end = units + 2 * count;
     const unsigned char* in = units;
     while (in != end) {
@@ -529,6 +546,15 @@ char* TUnicodeConverter::EncodeAs(const unsigned char* units, std::size_t count,
             continue;
         }
         previous = static_cast<std::uint16_t>(unit);
+        if constexpr (To == TextEncoding::Utf8) {
+            if (unit >= 0x800 && (unit < 0xD800 || unit > 0xDFFF)) {
+                out[0] = static_cast<char>(0xE0 | unit >> 12);
+                out[1] = static_cast<char>(0x80 | (unit >> 6 & 0x3F));
+                out[2] = static_cast<char>(0x80 | (unit & 0x3F));
+                out += 3;
+                continue;
+            }
+        }
         std::uint32_t cp = unit;
         if (unit >= 0xD800 && unit <= 0xDBFF && in != end) {
             cp = 0x10000 + ((unit - 0xD800) << 10) + (UnitAt(in) - 0xDC00);
@@ -551,7 +577,7 @@ char* TUnicodeConverter::EncodeAs(const unsigned char* units, std::size_t count,
         if constexpr (To == TextEncoding::Gb18030) {
             std::uint32_t number = cp >= 0x10000
                                        ? TUnicodeMap::SupplementaryFourByteStart + (cp - 0x10000)
-                                       : FMap.GbFourByteNumber(cp) - 1u;
+                                       : fourByteNumbers(cp) - 1u;
             if (cp >= 0x10000 || number != 0xFFFF'FFFFu) {
                 out[3] = static_cast<char>('0' + number % 10);
                 number /= 10;
@@ -563,9 +589,9 @@ char* TUnicodeConverter::EncodeAs(const unsigned char* units, std::size_t count,
                 continue;
             }
         }
-        std::uint16_t code = To == TextEncoding::Big5 ? FMap.Big5Code(cp) : FMap.GbkCode(cp);
+        std::uint16_t code = codes(cp);
         if constexpr (To == TextEncoding::Gb18030) {
-            if (const std::uint16_t own = FMap.Gb18030Code(cp); own != 0)
+            if (const std::uint16_t own = gb18030Codes(cp); own != 0)
                 code = own;
         }
         if (code == 0) {

@@ -22,6 +22,33 @@ class TUnicodeMap {
     // The program's own table; raises EResNotFound when it lacks it.
     static const TUnicodeMap& Program();
 
+    // One table by code point over the Basic Multilingual Plane, as a value
+    // that a loop keeps in a register: stores to bytes elsewhere cannot
+    // change it.
+    class PageTable {
+      public:
+        explicit PageTable(const unsigned char* table) : FTable(table) {}
+        // The entry of `cp`; 0 beyond the plane.
+        std::uint16_t operator()(std::uint32_t cp) const { return Level(FTable, cp); }
+        // The character `cp` converts to, where the entry is one.
+        std::uint32_t Converted(std::uint32_t cp) const {
+            const std::uint16_t to = Level(FTable, cp);
+            return to != 0 ? to : cp;
+        }
+
+      private:
+        const unsigned char* FTable;
+    };
+
+    PageTable Characters(ConversionDirection direction) const {
+        return PageTable(direction == ConversionDirection::GbToBig5 ? FToTraditional
+                                                                    : FToSimplified);
+    }
+    PageTable GbkCodes() const { return PageTable(FToGbk); }
+    PageTable Big5Codes() const { return PageTable(FToBig5); }
+    PageTable GbFourByteNumbers() const { return PageTable(FToGbFour); }
+    PageTable Gb18030Codes() const { return PageTable(FToGb18030); }
+
     // The character `cp` converts to in `direction`, itself where it stays.
     std::uint32_t Convert(ConversionDirection direction, std::uint32_t cp) const {
         return Converted(
