@@ -85,7 +85,10 @@ def simplified_to_traditional(full, gb2big):
         target = None
         if u in full.gb_of and full.gb_of[u] in gb2big:
             target = cp950.get(gb2big[full.gb_of[u]])
-        if not changes_to(u, target):
+        # The code table's choice stands, itself included, where it is a hanzi.
+        if target is not None and not is_hanzi(target):
+            target = None
+        if target is None:
             order = [u] if u in tables.KEEP_SELF else \
                 tables.unique(tables.taiwan_forms(full, u) + full.trad_unihan.get(u, []) + [u])
             target = first_held(order, full.big5_of)
@@ -104,7 +107,9 @@ def traditional_to_simplified(full, big2gb, reading):
         target = None
         if v in reading_of and reading_of[v] in big2gb:
             target = full.gb.get(big2gb[reading_of[v]])
-        if not changes_to(v, target):
+        if target is not None and not is_hanzi(target):
+            target = None
+        if target is None:
             forms = [x for x in tables.simplified_forms(full, v) + full.simp_unihan.get(v, [])
                      if x != v]
             target = first_held(forms, full.gb_of)
@@ -152,9 +157,10 @@ def utf16(text):
     return text.encode("utf-16-be")
 
 
-def keep_phrases(found, words, char_map):
+def keep_phrases(found, words, char_map, target_codes):
     """(source -> target) as UTF-16BE, and the sources that change what the
-    character map gives."""
+    character map gives. As make_phrases.py keeps them, a character of the
+    target that the GB2312 or Big5 side lacks is the one the map gives."""
     kept = {}
     changing = set()
     for source, target in found.items():
@@ -162,6 +168,7 @@ def keep_phrases(found, words, char_map):
                 or any(not 0x100 <= ord(c) <= 0xFFFF for c in source + target):
             continue
         by_map = "".join(chr(char_map.get(ord(c), ord(c))) for c in source)
+        target = "".join(t if t in target_codes else m for t, m in zip(target, by_map))
         if target != by_map:
             changing.add(utf16(source))
         if source in words or target != by_map:
@@ -170,12 +177,12 @@ def keep_phrases(found, words, char_map):
 
 
 def phrase_tables(s2t, t2s):
-    _, big5 = phrases.encoders()
+    gb, big5 = phrases.encoders()
     gb_phrases, big5_phrases, big5_words = phrases.phrase_sets(big5)
     result = []
-    for name, found, words, char_map in [("S2T", gb_phrases, gb_phrases, s2t),
-                                         ("T2S", big5_phrases, big5_words, t2s)]:
-        kept, changing = keep_phrases(found, words, char_map)
+    for name, found, words, char_map, codes in [("S2T", gb_phrases, gb_phrases, s2t, big5),
+                                                ("T2S", big5_phrases, big5_words, t2s, gb)]:
+        kept, changing = keep_phrases(found, words, char_map, codes)
         data, longest = phrases.table_bytes(kept, changing)
         print(f"UNICODEMAP: {name} {len(kept)} phrases, longest {longest} characters, "
               f"{len(data)} bytes")
