@@ -270,12 +270,12 @@ void TCommandLine::CheckEncodings() {
 }
 
 ByteString TCommandLine::HelpText() {
-    return R"(Usage: quendrel-convert (--gb-to-big5 | --big5-to-gb) [--from ENCODING]
-                        [--to ENCODING] [--html-charset] [--phrases] [--strict]
-                        [--crlf] [--force] [-o OUTPUT] [FILE]
-  or:  quendrel-convert (--gb-to-big5 | --big5-to-gb) [--from ENCODING]
-                        [--to ENCODING] [--html-charset] [--phrases] [--strict]
-                        [--crlf] [--force] [-r [--include PATTERNS]]
+    return R"(Usage: quendrel-convert (--gb-to-big5 | --big5-to-gb) [--html-charset] [--phrases]
+                        [--strict] [--crlf] [--force] [--from ENCODING]
+                        [--to ENCODING] [-o OUTPUT] [FILE]
+  or:  quendrel-convert (--gb-to-big5 | --big5-to-gb) [--html-charset] [--phrases]
+                        [--strict] [--crlf] [--force] [--from ENCODING]
+                        [--to ENCODING] [-r [--include PATTERNS]]
                         (--suffix S | --output-dir DIR) FILE...
 Convert Chinese text between GB2312 and Big5, line by line. A line ends at
 CR LF, CR or LF, and each line end is written as it was read. GBK, CP950 and

@@ -29,7 +29,8 @@ sections, then for each u32 offset and u32 size; the sections, in order:
   5 FROM_GB       u16 by (lead - 0x81) * 256 + trail: GBK code, or one of
                   GB18030's two-byte codes beyond it -> code point
   6 FROM_BIG5     u32 by (lead - 0x81) * 256 + trail: Big5, CP950 or HKSCS
-                  code -> code point
+                  code -> code point, HKSCS's beyond the Basic Multilingual
+                  Plane too
   7 FROM_GB_FOUR  u16 by number: a four-byte code of the Basic Multilingual
                   Plane -> code point
   8 S2T_PHRASES, 9 T2S_PHRASES
@@ -190,6 +191,19 @@ def phrase_tables(s2t, t2s):
     return result
 
 
+def hkscs_supplementary():
+    """HKSCS's codes of characters beyond the Basic Multilingual Plane."""
+    codes = {}
+    line_re = re.compile(r"^<U([0-9A-F]{8})>\s+/x([0-9a-f]{2})/x([0-9a-f]{2})\s")
+    with open(os.path.join(tables.SOURCES, "BIG5-HKSCS-SUPPLEMENTARY.charmap"),
+              encoding="ascii") as f:
+        for line in f:
+            m = line_re.match(line)
+            if m:
+                codes[int(m.group(2) + m.group(3), 16)] = int(m.group(1), 16)
+    return codes
+
+
 def gb18030_two_bytes():
     """GB18030's two-byte codes that GBK lacks: code -> code point."""
     codes = {}
@@ -270,7 +284,7 @@ def sections():
         two_level(to_big5(full, full_gb2big)),
         two_level({u: n + 1 for u, n in four.items()}),
         by_code({**full.gb, **extra}, 2),
-        by_code(reading, 4),
+        by_code({**hkscs_supplementary(), **reading}, 4),
         b"".join(four_to_unicode(four)),
     ] + phrase_tables(s2t, t2s) + [two_level({u: c for c, u in extra.items()})]
 

@@ -142,6 +142,18 @@ def extract_gb18030_runs(outdir):
             out.write(f"{span} {bytes_text}\n")
 
 
+def extract_hkscs_supplementary(outdir):
+    """HKSCS's two-byte codes of characters beyond the Basic Multilingual
+    Plane, which glibc writes with eight digits, as they stand."""
+    line_re = re.compile(r"^<U[0-9A-F]{8}>\s+/x[0-9a-f]{2}/x[0-9a-f]{2}\s")
+    with gzip.open(os.path.join(CHARMAPS, "BIG5-HKSCS.gz"), "rt", encoding="ascii") as f, \
+            open(os.path.join(outdir, "BIG5-HKSCS-SUPPLEMENTARY.charmap"), "w",
+                 encoding="ascii") as out:
+        out.write("% HKSCS-2008's two-byte codes of characters beyond the Basic Multilingual\n"
+                  "% Plane, from glibc's charmap BIG5-HKSCS. Written by make_extracts.py.\n")
+        out.writelines(line for line in f if line_re.match(line))
+
+
 def read_unihan():
     fields = ("kTraditionalVariant", "kSimplifiedVariant")
     with bz2.open(os.path.join(UNICODE, "Unihan_Variants.txt.bz2"), "rt", encoding="utf-8") as f:
@@ -207,6 +219,7 @@ def main():
         - set(range(0x80))
     extract_gb18030(four_byte, outdir)
     extract_gb18030_runs(outdir)
+    extract_hkscs_supplementary(outdir)
     code_points |= simplified | with_traditional
     extract_unihan(unihan, code_points, outdir)
     extract_unicode_data(outdir)
