@@ -66,10 +66,12 @@ def main():
         ours = None
         for name, command, source in runs:
             seconds, peak = best(command, source, args.runs)
+            seconds = max(seconds, 0.001)
             ours = ours or seconds
             print(f"{name:16} {size[source] / 1e6:9.1f} {seconds:8.3f} "
                   f"{size[source] / 1e6 / seconds:7.0f} {peak:8}")
         seconds, peak = timed(["opencc", "-c", "s2tw"], utf8)
+        seconds = max(seconds, 0.001)
         print(f"{'opencc s2tw':16} {size[utf8] / 1e6:9.1f} {seconds:8.3f} "
               f"{size[utf8] / 1e6 / seconds:7.1f} {peak:8}")
         print(f"UTF-8 to UTF-8 by phrase is {seconds / ours:.0f} times as fast as opencc -c s2tw")
