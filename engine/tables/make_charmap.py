@@ -119,12 +119,15 @@ def traditional_to_simplified(full, big2gb, reading):
     return result
 
 
-def to_big5(full, gb2big):
-    """Code point -> the Big5 code written for it: its own, else the code
+def to_big5(full, strict, gb2big):
+    """Code point -> the Big5 code written for it: its own (the standard
+    one where CP950 has it twice, as 十 at A451 and A2CC), else the code
     table's for its GBK code, else the first of its counterparts."""
     result = {}
     for u in range(0x80, 0x10000):
-        if u in full.big5_of:
+        if u in strict.big5_of:
+            result[u] = strict.big5_of[u]
+        elif u in full.big5_of:
             result[u] = full.big5_of[u]
         elif u in full.gb_of:
             if full.gb_of[u] in gb2big:
@@ -281,7 +284,7 @@ def sections():
         two_level(s2t),
         two_level(t2s),
         two_level(to_gbk(full, full_big2gb, reading)),
-        two_level(to_big5(full, full_gb2big)),
+        two_level(to_big5(full, strict, full_gb2big)),
         two_level({u: n + 1 for u, n in four.items()}),
         by_code({**full.gb, **extra}, 2),
         by_code({**hkscs_supplementary(), **reading}, 4),

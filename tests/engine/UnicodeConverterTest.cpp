@@ -1,3 +1,5 @@
+#include "BIG2GB.h"
+#include "GB2BIG.h"
 #include "IconvText.h"
 #include "TUnicodeConverter.h"
 #include "TUnicodeMap.h"
@@ -239,3 +241,60 @@ TEST(UnicodeConverter, BrokenSequencesCutAnywhereReadAsWhole) {
 }
 
 } // namespace
+
+namespace {
+
+// Every pair of bytes from `leads` and trail bytes 0x40 on, one after another
+// with a space between.
+ByteString EveryPair(unsigned firstLead, unsigned lastLead) {
+    ByteString text;
+    for (unsigned lead = firstLead; lead <= lastLead; ++lead) {
+        for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
+            text += static_cast<char>(lead);
+            text += static_cast<char>(trail);
+            text += ' ';
+        }
+    }
+    return text;
+}
+
+// The hanzi among the pairs of `converted`: its characters, the space after
+// each, where the code tables' output has a Big5 or GBK hanzi code.
+bool IsHanziCode(unsigned char lead, bool big5) {
+    return big5 ? (lead >= 0xA4 && lead <= 0xC6) || (lead >= 0xC9 && lead <= 0xF9)
+                : lead >= 0xB0 && lead <= 0xF7;
+}
+
+} // namespace
+
+// Through code points, GBK to Big5 and Big5 to GBK give every hanzi the code
+// tables give, so that text converts alike whether it comes as GBK or Big5
+// or as UTF-8.
+TEST(UnicodeConverter, GivesTheCodeTablesHanzi) {
+    struct Direction {
+        ConversionDirection direction;
+        TextEncoding from;
+        TextEncoding to;
+    };
+    for (const Direction d :
+         {Direction{ConversionDirection::GbToBig5, TextEncoding::Gbk, TextEncoding::Big5},
+          Direction{ConversionDirection::Big5ToGb, TextEncoding::Big5, TextEncoding::Gbk}}) {
+        const ByteString text = EveryPair(0x81, 0xFE);
+        const ByteString byTables = d.direction == ConversionDirection::GbToBig5
+                                        ? TGB2BIG().Convert(text)
+                                        : TBIG2GB().Convert(text);
+        const ByteString byCodePoints = Convert({d.direction, d.from, d.to}, text);
+        ASSERT_EQ(byTables.size(), byCodePoints.size());
+        std::size_t hanzi = 0;
+        for (std::size_t at = 0; at + 1 < byTables.size(); at += 3) {
+            const auto lead = static_cast<unsigned char>(byTables[at]);
+            if (!IsHanziCode(lead, d.to == TextEncoding::Big5))
+                continue;
+            ++hanzi;
+            EXPECT_EQ(byCodePoints.substr(at, 2), byTables.substr(at, 2))
+                << "the pair at " << at / 3 << " of "
+                << (d.to == TextEncoding::Big5 ? "GBK" : "Big5");
+        }
+        EXPECT_GT(hanzi, 10000u);
+    }
+}
