@@ -223,7 +223,9 @@ unsigned char* TUnicodeConverter::Pending(const unsigned char*& in, const unsign
         const std::size_t added = std::min<std::size_t>(4, static_cast<std::size_t>(end - in));
         const std::size_t available = waiting + added;
         std::memcpy(joined, carry.bytes, waiting);
-        std::memcpy(joined + waiting, in, added);
+        // The text's end has no bytes, and may have no address either.
+        if (added != 0)
+            std::memcpy(joined + waiting, in, added);
         const bool ends = last && added == static_cast<std::size_t>(end - in);
         const std::size_t length = utf8 ? Utf8Length(joined, available)
                                    : FSetup.from == TextEncoding::Big5
