@@ -14,6 +14,7 @@ constexpr std::size_t PieceSize = 16 * 1024;
 // Units after the last, read by the phrase filter and never converted.
 constexpr std::size_t PadUnits = 2;
 constexpr std::uint32_t Replacement = 0xFFFD;
+constexpr std::uint16_t ByteOrderMark = 0xFEFF;
 constexpr std::uint64_t HighBits = 0x8080'8080'8080'8080;
 
 // Units are stored big-endian, as the phrase tables hold them.
@@ -509,6 +510,11 @@ char* TUnicodeConverter::EncodeAs(const unsigned char* units, std::size_t count,
     const TUnicodeMap::PageTable gb18030Codes = FMap.Gb18030Codes();
     const unsigned char* const end = units + 2 * count;
     const unsigned char* in = units;
+    // GBK and Big5 have no byte order mark: one that starts the text goes.
+    if constexpr (To == TextEncoding::Gbk || To == TextEncoding::Big5) {
+        if (!carry.wroteAny && UnitAt(in) == ByteOrderMark)
+            in += 2;
+    }
     while (in != end) {
         // ASCII a word of four units at a time, where no line end is rewritten.
         if constexpr (Style == LineEndStyle::AsRead) {

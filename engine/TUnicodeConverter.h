@@ -40,8 +40,9 @@ struct UnicodeCarry {
 // place as the GB and Big5 converters put them), and written in the output
 // encoding. UTF-8 and GB18030 output hold every character, so a character
 // the map leaves alone (a symbol, an emoji, Hangul, a hanzi beyond the Basic
-// Multilingual Plane) is written as it came; GBK and Big5 output write the
-// code tables' form of a character they lack, else two spaces.
+// Multilingual Plane) is written as it came, a byte order mark too; GBK and
+// Big5 output write the code tables' form of a character they lack, else two
+// spaces, and leave out a byte order mark that starts the text.
 //
 // Input that is no character: in UTF-8, a byte that no valid sequence
 // holds is refused (EInvalidUtf8) unless `force` is set; then each maximal

@@ -126,6 +126,18 @@ TEST(UnicodeConverter, KeepsWhatNeitherSideMapsInUtf8AndGb18030) {
     EXPECT_EQ(unmapped, 5u);
 }
 
+TEST(UnicodeConverter, AByteOrderMarkStaysInUtf8AndGoesInBig5) {
+    const std::string text = "\xEF\xBB\xBF头发\xEF\xBB\xBF\n";
+    EXPECT_EQ(Convert({Direction::GbToBig5, TextEncoding::Utf8, TextEncoding::Utf8}, text),
+              "\xEF\xBB\xBF頭發\xEF\xBB\xBF\n");
+    // Only the first: one inside the text is a character Big5 lacks.
+    std::size_t unmapped = 0;
+    EXPECT_EQ(
+        Convert({Direction::GbToBig5, TextEncoding::Utf8, TextEncoding::Big5}, text, unmapped),
+        IconvText("頭發", "CP950") + "  \n");
+    EXPECT_EQ(unmapped, 1u);
+}
+
 TEST(UnicodeConverter, Gb18030ReadsFourByteCodesAndWritesThemBack) {
     const std::string text = "\xF0\xA0\x80\x80€ ä 㐀 \xF0\x9F\x98\x80\n";
     const ByteString gb18030 = IconvText(text, "GB18030");
