@@ -109,6 +109,39 @@ Utf8Step ReadUtf8(const unsigned char* in, std::size_t available) {
     return {static_cast<std::size_t>(lead.follow) + 1, cp, true, false};
 }
 
+// A run of ASCII from `in`, a word at a time where it can: each byte a unit.
+void WidenAscii(const unsigned char*& in, const unsigned char* end, unsigned char*& out) {
+    while (end - in >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, in, 8);
+        if ((word & HighBits) != 0)
+            break;
+        for (int i = 0; i < 8; ++i) {
+            out[2 * i] = 0;
+            out[2 * i + 1] = in[i];
+        }
+        in += 8;
+        out += 16;
+    }
+    for (; in != end && *in < 0x80; ++in, out += 2)
+        PutUnit(out, *in);
+}
+
+// A run of ASCII units from `in`, four at a time where it can: each a byte.
+void NarrowAscii(const unsigned char*& in, const unsigned char* end, char*& out) {
+    while (end - in >= 8 && (in[0] | in[2] | in[4] | in[6]) == 0 &&
+           ((in[1] | in[3] | in[5] | in[7]) & 0x80) == 0) {
+        out[0] = static_cast<char>(in[1]);
+        out[1] = static_cast<char>(in[3]);
+        out[2] = static_cast<char>(in[5]);
+        out[3] = static_cast<char>(in[7]);
+        out += 4;
+        in += 8;
+    }
+    for (; in != end && in[0] == 0 && in[1] < 0x80; in += 2)
+        *out++ = static_cast<char>(in[1]);
+}
+
 // How many bytes the UTF-8 character at `in` takes, its maximal valid part
 // when broken; 0 when the bytes end before it does.
 std::size_t Utf8Length(const unsigned char* in, std::size_t available) {
@@ -269,24 +302,8 @@ unsigned char* TUnicodeConverter::DecodeUtf8(const unsigned char* in, const unsi
                                              bool last, unsigned char* out, UnicodeCarry& carry,
                                              const unsigned char* start) const {
     while (in != end) {
-        // ASCII a word at a time.
-        while (end - in >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, in, 8);
-            if ((word & HighBits) != 0)
-                break;
-            for (int i = 0; i < 8; ++i) {
-                out[2 * i] = 0;
-                out[2 * i + 1] = in[i];
-            }
-            in += 8;
-            out += 16;
-        }
-        if (in == end)
-            break;
         if (*in < 0x80) {
-            PutUnit(out, *in++);
-            out += 2;
+            WidenAscii(in, end, out);
             continue;
         }
         const auto available = static_cast<std::size_t>(end - in);
@@ -328,25 +345,9 @@ unsigned char* TUnicodeConverter::DecodePairs(const unsigned char* in, const uns
     // A copy the stores below cannot change, kept in registers.
     const TUnicodeMap map = FMap;
     while (in != end) {
-        while (end - in >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, in, 8);
-            if ((word & HighBits) != 0)
-                break;
-            for (int i = 0; i < 8; ++i) {
-                out[2 * i] = 0;
-                out[2 * i + 1] = in[i];
-            }
-            in += 8;
-            out += 16;
-        }
-        if (in == end)
-            break;
         const unsigned char lead = *in;
         if (lead < 0x80) {
-            PutUnit(out, lead);
-            out += 2;
-            ++in;
+            WidenAscii(in, end, out);
             continue;
         }
         const auto available = static_cast<std::size_t>(end - in);
@@ -516,25 +517,15 @@ char* TUnicodeConverter::EncodeAs(const unsigned char* units, std::size_t count,
             in += 2;
     }
     while (in != end) {
-        // ASCII a word of four units at a time, where no line end is rewritten.
-        if constexpr (Style == LineEndStyle::AsRead) {
-            while (end - in >= 8) {
-                // Each unit's high byte zero and its low byte below 0x80.
-                if (in[0] != 0 || in[2] != 0 || in[4] != 0 || in[6] != 0 ||
-                    ((in[1] | in[3] | in[5] | in[7]) & 0x80) != 0)
-                    break;
-                out[0] = static_cast<char>(in[1]);
-                out[1] = static_cast<char>(in[3]);
-                out[2] = static_cast<char>(in[5]);
-                out[3] = static_cast<char>(in[7]);
-                out += 4;
-                in += 8;
-                previous = in[-1];
-            }
-            if (in == end)
-                break;
-        }
         const std::uint32_t unit = UnitAt(in);
+        if constexpr (Style == LineEndStyle::AsRead) {
+            // Where no line end is rewritten, ASCII goes a run at a time.
+            if (unit < 0x80) {
+                NarrowAscii(in, end, out);
+                previous = static_cast<std::uint16_t>(static_cast<unsigned char>(out[-1]));
+                continue;
+            }
+        }
         in += 2;
         if (unit < 0x80) {
             if constexpr (Style == LineEndStyle::CrLf) {
