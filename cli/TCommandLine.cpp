@@ -322,10 +322,12 @@ With no FILE, or when FILE is -, read standard input.
   -h, --help            display this help and exit
   -V, --version         output version information and exit
 
-A FILE (or the first 64 KB of standard input) that looks like UTF-8 text,
-or clearly like Big5 given to --gb-to-big5 or GB2312 given to --big5-to-gb,
-is not converted and nothing is written for it; the next FILE follows, and
-a FILE under a folder given with -r is left out of the batch.
+A FILE or standard input that looks like UTF-8 text (or starts with its byte
+order mark), or clearly like Big5 given to --gb-to-big5 or GB2312 given to
+--big5-to-gb, is not converted: by its start, nothing is written for it; found
+further on, its OUTPUT is not put in place, or, written to a pipe or terminal
+already, the message says so at the end. The next FILE follows, and a FILE
+under a folder given with -r is left out of the batch.
 
 An existing OUTPUT or destination is replaced only once its conversion is
 complete. Messages name their file; a batch that stops early names the files

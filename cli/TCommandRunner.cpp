@@ -7,7 +7,6 @@
 #include "ExitStatus.h"
 #include "FileNames.h"
 #include "GB2BIG.h"
-#include "IoErrorCodes.h"
 #include "TBatchRunner.h"
 #include "TFileHandle.h"
 #include "TFileIdentity.h"
@@ -31,10 +30,10 @@ constexpr std::string_view StandardInputName = "standard input";
 constexpr std::string_view StandardOutputName = "standard output";
 
 // A copy of a standard descriptor, so that closing it leaves the process's own.
-TFileHandle Duplicate(int descriptor, std::string_view name) {
+TFileHandle Duplicate(int descriptor, std::string_view name, MessageId operation) {
     const int copy = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
     if (copy < 0)
-        throw EInOutError(IoErrorCodes::FromErrno(errno), ByteString(name));
+        throw EInOutError::FromSystem(operation, errno, ByteString(name));
     return TFileHandle(copy);
 }
 
@@ -48,18 +47,18 @@ void CheckNotOwnSource(const std::optional<TFileIdentity>& source) {
 
 TTextReader OpenSource(const ByteString& source) {
     if (source == StandardInput)
-        return TTextReader(Duplicate(STDIN_FILENO, StandardInputName));
+        return TTextReader(
+            Duplicate(STDIN_FILENO, StandardInputName, MessageId::OpeningForReading));
     try {
         return TTextReader(source);
     } catch (const EInOutError& e) {
-        throw EInOutError(e.ErrorCode(), source);
+        throw e.Named(source);
     }
 }
 
 // Errors raised while closing standard output name no file of their own.
 EInOutError Named(const EInOutError& error, std::string_view fallback) {
-    return EInOutError(error.ErrorCode(),
-                       error.FileName().empty() ? ByteString(fallback) : error.FileName());
+    return error.FileName().empty() ? error.Named(ByteString(fallback)) : error;
 }
 
 } // namespace
@@ -123,9 +122,9 @@ void TCommandRunner::ConvertSingle(const Converters& converters) {
     if (dest) {
         result = ConvertInto(reader, sourceName, sourceIdentity, *dest, options, converters, show);
     } else {
-        TTextWriter writer(Duplicate(STDOUT_FILENO, StandardOutputName),
-                           TTextWriter::DefaultBufferSize, FileStart::Shared,
-                           ByteString(StandardOutputName));
+        TTextWriter writer(
+            Duplicate(STDOUT_FILENO, StandardOutputName, MessageId::OpeningForWriting),
+            TTextWriter::DefaultBufferSize, FileStart::Shared, ByteString(StandardOutputName));
         try {
             result = ConvertStream(reader, writer, sourceName, options, converters, show);
         } catch (const EInOutError& e) {
@@ -191,17 +190,16 @@ void TCommandRunner::Show(const ByteString& fileName, const TMessage& message) {
     if (!fileName.empty())
         FErrors << ShownName(fileName) << ": ";
     FErrors << ShownName(message.Text());
-    if (message.Id() == MessageId::WrongInput) {
-        // UTF-8 given for the direction's side has a better way out.
+    if (message.Id() == MessageId::WrongInput || message.Id() == MessageId::WrongInputFrom) {
+        // A start of UTF-8 given for the direction's side has a better way out.
         const auto& arguments = message.Arguments();
-        if (arguments.size() == 2 && arguments[0] == TInputCheck::KindName(TextLooks::Utf8))
-            FErrors << " (--from utf-8 reads it as UTF-8, --force converts it as " << arguments[1]
-                    << ")";
+        if (message.Id() == MessageId::WrongInput &&
+            arguments.front() == TInputCheck::KindName(TextLooks::Utf8))
+            FErrors << " (--from utf-8 reads it as UTF-8, --force converts it as "
+                    << arguments.back() << ")";
         else
             FErrors << " (--force converts it)";
     }
-    if (message.Id() == MessageId::InvalidUtf8)
-        FErrors << " (--force converts it)";
     FErrors << '\n' << std::flush;
 }
 

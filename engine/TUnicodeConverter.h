@@ -113,5 +113,12 @@ class TUnicodeConverter {
 class EInvalidUtf8 : public Exception {
   public:
     explicit EInvalidUtf8(std::uint64_t offset)
-        : Exception(TMessage(MessageId::InvalidUtf8, {std::to_string(offset)})) {}
+        : Exception(TMessage(MessageId::WrongInputFrom,
+                             {"text in another encoding", std::to_string(offset), "UTF-8"})),
+          FOffset(offset) {}
+
+    std::uint64_t Offset() const { return FOffset; }
+
+  private:
+    std::uint64_t FOffset;
 };

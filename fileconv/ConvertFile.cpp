@@ -9,6 +9,7 @@
 #include "TPairTable.h"
 #include "TPhraseConverter.h"
 #include "TUnicodeConverter.h"
+#include "TWholeTextCheck.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -239,7 +240,7 @@ TTextReader OpenSource(const ByteString& sourceName, std::size_t bufferSize) {
     try {
         return TTextReader(sourceName, bufferSize);
     } catch (const EInOutError& e) {
-        throw EInOutError(e.ErrorCode(), sourceName);
+        throw e.Named(sourceName);
     }
 }
 
@@ -251,13 +252,13 @@ void CloseBoth(TTextReader& source, TTextWriter& dest, const StreamNames& names)
     try {
         dest.Close();
     } catch (const EInOutError& e) {
-        destFailure.emplace(e.ErrorCode(), names.dest);
+        destFailure.emplace(e.Named(names.dest));
     }
     source.ReadPastMark();
     try {
         source.Close();
     } catch (const EInOutError& e) {
-        throw EInOutError(e.ErrorCode(), names.source);
+        throw e.Named(names.source);
     }
     if (destFailure)
         throw *destFailure;
@@ -317,9 +318,12 @@ FileConversion ConvertAndClose(TTextReader& source, TTextWriter& dest, const Str
     TCharsetRewriter rewriter(declarations.labels, declarations.target,
                               ShouldModifyCharset(names.source, options));
     FileConversion result;
+    std::optional<WrongStretch> broken;
     try {
         ConvertAll(source, dest, rewriter, options, converters, result.unmapped);
         result.whole = true;
+    } catch (const EInvalidUtf8& e) {
+        broken = WrongStretch{TextLooks::NotUtf8, e.Offset()};
     } catch (const EInOutError& e) {
         showMessage(e.FileName().empty() ? names.source : e.FileName(), e.Value());
     } catch (const Exception& e) {
@@ -329,6 +333,10 @@ FileConversion ConvertAndClose(TTextReader& source, TTextWriter& dest, const Str
     }
 
     CloseBoth(source, dest, names);
+    // Text read as UTF-8 that breaks further on is the wrong input, as text
+    // of the other side found further on is.
+    if (broken)
+        throw EWrongInput(names.source, *broken, options.direction, InputEncoding(options));
 
     if (const auto mark = source.MarkBeforeMoreBytes(); result.whole && mark)
         showMessage(names.source, TrailingBytesMessage(names.source, *mark));
@@ -353,6 +361,38 @@ void CheckInput(TTextReader& source, const ByteString& sourceName,
     if (TInputCheck::IsWrongInput(looks, options.direction, encoding))
         throw EWrongInput(sourceName, looks, options.direction, encoding);
 }
+
+// Follows the whole text as the source reads it, unless `options` forces
+// it, for what the check of the start cannot see. Made before the start is
+// read.
+class TextFollowing {
+  public:
+    TextFollowing(TTextReader& source, const ConversionOptions& options)
+        : FSource(source), FDirection(options.direction) {
+        // Text read as UTF-8 is checked by its reader, sequence by sequence.
+        if (options.force || InputEncoding(options) == TextEncoding::Utf8)
+            return;
+        FCheck.emplace(options.direction);
+        source.Watch([this](std::string_view bytes) { FCheck->Add(bytes); });
+    }
+    ~TextFollowing() { FSource.Watch({}); }
+    TextFollowing(const TextFollowing&) = delete;
+    TextFollowing& operator=(const TextFollowing&) = delete;
+
+    // Once the text is read: raises EWrongInput for a stretch of it that is
+    // the wrong input, saying whether the output has `written` it already.
+    void Check(const ByteString& sourceName, bool written) {
+        if (!FCheck)
+            return;
+        if (const auto wrong = FCheck->Finish())
+            throw EWrongInput(sourceName, *wrong, FDirection, written);
+    }
+
+  private:
+    TTextReader& FSource;
+    ConversionDirection FDirection;
+    std::optional<TWholeTextCheck> FCheck;
+};
 
 } // namespace
 
@@ -414,6 +454,7 @@ FileConversion ConvertInto(TTextReader& source, const ByteString& sourceName,
                            const ByteString& destName, const ConversionOptions& options,
                            const Converters& converters, const ShowMessage& showMessage,
                            const BufferSizes& buffers) {
+    TextFollowing following(source, options);
     // Should these raise, the caller's source closes on the way out.
     CheckInput(source, sourceName, options);
     TDestinationFile destination(destName, sourceIdentity);
@@ -422,17 +463,26 @@ FileConversion ConvertInto(TTextReader& source, const ByteString& sourceName,
                      destName);
     const FileConversion result =
         ConvertAndClose(source, dest, {sourceName, destName}, options, converters, showMessage);
-    // A part of the text under the destination's name would look converted.
-    if (result.whole)
+    // A part of the text under the destination's name would look converted,
+    // and so would text that turned out to be of the wrong kind.
+    if (result.whole) {
+        following.Check(sourceName, !destination.WritesFromStart());
         destination.Keep();
+    }
     return result;
 }
 
 FileConversion ConvertStream(TTextReader& source, TTextWriter& dest, const ByteString& sourceName,
                              const ConversionOptions& options, const Converters& converters,
                              const ShowMessage& showMessage) {
+    TextFollowing following(source, options);
     CheckInput(source, sourceName, options);
-    return ConvertAndClose(source, dest, {sourceName, {}}, options, converters, showMessage);
+    const FileConversion result =
+        ConvertAndClose(source, dest, {sourceName, {}}, options, converters, showMessage);
+    // The output has gone out: the wrong text is told at the end.
+    if (result.whole)
+        following.Check(sourceName, true);
+    return result;
 }
 
 bool ShouldModifyCharset(const ByteString& fileName, bool charsetBoxTicked) {

@@ -54,7 +54,8 @@ struct FileConversion {
 // or the destination when writing it failed, and the result is not whole.
 // Unless `options` forces it, a source whose start looks like another kind
 // of text than the direction reads (TInputCheck) raises EWrongInput before
-// anything is written.
+// anything is written; one found so further on (TWholeTextCheck) raises it
+// once converted, and the destination is not put in place.
 FileConversion ConvertFile(const ByteString& sourceName, const ByteString& destName,
                            const ConversionOptions& options, const Converters& converters,
                            const ShowMessage& showMessage, const BufferSizes& buffers = {});
@@ -86,7 +87,8 @@ FileConversion ConvertInto(TTextReader& source, const ByteString& sourceName,
 
 // The body of ConvertFile for a source and destination that are already
 // open, such as standard input and output: converts, then closes both.
-// `sourceName` names the source in messages.
+// `sourceName` names the source in messages. A source found to be the wrong
+// input after its start raises EWrongInput at the end, its output written.
 FileConversion ConvertStream(TTextReader& source, TTextWriter& dest, const ByteString& sourceName,
                              const ConversionOptions& options, const Converters& converters,
                              const ShowMessage& showMessage);

@@ -93,11 +93,30 @@ ByteString RealFolderName(ByteString folder) {
     return (parent == "/" ? parent : parent + "/") + folder.substr(slash + 1);
 }
 
-// Whether `inner` is `outer` or a folder below it; both real names.
-bool IsWithin(const ByteString& inner, const ByteString& outer) {
-    if (outer == "/")
-        return true;
-    return inner.starts_with(outer) && (inner.size() == outer.size() || inner[outer.size()] == '/');
+// `folder` and each folder above it up to the root, by identity: a folder
+// reached through a link or a bind mount is the one it shows. Of a folder
+// not made yet, the folders above it.
+std::vector<TFileIdentity> FoldersAlong(const ByteString& folder) {
+    ByteString path = RealFolderName(folder);
+    if (!path.starts_with('/')) {
+        if (char* current = ::getcwd(nullptr, 0)) {
+            path = ByteString(current) + "/" + path;
+            std::free(current);
+        }
+    }
+    std::vector<TFileIdentity> folders;
+    for (;;) {
+        if (const auto identity = TFileIdentity::OfFolder(path))
+            folders.push_back(*identity);
+        const auto slash = path.rfind('/');
+        if (path == "/" || slash == ByteString::npos)
+            return folders;
+        path = slash == 0 ? ByteString("/") : path.substr(0, slash);
+    }
+}
+
+bool Holds(const std::vector<TFileIdentity>& folders, const TFileIdentity& folder) {
+    return std::find(folders.begin(), folders.end(), folder) != folders.end();
 }
 
 // The added folder as the user named it.
@@ -107,8 +126,12 @@ ByteString ShownFolder(const ByteString& prefix) {
 
 // The destination folder may not lie inside a folder whose files are
 // converted, where the next run would find the destinations, nor hold one.
+// Folders are compared by identity along their paths, so that neither a
+// link nor a bind mount hides an overlap, and a sibling whose name begins
+// with the added folder's (tree and tree-gb) is none.
 void CheckNoOverlap(const ByteString& folder, const std::vector<BatchSource>& sources) {
-    const ByteString destination = RealFolderName(folder);
+    const std::vector<TFileIdentity> destinationPath = FoldersAlong(folder);
+    const std::optional<TFileIdentity> destination = TFileIdentity::OfFolder(folder);
     std::set<ByteString> seen;
     ByteString last;
     for (const BatchSource& source : sources) {
@@ -119,13 +142,15 @@ void CheckNoOverlap(const ByteString& folder, const std::vector<BatchSource>& so
         if (!seen.insert(last).second)
             continue;
         const ByteString& prefix = last;
-        const ByteString added = RealFolderName(prefix);
+        const std::optional<TFileIdentity> added = TFileIdentity::OfFolder(prefix);
+        if (!added)
+            continue;
         if (added == destination)
             throw Exception(TMessage(MessageId::DestinationIsSourceFolder));
-        if (IsWithin(destination, added))
+        if (Holds(destinationPath, *added))
             throw Exception(
                 TMessage(MessageId::DestinationInsideSourceFolder, {ShownFolder(prefix)}));
-        if (IsWithin(added, destination))
+        if (destination && Holds(FoldersAlong(prefix), *destination))
             throw Exception(
                 TMessage(MessageId::SourceFolderInsideDestination, {ShownFolder(prefix)}));
     }
@@ -137,8 +162,11 @@ void MakeFolders(const ByteString& folder, std::size_t keptLength) {
     for (auto slash = folder.find('/', keptLength); slash != ByteString::npos;
          slash = folder.find('/', slash + 1)) {
         const ByteString level = folder.substr(0, slash);
-        if (::mkdir(level.c_str(), 0777) != 0 && errno != EEXIST)
-            throw EInOutError(IoErrorCodes::FromOpenErrno(errno, level), level);
+        if (::mkdir(level.c_str(), 0777) != 0 && errno != EEXIST) {
+            const int error = errno;
+            throw EInOutError(IoErrorCodes::FromOpenErrno(error, level), MessageId::CreatingFolder,
+                              error, level);
+        }
     }
 }
 
@@ -219,8 +247,12 @@ BatchSummary TBatchRunner::Run(const ConversionOptions& options, const Converter
                 continue;
             }
         }
+        // Why a file that did not convert whole failed; after a whole one, a
+        // note, such as bytes after an end-of-file mark, which is no failure.
+        std::optional<TMessage> shown;
         const ShowMessage show = [&](const ByteString& fileName, const TMessage& message) {
-            summary.failed.push_back({entry.source, message});
+            if (!shown)
+                shown = message;
             if (reporting.showMessage)
                 reporting.showMessage(fileName, message);
         };
@@ -241,6 +273,11 @@ BatchSummary TBatchRunner::Run(const ConversionOptions& options, const Converter
         if (reporting.finished)
             reporting.finished(entry.source, result);
         summary.converted += result.whole ? 1 : 0;
+        if (!result.whole)
+            summary.failed.push_back(
+                {entry.source, shown.value_or(TMessage(MessageId::NotConverted))});
+        else if (shown)
+            summary.notes.push_back({entry.source, *shown});
     }
     return summary;
 }

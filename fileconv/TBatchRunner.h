@@ -49,6 +49,9 @@ struct BatchSummary {
     std::size_t converted = 0;
     std::vector<Note> leftOut;
     std::vector<Note> failed;
+    // Files converted whole with something told about them (bytes after an
+    // end-of-file mark): no failure.
+    std::vector<Note> notes;
 
     bool EveryFileConverted() const { return leftOut.empty() && failed.empty(); }
 };

@@ -1,7 +1,6 @@
 #include "TFolderScan.h"
 
 #include "EInOutError.h"
-#include "IoErrorCodes.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -133,7 +132,7 @@ void TFolderScan::ScanFolder(const ByteString& prefix,
     {
         const std::unique_ptr<DIR, FolderCloser> folder(::opendir(prefix.c_str()));
         if (!folder)
-            throw EInOutError(IoErrorCodes::FromErrno(errno), prefix);
+            throw EInOutError::FromSystem(MessageId::ReadingFolder, errno, prefix);
         errno = 0;
         while (const dirent* entry = ::readdir(folder.get())) {
             const ByteString name = entry->d_name;
@@ -145,7 +144,7 @@ void TFolderScan::ScanFolder(const ByteString& prefix,
             errno = 0;
         }
         if (errno != 0)
-            throw EInOutError(IoErrorCodes::FromErrno(errno), prefix);
+            throw EInOutError::FromSystem(MessageId::ReadingFolder, errno, prefix);
     }
     // Byte order of the names: the same order whatever the locale.
     std::sort(entries.begin(), entries.end());

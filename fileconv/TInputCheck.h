@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 // What a text looks like, judged from its bytes.
@@ -28,11 +29,20 @@ enum class TextLooks {
 // where GB2312 has kana, Greek and unused rows, and 40% of Big5 trail bytes
 // are 40 to 7E, which GB2312 never uses and GBK only for rare characters.
 // A text is named only when the signs are clear over enough characters;
-// otherwise it is Unclear.
+// otherwise it is Unclear. A UTF-8 byte order mark at the start makes it
+// UTF-8.
 class TInputCheck {
   public:
     // How much of a text is looked at, at least, when it has that much.
     static constexpr std::size_t SampleSize = 64 * 1024;
+
+    // Tells every kind.
+    TInputCheck() = default;
+    // Only has to tell whether the text is the wrong input for `direction`
+    // (IsWrongInput), and is the quicker for it: Looks() names a kind that
+    // is wrong for `direction` only where the full check would, and may name
+    // another kind less surely.
+    explicit TInputCheck(ConversionDirection direction) : FFor(direction) {}
 
     // Adds the text's next bytes; the parts may be cut anywhere.
     void Add(std::string_view bytes);
@@ -46,6 +56,10 @@ class TInputCheck {
     // text read as UTF-8 is told by its sequences alone (Utf8 or Ascii when
     // valid so far, else what else it looks like).
     TextLooks LooksFor(TextEncoding encoding) const;
+
+    // Where, among the bytes added, the signs of what they look like begin:
+    // the first zero byte for binary data, else the first byte beyond ASCII.
+    std::uint64_t SignsFrom() const;
 
     // Whether text that looks like `looks` is the wrong input for
     // `direction`: binary data, UTF-8, or clearly the other side's encoding.
@@ -63,10 +77,17 @@ class TInputCheck {
     static ByteString SourceEncoding(ConversionDirection direction, TextEncoding encoding);
 
   private:
+    std::size_t AddBlock(const unsigned char* bytes, std::uint64_t offset);
+    void AddByte(unsigned char byte, std::uint64_t offset);
+    void AddUtf8(const unsigned char* next, const unsigned char* end);
     void AddUtf8(unsigned char byte);
     void AddPair(unsigned char lead, unsigned char trail);
+    const unsigned char* PassOver(const unsigned char* next, const unsigned char* end,
+                                  std::uint64_t offset);
     bool ValidUtf8() const;
     bool Plausible(std::size_t count) const;
+
+    std::optional<ConversionDirection> FFor;
 
     // UTF-8: bytes still expected in the current sequence, and the range
     // the next one must fall in.
@@ -90,4 +111,8 @@ class TInputCheck {
     std::uint64_t FBytes = 0;
     bool FNonAscii = false;
     bool FZeroByte = false;
+    std::uint64_t FFirstNonAscii = 0;
+    std::uint64_t FFirstZeroByte = 0;
+    // Bytes of the start that match the byte order mark, up to its 3.
+    std::size_t FMarkBytes = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "IoErrorCodes.h"
 
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -38,12 +39,40 @@ TMessage MessageFor(int code) {
     return TMessage(MessageId::IoError, {std::to_string(code)});
 }
 
+// strerror_r is the GNU one or the standard one, by the C library.
+[[maybe_unused]] const char* ReasonText(const char* result, const char*) {
+    return result;
+}
+[[maybe_unused]] const char* ReasonText(int result, const char* buffer) {
+    return result == 0 ? buffer : "Unknown error";
+}
+
+// The system's words for an errno value, in the process's language.
+ByteString Reason(int systemError) {
+    char buffer[256] = {};
+    return ReasonText(::strerror_r(systemError, buffer, sizeof buffer), buffer);
+}
+
 } // namespace
 
 EInOutError::EInOutError(int errorCode) : Exception(MessageFor(errorCode)), FErrorCode(errorCode) {}
 
 EInOutError::EInOutError(int errorCode, const ByteString& fileName) : EInOutError(errorCode) {
     FFileName = fileName;
+}
+
+EInOutError::EInOutError(int errorCode, MessageId operation, int systemError,
+                         const ByteString& fileName)
+    : EInOutError(errorCode, fileName,
+                  MessageFor(errorCode).Because(operation, Reason(systemError))) {}
+
+EInOutError EInOutError::FromSystem(MessageId operation, int systemError,
+                                    const ByteString& fileName) {
+    return EInOutError(IoErrorCodes::FromErrno(systemError), operation, systemError, fileName);
+}
+
+EInOutError EInOutError::Named(const ByteString& fileName) const {
+    return EInOutError(FErrorCode, fileName, Value());
 }
 
 EInOutError EInOutError::SameFile(const ByteString& fileName) {

@@ -82,10 +82,7 @@ constexpr Form Forms[] = {
      QT_TRANSLATE_NOOP("Messages", "1 character without counterpart became two spaces")},
     {MessageId::Unmapped,
      QT_TRANSLATE_NOOP("Messages", "%1 characters without counterpart became two spaces")},
-    {MessageId::WrongInput,
-     QT_TRANSLATE_NOOP("Messages", "looks like %1, not %2; not converted")},
-    {MessageId::InvalidUtf8,
-     QT_TRANSLATE_NOOP("Messages", "is not UTF-8 from byte %1 on; not converted")},
+    {MessageId::WrongInput, QT_TRANSLATE_NOOP("Messages", "looks like %1, not %2; not converted")},
     {MessageId::ConvertWrongInput,
      QT_TRANSLATE_NOOP("Messages", "%1 looks like %2, not %3. Convert it anyway?")},
     {MessageId::ConvertWrongInputs,
@@ -100,6 +97,23 @@ constexpr Form Forms[] = {
      QT_TRANSLATE_NOOP("Messages", "%1 files left out, the first of them:")},
     {MessageId::OneFileFailed, QT_TRANSLATE_NOOP("Messages", "1 file failed:")},
     {MessageId::FilesFailed, QT_TRANSLATE_NOOP("Messages", "%1 files failed, the first of them:")},
+    {MessageId::WrongInputFrom,
+     QT_TRANSLATE_NOOP("Messages", "looks like %1 from byte %2, not %3; not converted")},
+    {MessageId::WrongOutputFrom,
+     QT_TRANSLATE_NOOP("Messages",
+                       "looks like %1 from byte %2, not %3; the output from there on is garbled")},
+    {MessageId::WithReason, QT_TRANSLATE_NOOP("Messages", "%1: %2 (%3)")},
+    {MessageId::OpeningForReading, QT_TRANSLATE_NOOP("Messages", "cannot open for reading")},
+    {MessageId::OpeningForWriting, QT_TRANSLATE_NOOP("Messages", "cannot open for writing")},
+    {MessageId::Reading, QT_TRANSLATE_NOOP("Messages", "cannot read")},
+    {MessageId::Writing, QT_TRANSLATE_NOOP("Messages", "cannot write")},
+    {MessageId::Closing, QT_TRANSLATE_NOOP("Messages", "cannot close")},
+    {MessageId::CreatingFolder, QT_TRANSLATE_NOOP("Messages", "cannot create the folder")},
+    {MessageId::ReadingFolder, QT_TRANSLATE_NOOP("Messages", "cannot read the folder")},
+    {MessageId::FinishingFile, QT_TRANSLATE_NOOP("Messages", "cannot finish writing")},
+    {MessageId::OneFileWithNote, QT_TRANSLATE_NOOP("Messages", "1 file converted with a note:")},
+    {MessageId::FilesWithNotes,
+     QT_TRANSLATE_NOOP("Messages", "%1 files converted with a note, the first of them:")},
 };
 
 } // namespace
@@ -130,6 +144,16 @@ ByteString FillIn(std::string_view form, const std::vector<ByteString>& argument
     return text;
 }
 
+TMessage TMessage::Because(MessageId operation, ByteString reason) const {
+    TMessage message = *this;
+    message.FOperation = operation;
+    message.FReason = std::move(reason);
+    return message;
+}
+
 ByteString TMessage::Text() const {
-    return FillIn(MessageForm(FId), FArguments);
+    const ByteString text = FillIn(MessageForm(FId), FArguments);
+    if (!FOperation)
+        return text;
+    return FillIn(MessageForm(MessageId::WithReason), {text, MessageForm(*FOperation), FReason});
 }

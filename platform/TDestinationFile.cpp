@@ -104,7 +104,7 @@ TDestinationFile::TDestinationFile(const ByteString& fileName,
     if (fileName.empty())
         Fail(IoErrorCodes::PathNotFound);
     if (const int error = FollowLinks(fileName, FTarget))
-        Fail(IoErrorCodes::FromOpenErrno(error, fileName));
+        FailOpening(error, fileName);
     if (const auto descriptor = DescriptorNamed(FTarget)) {
         OpenDescriptor(*descriptor, source);
         return;
@@ -112,15 +112,15 @@ TDestinationFile::TDestinationFile(const ByteString& fileName,
     struct stat status {};
     if (::stat(FTarget.c_str(), &status) != 0) {
         if (errno != ENOENT)
-            Fail(IoErrorCodes::FromOpenErrno(errno, FTarget));
+            FailOpening(errno, FTarget);
         FWay = Way::NewFile;
         if (const int error = CreateTemporary(0666))
-            Fail(IoErrorCodes::FromOpenErrno(error, FTarget));
+            FailOpening(error, FTarget);
         return;
     }
     // Windows refuses to open a folder as a file.
     if (S_ISDIR(status.st_mode))
-        Fail(IoErrorCodes::AccessDenied);
+        Fail(IoErrorCodes::AccessDenied, EISDIR);
     if (source && TFileIdentity(status.st_dev, status.st_ino) == *source)
         throw EInOutError::SameFile(FName);
     if (S_ISREG(status.st_mode))
@@ -143,11 +143,12 @@ TDestinationFile::~TDestinationFile() {
 TFileHandle TDestinationFile::TakeFile() const {
     const int copy = ::fcntl(FFile.Descriptor(), F_DUPFD_CLOEXEC, 0);
     if (copy < 0)
-        Fail(IoErrorCodes::FromErrno(errno));
+        FailWith(errno);
     return TFileHandle(copy);
 }
 
 void TDestinationFile::Keep() {
+    FOperation = MessageId::FinishingFile;
     switch (FWay) {
     case Way::Direct:
         return;
@@ -172,17 +173,17 @@ void TDestinationFile::OpenDescriptor(int descriptor, const std::optional<TFileI
     // when it appends.
     const int flags = ::fcntl(descriptor, F_GETFL);
     if (flags < 0)
-        Fail(IoErrorCodes::FileNotFound);
+        Fail(IoErrorCodes::FileNotFound, errno);
     struct stat status {};
     if (::fstat(descriptor, &status) != 0)
-        Fail(IoErrorCodes::FromErrno(errno));
+        FailWith(errno);
     if (S_ISDIR(status.st_mode) || (flags & O_ACCMODE) == O_RDONLY)
-        Fail(IoErrorCodes::AccessDenied);
+        Fail(IoErrorCodes::AccessDenied, S_ISDIR(status.st_mode) ? EISDIR : EBADF);
     if (source && TFileIdentity::Of(descriptor) == source)
         throw EInOutError::SameFile(FName);
     const int copy = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
     if (copy < 0)
-        Fail(IoErrorCodes::FromErrno(errno));
+        FailWith(errno);
     FFile = TFileHandle(copy);
 }
 
@@ -192,7 +193,7 @@ void TDestinationFile::OpenDirectly() {
         descriptor = ::open(FTarget.c_str(), O_WRONLY | O_CLOEXEC);
     } while (descriptor < 0 && errno == EINTR);
     if (descriptor < 0)
-        Fail(IoErrorCodes::FromOpenErrno(errno, FTarget));
+        FailOpening(errno, FTarget);
     FFile = TFileHandle(descriptor);
 }
 
@@ -202,7 +203,7 @@ void TDestinationFile::OpenExisting(const struct stat& status) {
     try {
         FExisting = TFileHandle::OpenLocked(FTarget, O_WRONLY, LockKind::Exclusive);
     } catch (const EInOutError& e) {
-        Fail(e.ErrorCode());
+        throw e.Named(FName);
     }
     FMode = status.st_mode & 07777;
     if (status.st_nlink == 1 && PrepareReplacement(status)) {
@@ -219,7 +220,7 @@ bool TDestinationFile::PrepareReplacement(const struct stat& status) {
         // A folder we may not write: the file itself may still be written.
         if (error == EACCES || error == EPERM)
             return false;
-        Fail(IoErrorCodes::FromOpenErrno(error, FTarget));
+        FailOpening(error, FTarget);
     }
     // Only the owner keeps the file as it was; another user's new file would
     // be ours.
@@ -235,16 +236,16 @@ void TDestinationFile::PrepareInPlace(const struct stat& status) {
     FWay = Way::InPlace;
     const TFileHandle old(::open(FTarget.c_str(), O_RDONLY | O_CLOEXEC));
     if (!old.IsOpen())
-        Fail(IoErrorCodes::FromOpenErrno(errno, FTarget));
+        FailOpening(errno, FTarget);
     int error = 0;
     FSaved = PrivateCopy(old.Descriptor(), status.st_size, error);
     if (error != 0)
-        Fail(IoErrorCodes::FromErrno(error));
+        FailWith(error);
     FSavedLength = status.st_size;
     FFile = std::move(FExisting);
     TSignalCleanup::WatchInPlace(FFile.Descriptor(), FSaved.Descriptor(), FSavedLength);
     if (::ftruncate(FFile.Descriptor(), 0) != 0)
-        Fail(IoErrorCodes::FromErrno(errno));
+        FailWith(errno);
 }
 
 int TDestinationFile::CreateTemporary(mode_t mode) {
@@ -290,13 +291,13 @@ void TDestinationFile::KeepNew() {
         if (error == 0)
             return;
         if (error != EEXIST)
-            Fail(IoErrorCodes::FromErrno(error));
+            FailWith(error);
         NameTemporary();
     } else if (::fchmod(FFile.Descriptor(), 0666 & ~Umask()) != 0) {
-        Fail(IoErrorCodes::FromErrno(errno));
+        FailWith(errno);
     }
     if (::rename(FTemporaryName.c_str(), FTarget.c_str()) != 0)
-        Fail(IoErrorCodes::FromErrno(errno));
+        FailWith(errno);
     TSignalCleanup::Forget();
     FTemporaryName.clear();
 }
@@ -304,17 +305,17 @@ void TDestinationFile::KeepNew() {
 void TDestinationFile::KeepReplacement() {
     const int descriptor = FFile.Descriptor();
     if (const int error = Sync(descriptor))
-        Fail(IoErrorCodes::FromErrno(error));
+        FailWith(error);
     // The mode last, but for the ACL that widens it: a named file stays ours
     // alone until now.
     if (::fchmod(descriptor, FMode) != 0)
-        Fail(IoErrorCodes::FromErrno(errno));
+        FailWith(errno);
     if (const int error = FAttributes.GiveAcl(descriptor))
-        Fail(IoErrorCodes::FromErrno(error));
+        FailWith(error);
     if (FTemporaryName.empty())
         NameTemporary();
     if (::rename(FTemporaryName.c_str(), FTarget.c_str()) != 0)
-        Fail(IoErrorCodes::FromErrno(errno));
+        FailWith(errno);
     TSignalCleanup::Forget();
     FTemporaryName.clear();
     SyncFolder(FolderOf(FTarget));
@@ -322,7 +323,7 @@ void TDestinationFile::KeepReplacement() {
 
 void TDestinationFile::KeepInPlace() {
     if (const int error = Sync(FFile.Descriptor()))
-        Fail(IoErrorCodes::FromErrno(error));
+        FailWith(error);
     TSignalCleanup::ForgetInPlace();
 }
 
@@ -352,10 +353,20 @@ void TDestinationFile::NameTemporary() {
             return;
         }
         if (error != EEXIST)
-            Fail(IoErrorCodes::FromErrno(error));
+            FailWith(error);
     }
 }
 
-void TDestinationFile::Fail(int code) const {
-    throw EInOutError(code, FName);
+void TDestinationFile::Fail(int code, int error) const {
+    if (error == 0)
+        throw EInOutError(code, FName);
+    throw EInOutError(code, FOperation, error, FName);
+}
+
+void TDestinationFile::FailWith(int error) const {
+    Fail(IoErrorCodes::FromErrno(error), error);
+}
+
+void TDestinationFile::FailOpening(int error, const ByteString& name) const {
+    Fail(IoErrorCodes::FromOpenErrno(error, name), error);
 }

@@ -4,6 +4,7 @@
 #include "TExtendedAttributes.h"
 #include "TFileHandle.h"
 #include "TFileIdentity.h"
+#include "TMessage.h"
 
 #include <optional>
 #include <sys/types.h>
@@ -66,7 +67,11 @@ class TDestinationFile {
     void KeepInPlace();
     int LinkAs(const ByteString& name) const;
     void NameTemporary();
-    [[noreturn]] void Fail(int code) const;
+    // Raises `code` naming the destination, with the system's reason for
+    // the errno value `error` when it is not 0.
+    [[noreturn]] void Fail(int code, int error = 0) const;
+    [[noreturn]] void FailWith(int error) const;
+    [[noreturn]] void FailOpening(int error, const ByteString& name) const;
 
     ByteString FName;
     // The name that the output replaces: the name, links followed.
@@ -84,4 +89,6 @@ class TDestinationFile {
     TFileHandle FSaved;
     off_t FSavedLength = 0;
     bool FKept = false;
+    // What a failure was doing, for its message.
+    MessageId FOperation = MessageId::OpeningForWriting;
 };

@@ -42,18 +42,27 @@ TFileHandle& TFileHandle::operator=(TFileHandle&& other) noexcept {
 }
 
 TFileHandle TFileHandle::OpenLocked(const ByteString& fileName, int flags, LockKind lock) {
+    const MessageId operation = (flags & O_ACCMODE) == O_RDONLY ? MessageId::OpeningForReading
+                                                                : MessageId::OpeningForWriting;
     int descriptor;
     do {
         descriptor = ::open(fileName.c_str(), flags | O_CLOEXEC, 0666);
     } while (descriptor < 0 && errno == EINTR);
-    if (descriptor < 0)
-        throw EInOutError(IoErrorCodes::FromOpenErrno(errno, fileName));
+    if (descriptor < 0) {
+        const int error = errno;
+        throw EInOutError(IoErrorCodes::FromOpenErrno(error, fileName), operation, error);
+    }
     TFileHandle file(descriptor);
     // Windows refuses to open a folder as a file.
     if (IsFolder(descriptor))
-        throw EInOutError(IoErrorCodes::AccessDenied);
-    if (const int error = LockWholeFile(descriptor, lock))
-        throw EInOutError(IoErrorCodes::FromLockErrno(error));
+        throw EInOutError(IoErrorCodes::AccessDenied, operation, EISDIR);
+    if (const int error = LockWholeFile(descriptor, lock)) {
+        const int code = IoErrorCodes::FromLockErrno(error);
+        // Another program's lock is no failure of the system: the code says it.
+        if (code == IoErrorCodes::SharingViolation)
+            throw EInOutError(code);
+        throw EInOutError(code, operation, error);
+    }
     return file;
 }
 

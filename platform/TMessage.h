@@ -2,6 +2,7 @@
 
 #include "ByteString.h"
 
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -57,8 +58,6 @@ enum class MessageId {
     Unmapped,
     // Input that looks like another kind of text than the direction's.
     WrongInput,
-    // Text read as UTF-8 that is not: the byte where it breaks.
-    InvalidUtf8,
     ConvertWrongInput,
     ConvertWrongInputs,
     // The end of a batch that left out or failed files.
@@ -68,6 +67,24 @@ enum class MessageId {
     FilesLeftOut,
     OneFileFailed,
     FilesFailed,
+    // Input found to be of another kind further on, with where it begins:
+    // refused, or, when the output has gone out already, told.
+    WrongInputFrom,
+    WrongOutputFrom,
+    // A failed file operation's message, what was being done (one of the
+    // operations below) and the system's reason.
+    WithReason,
+    OpeningForReading,
+    OpeningForWriting,
+    Reading,
+    Writing,
+    Closing,
+    CreatingFolder,
+    ReadingFolder,
+    FinishingFile,
+    // The end of a batch whose files converted with a note.
+    OneFileWithNote,
+    FilesWithNotes,
 };
 
 // A message as a value: which one, and its arguments (file names, counts,
@@ -80,12 +97,22 @@ class TMessage {
     MessageId Id() const { return FId; }
     const std::vector<ByteString>& Arguments() const { return FArguments; }
 
+    // The message followed by what was being done and the system's reason
+    // in its words (strerror), as WithReason puts them: "File access denied:
+    // cannot open for writing (Read-only file system)".
+    TMessage Because(MessageId operation, ByteString reason) const;
+    // What was being done when it failed; none when no reason is given.
+    std::optional<MessageId> Operation() const { return FOperation; }
+    const ByteString& Reason() const { return FReason; }
+
     // The message in English.
     ByteString Text() const;
 
   private:
     MessageId FId;
     std::vector<ByteString> FArguments;
+    std::optional<MessageId> FOperation;
+    ByteString FReason;
 };
 
 // The English form of a message, with %1, %2... for its arguments; the

@@ -108,7 +108,7 @@ std::string_view TTextReader::PeekLines(std::size_t maxSize) {
 
 void TTextReader::Close() {
     if (const int error = FFile.Close())
-        throw EInOutError(IoErrorCodes::FromErrno(error));
+        throw EInOutError::FromSystem(MessageId::Closing, error);
 }
 
 std::string_view TTextReader::PeekStart() {
@@ -149,6 +149,8 @@ void TTextReader::ReadMore() {
         FMark = bufferOffset + FEnd;
         FBytesAfterMark = FEnd + 1 < read || AnyByteFollows();
     }
+    if (FWatch)
+        FWatch({FBuffer.get() + from, FEnd - from});
 }
 
 void TTextReader::ReadPastMark() {
@@ -174,7 +176,7 @@ std::size_t TTextReader::ReadSome(char* into, std::size_t count) {
         if (result >= 0)
             return static_cast<std::size_t>(result);
         if (errno != EINTR)
-            throw EInOutError(IoErrorCodes::FromErrno(errno));
+            throw EInOutError::FromSystem(MessageId::Reading, errno);
     }
 }
 

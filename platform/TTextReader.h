@@ -5,9 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 // A piece of a line. The piece that ends the line has `endsLine` set, and
 // the line end as it was read: CR LF, CR or LF, or none at the end of the
@@ -80,6 +82,12 @@ class TTextReader {
     // Raises EInOutError when closing fails.
     void Close();
 
+    // Called with the text's bytes as they are read, each once and in order,
+    // up to an end-of-file mark: for a check that follows the whole text
+    // without a pass of its own. Empty: none.
+    using TextWatch = std::function<void(std::string_view bytes)>;
+    void Watch(TextWatch watch) { FWatch = std::move(watch); }
+
   private:
     bool HasData() { return FPosition < FEnd || Fill(0); }
     bool Fill(std::size_t keep);
@@ -102,4 +110,5 @@ class TTextReader {
     // Where an end-of-file mark ended the input, and whether bytes follow it.
     std::optional<std::uint64_t> FMark;
     bool FBytesAfterMark = false;
+    TextWatch FWatch;
 };

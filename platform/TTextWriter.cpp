@@ -20,7 +20,7 @@ TTextWriter::TTextWriter(const ByteString& fileName, std::size_t bufferSize)
     FFile = TFileHandle::OpenLocked(fileName, O_WRONLY | O_CREAT, LockKind::Exclusive);
     FRegular = FFile.IsRegularFile();
     if (FRegular && ::ftruncate(FFile.Descriptor(), 0) != 0)
-        throw EInOutError(IoErrorCodes::FromErrno(errno));
+        throw EInOutError::FromSystem(MessageId::OpeningForWriting, errno);
     FBuffer = std::make_unique_for_overwrite<char[]>(FCapacity);
 }
 
@@ -77,7 +77,7 @@ void TTextWriter::Close() {
         }
     }
     if (const int error = FFile.Close())
-        throw EInOutError(IoErrorCodes::FromErrno(error), FName);
+        throw EInOutError::FromSystem(MessageId::Closing, error, FName);
 }
 
 void TTextWriter::Flush() {
@@ -103,5 +103,5 @@ void TTextWriter::Fail(int error) {
         FFailed = true;
     FFailed = true;
     FUsed = 0;
-    throw EInOutError(IoErrorCodes::FromErrno(error), FName);
+    throw EInOutError::FromSystem(MessageId::Writing, error, FName);
 }

@@ -139,7 +139,8 @@ QString SummaryText(const BatchSummary& summary) {
                                                         std::to_string(summary.leftOut.size()),
                                                         std::to_string(summary.failed.size())})) +
            KindsText(summary.leftOut, MessageId::OneFileLeftOut, MessageId::FilesLeftOut) +
-           KindsText(summary.failed, MessageId::OneFileFailed, MessageId::FilesFailed);
+           KindsText(summary.failed, MessageId::OneFileFailed, MessageId::FilesFailed) +
+           KindsText(summary.notes, MessageId::OneFileWithNote, MessageId::FilesWithNotes);
 }
 
 } // namespace
@@ -761,12 +762,16 @@ void TForm1::RunBatch(TBatchRunner batch, ConversionDirection direction) {
         {}};
     const BatchSummary summary =
         batch.Run(Options(direction), Converters{*FBig5ToGb, *FGbToBig5}, reporting);
-    if (summary.EveryFileConverted())
+    if (summary.EveryFileConverted()) {
+        // A note is no failure, but is told.
+        if (!summary.notes.empty())
+            ShowMessageBox(SummaryText(summary));
         return;
+    }
     FRunFailed = true;
     // Files the user just said no to are not told again.
     const bool onlyRefused =
-        summary.failed.empty() &&
+        summary.failed.empty() && summary.notes.empty() &&
         std::ranges::all_of(summary.leftOut, [this](const BatchSummary::Note& note) {
             return std::ranges::find(FWrongInputs, note.fileName) != FWrongInputs.end();
         });

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QStringList>
 
 #include <optional>
 
@@ -26,7 +27,8 @@ namespace {
 
 // Which argument of a message, if any, is such a kind.
 std::optional<std::size_t> KindArgument(MessageId id) {
-    if (id == MessageId::WrongInput)
+    if (id == MessageId::WrongInput || id == MessageId::WrongInputFrom ||
+        id == MessageId::WrongOutputFrom)
         return 0;
     if (id == MessageId::ConvertWrongInput)
         return 1;
@@ -39,21 +41,22 @@ QString KindText(const ByteString& kind) {
     return QCoreApplication::translate("TextKinds", kind.c_str());
 }
 
-QString MessageText(const TMessage& message) {
-    const std::optional<std::size_t> kindArgument = KindArgument(message.Id());
-    const QString form =
-        QCoreApplication::translate(MessageContext.data(), MessageForm(message.Id()));
-    // Filled in one pass, as the English text is: an argument holding "%2"
-    // stays as it is.
+namespace {
+
+QString FormText(MessageId id) {
+    return QCoreApplication::translate(MessageContext.data(), MessageForm(id));
+}
+
+// Filled in one pass, as the English text is: an argument holding "%2"
+// stays as it is.
+QString FillIn(const QString& form, const QStringList& arguments) {
     QString text;
-    const std::vector<ByteString>& arguments = message.Arguments();
     for (qsizetype i = 0; i < form.size(); ++i) {
         const QChar next = i + 1 < form.size() ? form[i + 1] : QChar();
         if (form[i] == '%' && next >= '1' && next <= '9') {
-            const auto index = static_cast<std::size_t>(next.unicode() - '1');
+            const qsizetype index = next.unicode() - '1';
             if (index < arguments.size()) {
-                text += index == kindArgument ? KindText(arguments[index])
-                                              : ScreenText(arguments[index]);
+                text += arguments[index];
                 ++i;
                 continue;
             }
@@ -61,6 +64,23 @@ QString MessageText(const TMessage& message) {
         text += form[i];
     }
     return text;
+}
+
+} // namespace
+
+QString MessageText(const TMessage& message) {
+    const std::optional<std::size_t> kindArgument = KindArgument(message.Id());
+    QStringList arguments;
+    for (std::size_t i = 0; i < message.Arguments().size(); ++i) {
+        const ByteString& argument = message.Arguments()[i];
+        arguments << (i == kindArgument ? KindText(argument) : ScreenText(argument));
+    }
+    const QString text = FillIn(FormText(message.Id()), arguments);
+    if (!message.Operation())
+        return text;
+    // The system's reason comes in the language the system gives it.
+    return FillIn(FormText(MessageId::WithReason),
+                  {text, FormText(*message.Operation()), ScreenText(message.Reason())});
 }
 
 void ShowMessageBox(const QString& text) {

@@ -18,7 +18,9 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -252,6 +254,53 @@ TEST_F(CommandLineTest, WrongInputIsRefusedUnlessForced) {
     EXPECT_EQ(Run({"--big5-to-gb", "big5.txt"}).status, 0);
 }
 
+// Wrong text after the first 64 KB: not put in place in a file, told at the
+// end into a pipe or terminal, left out of a batch; --force converts it.
+TEST_F(CommandLineTest, WrongInputFurtherOnIsFound) {
+    ByteString text;
+    for (int line = 1; line <= 2000; ++line)
+        text += "Line " + std::to_string(line) + " of the English part, nothing but ASCII.\n";
+    const std::size_t from = text.size();
+    for (int line = 0; line < 300; ++line)
+        text += "我们在这里讨论的是一个很重要的问题：如何把文件转换成另一种编码。\n";
+    Write("late.txt", text);
+    const ByteString says =
+        "late.txt: looks like UTF-8 text from byte " + std::to_string(from) + ", not GB2312";
+
+    const RunResult file = Run({"--gb-to-big5", "late.txt", "-o", "out.txt"});
+    EXPECT_EQ(file.status, 1);
+    EXPECT_EQ(file.err, Message(says + "; not converted (--force converts it)"));
+    EXPECT_FALSE(std::filesystem::exists(Path("out.txt")));
+
+    Write("old.txt", "the old text\n");
+    EXPECT_EQ(Run({"--gb-to-big5", "late.txt", "-o", "old.txt"}).status, 1);
+    EXPECT_EQ(Read("old.txt"), "the old text\n");
+
+    RunStreams piped;
+    piped.outputPipe = RunStreams::OutputPipe::Read;
+    const RunResult pipe = Run({"--gb-to-big5", "late.txt"}, piped);
+    EXPECT_EQ(pipe.status, 1);
+    EXPECT_EQ(pipe.err, Message(says + "; the output from there on is garbled"));
+    EXPECT_TRUE(SameBytes(pipe.out, ConvertWholeFile(text, GbToBig5, false)));
+
+    const RunResult fromPipe = Run({"--gb-to-big5", "-o", "out.txt"}, RunStreams::Text(text, true));
+    EXPECT_EQ(fromPipe.status, 1);
+    EXPECT_FALSE(std::filesystem::exists(Path("out.txt")));
+
+    Write("tree/late.txt", text);
+    Write("tree/right.txt", GbText);
+    const RunResult batch = Run({"--gb-to-big5", "-r", "--output-dir", "tree-big5", "tree"});
+    EXPECT_EQ(batch.status, 1);
+    EXPECT_EQ(batch.err, Message("tree/" + says + "; not converted (--force converts it)") +
+                             Message("1 converted, 1 left out, 0 failed"));
+    EXPECT_FALSE(std::filesystem::exists(Path("tree-big5/late.txt")));
+    EXPECT_TRUE(std::filesystem::exists(Path("tree-big5/right.txt")));
+
+    const RunResult forced = Run({"--gb-to-big5", "--force", "late.txt", "-o", "out.txt"});
+    EXPECT_EQ(forced.status, 0);
+    EXPECT_TRUE(SameBytes(Read("out.txt"), ConvertWholeFile(text, GbToBig5, false)));
+}
+
 TEST_F(CommandLineTest, LineEndsAsReadOrAsCrLf) {
     // 中文 in GB2312 and in Big5, with every kind of line end.
     struct Case {
@@ -459,8 +508,10 @@ TEST_F(CommandLineTest, MissingFileEndsTheBatch) {
     Write("c.txt", GbText);
     const RunResult result = Run({"--gb-to-big5", "--suffix", "", "a.txt", "b.txt", "c.txt"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, Message("b.txt: File not found") + Message("b.txt: not converted") +
-                              Message("c.txt: not converted"));
+    EXPECT_EQ(
+        result.err,
+        Message("b.txt: File not found: cannot open for reading (No such file or directory)") +
+            Message("b.txt: not converted") + Message("c.txt: not converted"));
     EXPECT_EQ(Read("a_gb.txt"), SampleOutput(GbToBig5, false));
     EXPECT_FALSE(Exists(Path("b_gb.txt")));
     EXPECT_FALSE(Exists(Path("c_gb.txt")));
@@ -475,8 +526,8 @@ TEST_F(CommandLineTest, FailureInsideAFileGoesOnWithTheNext) {
     std::filesystem::create_symlink("/dev/full", Path("out/a.txt"));
     const RunResult result = Run({"--gb-to-big5", "--output-dir", "out", "a.txt", "b.txt"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err,
-              Message("out/a.txt: Disk full") + Message("1 converted, 0 left out, 1 failed"));
+    EXPECT_EQ(result.err, Message("out/a.txt: Disk full: cannot write (No space left on device)") +
+                              Message("1 converted, 0 left out, 1 failed"));
     EXPECT_EQ(Read("out/b.txt"), SampleOutput(GbToBig5, false));
 }
 
@@ -547,6 +598,37 @@ TEST_F(CommandLineTest, HtmlCharsetByExtension) {
     for (std::size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(Read(destinations[i]), cases[i].rewritten ? rewritten : untouched)
             << cases[i].source;
+}
+
+// A note is no failure: a batch exits as its files would alone, and counts
+// only what failed or was left out.
+TEST_F(CommandLineTest, ANoteInABatchIsNoFailure) {
+    Write("mark.txt", "ab\r\ncd\x1A"
+                      "ef");
+    Write("plain.txt", Big5Text);
+    const ByteString note = Message("mark.txt: The text of mark.txt ends at the end-of-file mark "
+                                    "(Ctrl+Z) at byte offset 6; the bytes after it were not "
+                                    "converted.");
+    const RunResult alone = Run({"--big5-to-gb", "mark.txt", "-o", "alone.txt"});
+    EXPECT_EQ(alone.status, 0);
+    EXPECT_EQ(alone.err, note);
+
+    const RunResult batch = Run({"--big5-to-gb", "--output-dir", "out", "mark.txt", "plain.txt"});
+    EXPECT_EQ(batch.status, 0);
+    EXPECT_EQ(batch.err, note);
+    EXPECT_EQ(Read("out/mark.txt"), "ab\r\ncd");
+    EXPECT_EQ(Read("out/plain.txt"), SampleOutput(Big5ToGb, false));
+
+    // Beside a file that fails, only that one counts as failed.
+    std::filesystem::remove_all(Path("out"));
+    std::filesystem::create_directory(Path("out"));
+    Write("long.txt", LongText(Big5ToGb));
+    std::filesystem::create_symlink("/dev/full", Path("out/long.txt"));
+    const RunResult failing = Run({"--big5-to-gb", "--output-dir", "out", "mark.txt", "long.txt"});
+    EXPECT_EQ(failing.status, 1);
+    EXPECT_EQ(failing.err,
+              note + Message("out/long.txt: Disk full: cannot write (No space left on device)") +
+                  Message("1 converted, 0 left out, 1 failed"));
 }
 
 TEST_F(CommandLineTest, EndOfFileMarkOnStandardInputIsReported) {
@@ -701,7 +783,7 @@ TEST_F(CommandLineTest, StandardOutputAPipeWithoutReader) {
                     EXPECT_EQ(result.err,
                               Message(output.shown +
                                       ": I/O error 109: the program reading the pipe has "
-                                      "closed it"));
+                                      "closed it: cannot write (Broken pipe)"));
                 } else {
                     EXPECT_EQ(result.signal, SIGPIPE);
                     EXPECT_EQ(result.err, "");
@@ -716,6 +798,16 @@ TEST_F(CommandLineTest, MessagesSayWhyAndStayOnTheirLine) {
     Write("a.txt", GbText);
     Write("line\nbreak.txt", GbText);
     std::filesystem::create_symlink("loop", Path("loop"));
+    // A socket in the folder, which no file can be opened as.
+    const TFileHandle socket(::socket(AF_UNIX, SOCK_STREAM, 0));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const ByteString socketName = Path("socket");
+    ASSERT_LT(socketName.size(), sizeof address.sun_path);
+    std::copy(socketName.begin(), socketName.end(), address.sun_path);
+    ASSERT_EQ(
+        ::bind(socket.Descriptor(), reinterpret_cast<const sockaddr*>(&address), sizeof address),
+        0);
     struct Case {
         const char* name;
         std::vector<ByteString> arguments;
@@ -726,15 +818,23 @@ TEST_F(CommandLineTest, MessagesSayWhyAndStayOnTheirLine) {
         {"closed standard output",
          {"--gb-to-big5", "a.txt"},
          true,
-         Message("standard output: I/O error 6: the file is closed")},
+         Message("standard output: I/O error 6: the file is closed: cannot write (Bad file "
+                 "descriptor)")},
         {"a loop of symbolic links",
          {"--gb-to-big5", "-o", "loop", "a.txt"},
          false,
-         Message("loop: I/O error 1921: the symbolic links form a loop")},
+         Message("loop: I/O error 1921: the symbolic links form a loop: cannot open for writing "
+                 "(Too many levels of symbolic links)")},
+        {"a socket",
+         {"--gb-to-big5", "socket", "-o", "out.txt"},
+         false,
+         Message("socket: I/O error 31: cannot open for reading (No such device or address)")},
         {"a line break in a name",
          {"--gb-to-big5", "--suffix", "_x", "line\nbreak.txt", "gone\n.txt"},
          false,
-         Message("gone\\n.txt: File not found") + Message("gone\\n.txt: not converted")},
+         Message("gone\\n.txt: File not found: cannot open for reading (No such file or "
+                 "directory)") +
+             Message("gone\\n.txt: not converted")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -751,7 +851,8 @@ TEST_F(CommandLineTest, HelpAndVersionToAFullDeviceSayWhy) {
         SCOPED_TRACE(option);
         const RunResult result = Run({option}, RunStreams::AppendingTo("/dev/full"));
         EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.err, Message("standard output: Disk full"));
+        EXPECT_EQ(result.err,
+                  Message("standard output: Disk full: cannot write (No space left on device)"));
     }
 }
 

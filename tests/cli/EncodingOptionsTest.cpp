@@ -145,8 +145,9 @@ TEST_F(EncodingOptionsTest, BrokenUtf8BeyondTheCheckedStartIsRefusedUnlessForced
     const RunResult refused =
         Run({"--gb-to-big5", "--from", "utf-8", "--to", "utf-8", "a.txt", "-o", "out.txt"});
     EXPECT_EQ(refused.status, 1);
-    EXPECT_EQ(refused.err, Message("a.txt: is not UTF-8 from byte " + std::to_string(brokenAt) +
-                                   " on; not converted (--force converts it)"));
+    EXPECT_EQ(refused.err, Message("a.txt: looks like text in another encoding from byte " +
+                                   std::to_string(brokenAt) +
+                                   ", not UTF-8; not converted (--force converts it)"));
     EXPECT_FALSE(std::filesystem::exists(Path("out.txt")));
     // Forced, the broken sequence is one U+FFFD.
     const RunResult forced = Run({"--gb-to-big5", "--phrases", "--force", "--from", "utf-8", "--to",

@@ -181,7 +181,7 @@ TEST(UnicodeConverter, RefusesBrokenUtf8UnlessForcedThenWritesReplacementCharact
             Convert(setup, broken.text);
             ADD_FAILURE() << "not refused";
         } catch (const EInvalidUtf8& e) {
-            EXPECT_EQ(e.Value().Arguments().at(0), std::to_string(broken.offset));
+            EXPECT_EQ(e.Offset(), broken.offset);
         }
         Options forced = setup;
         forced.force = true;

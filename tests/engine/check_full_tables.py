@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Every GBK code, every GB18030 four-byte code of a character with a form
 in Big5, and every CP950 and HKSCS code through quendrel-convert, each
-checked against Python's codecs and the published lists.
+checked against Python's codecs and the published lists. Every record of the
+four-byte table GB2BIGFOUR (beside SOURCES_DIR) must be among the codes
+checked.
 
 Usage: check_full_tables.py QUENDREL_CONVERT SOURCES_DIR
 
@@ -132,8 +134,11 @@ def check_gb_to_big5(program, rules, failures):
             if u is not None:
                 codes.append(code)
                 chars.append(u)
-    # Four-byte codes of characters that CP950 holds or that have a form there.
-    for cp in list(range(0x80, 0x10000)) + [ord(k) for k in rules.st if ord(k) > 0xFFFF]:
+    # Four-byte codes of characters that CP950 holds or that have a form
+    # there: beyond the Basic Multilingual Plane those that OpenCC or Unihan
+    # give a traditional form.
+    beyond = sorted({ord(k) for k in list(rules.st) + list(rules.trad) if ord(k) > 0xFFFF})
+    for cp in list(range(0x80, 0x10000)) + beyond:
         u = chr(cp)
         if 0xD800 <= cp < 0xE000 or encodes(u, "gbk"):
             continue
@@ -143,11 +148,14 @@ def check_gb_to_big5(program, rules, failures):
             chars.append(u)
     # GB18030's versions disagree on a few four-byte codes (U+FE10..U+FE19
     # have two-byte codes since 2005): those that the C library reads as
-    # another character are left out.
-    read = subprocess.run(["iconv", "-f", "GB18030", "-t", "UTF-8"],
+    # another character, or not at all, are left out. With -c iconv passes
+    # over a code it cannot read instead of stopping there, and the lines
+    # stay in step.
+    read = subprocess.run(["iconv", "-c", "-f", "GB18030", "-t", "UTF-8"],
                           input=b"\n".join(codes), capture_output=True).stdout
     agreed = [len(c) == 2 or r == u.encode() for c, u, r in
               zip(codes, chars, read.decode("utf-8", "replace").encode().split(b"\n"))]
+    checked_four = {c for c, same in zip(codes, agreed) if same and len(c) == 4}
     full = convert(program, "--gb-to-big5", codes)
     strict = convert(program, "--gb-to-big5", codes, strict=True)
     for code, u, got, old, same in zip(codes, chars, full, strict, agreed):
@@ -159,7 +167,7 @@ def check_gb_to_big5(program, rules, failures):
         want = expected(rules.traditional(u), rules.same_symbol(u, "cp950"), "cp950")
         if got not in want:
             check(failures, f"GB to Big5 {u}", code, got, want[0])
-    return len(codes)
+    return len(codes), checked_four
 
 
 def check_big5_to_gb(program, rules, failures):
@@ -183,17 +191,39 @@ def check_big5_to_gb(program, rules, failures):
     return len(codes)
 
 
+def four_byte_code(number):
+    """The GB18030 four-byte code numbered `number` from 81 30 81 30."""
+    number, fourth = divmod(number, 10)
+    number, third = divmod(number, 126)
+    first, second = divmod(number, 10)
+    return bytes([first + 0x81, second + 0x30, third + 0x81, fourth + 0x30])
+
+
+def check_four_byte_records(sources, checked, failures):
+    """Every record of GB2BIGFOUR is the code of a character checked above."""
+    with open(os.path.join(os.path.dirname(os.path.abspath(sources)), "GB2BIGFOUR"), "rb") as f:
+        table = f.read()
+    records = [four_byte_code(int.from_bytes(table[at:at + 4], "little"))
+               for at in range(0, len(table), 8)]
+    for code in records:
+        if code not in checked:
+            failures.append(f"four-byte record {code.hex()} is not among the codes checked")
+    return len(records)
+
+
 def main():
     program, sources = sys.argv[1:3]
     rules = Rules(sources)
     failures = []
-    gb = check_gb_to_big5(program, rules, failures)
+    gb, checked_four = check_gb_to_big5(program, rules, failures)
     big5 = check_big5_to_gb(program, rules, failures)
+    records = check_four_byte_records(sources, checked_four, failures)
     for failure in failures[:40]:
         print("FAIL:", failure)
     for failure in failures:
         print(failure, file=sys.stderr)
-    print(f"{gb} GB codes and {big5} Big5 codes checked, {len(failures)} failures")
+    print(f"{gb} GB codes (every one of the {records} four-byte records among them) and "
+          f"{big5} Big5 codes checked, {len(failures)} failures")
     return 1 if failures else 0
 
 

@@ -95,29 +95,32 @@ const ListedCase ListedCases[] = {
          test.MoveAway(source);
          return source;
      },
-     "File not found", false},
+     "File not found: cannot open for reading (No such file or directory)", false},
     {"Unreadable",
      [](FaultTest&, const ByteString& source) {
          ::chmod(source.c_str(), 0);
          return source;
      },
-     "File access denied", false},
+     "File access denied: cannot open for reading (Permission denied)", false},
     {"Folder",
      [](FaultTest& test, const ByteString& source) {
          test.MoveAway(source);
          ::mkdir(source.c_str(), 0755);
          return source;
      },
-     "File access denied", false},
+     "File access denied: cannot open for reading (Is a directory)", false},
     {"SymbolicLinkLoop",
      [](FaultTest& test, const ByteString& source) {
          test.MoveAway(source);
          std::filesystem::create_symlink(source, source);
          return source;
      },
-     "I/O error 1921: the symbolic links form a loop", false},
+     "I/O error 1921: the symbolic links form a loop: cannot open for reading (Too many levels of "
+     "symbolic links)",
+     false},
     {"ReadsFail", [](FaultTest&, const ByteString&) { return ByteString("/proc/self/mem"); },
-     "I/O error 1117: the device reported an input/output error", true},
+     "I/O error 1117: the device reported an input/output error: cannot read (Input/output error)",
+     true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, ListedSourceTest, ::testing::ValuesIn(ListedCases),
@@ -134,7 +137,8 @@ TEST_F(CommandLineBatchTest, DeviceThatIsAlwaysFull) {
     // The file that is full is named, inside the loop and at the close.
     EXPECT_EQ(
         result.messages,
-        (std::vector<ByteString>{"/dev/full: Disk full", "/dev/full: Disk full",
+        (std::vector<ByteString>{"/dev/full: Disk full: cannot write (No space left on device)",
+                                 "/dev/full: Disk full: cannot write (No space left on device)",
                                  sources[1] + ": not converted", sources[2] + ": not converted"}));
 }
 
@@ -146,9 +150,11 @@ TEST_F(CommandLineBatchTest, ReadOnlyMountedDestinationFolder) {
                                              MakeSource("b.txt", Text(300))};
     const Result result = Run({"--output-dir", out, sources[0], sources[1]});
     EXPECT_EQ(result.status, Failed);
-    EXPECT_EQ(result.messages, (std::vector<ByteString>{out + "/a.txt: File access denied",
-                                                        sources[0] + ": not converted",
-                                                        sources[1] + ": not converted"}));
+    EXPECT_EQ(
+        result.messages,
+        (std::vector<ByteString>{
+            out + "/a.txt: File access denied: cannot open for writing (Read-only file system)",
+            sources[0] + ": not converted", sources[1] + ": not converted"}));
     EXPECT_FALSE(Exists(out + "/a.txt"));
 }
 

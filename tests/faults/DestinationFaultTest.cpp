@@ -30,7 +30,8 @@ TEST_F(DestinationFaultTest, ReadOnlyMountedDestinationFolder) {
         GTEST_SKIP() << why;
     const BatchOutcome outcome = RunBatch(
         {MakeSource("a.txt", Text(300)), MakeSource("b.txt", Text(300))}, OtherFolder(out));
-    ExpectEndedAtFirst(outcome, "File access denied");
+    ExpectEndedAtFirst(outcome,
+                       "File access denied: cannot open for writing (Read-only file system)");
     EXPECT_FALSE(Exists(out + "/a.txt"));
 }
 
@@ -44,7 +45,7 @@ TEST_F(DestinationFaultTest, DestinationFolderWithoutWritePermission) {
         const TUnprivileged unprivileged;
         outcome = RunBatch(sources, OtherFolder(out));
     }
-    ExpectEndedAtFirst(outcome, "File access denied");
+    ExpectEndedAtFirst(outcome, "File access denied: cannot open for writing (Permission denied)");
     EXPECT_FALSE(Exists(out + "/a.txt"));
 }
 
@@ -54,7 +55,8 @@ TEST_F(DestinationFaultTest, SourcesOnAReadOnlyMountWithTheDestinationsBeside) {
                                              MakeSource("in/b.htm", Text(300))};
     if (const std::string why = MountReadOnly(folder); !why.empty())
         GTEST_SKIP() << why;
-    ExpectEndedAtFirst(RunBatch(sources, SameFolder("_big5")), "File access denied");
+    ExpectEndedAtFirst(RunBatch(sources, SameFolder("_big5")),
+                       "File access denied: cannot open for writing (Read-only file system)");
     EXPECT_FALSE(Exists(folder + "/a_big5.htm"));
 }
 
@@ -85,10 +87,12 @@ TEST_P(ExistingDestinationTest, EndsTheBatchAndLeavesTheSourceAsItWas) {
 
 const ExistingCase ExistingCases[] = {
     {"Folder", [](const ByteString&, const ByteString& dest) { ::mkdir(dest.c_str(), 0755); },
-     "File access denied", 1},
+     "File access denied: cannot open for writing (Is a directory)", 1},
     {"SymbolicLinkLoop",
      [](const ByteString&, const ByteString& dest) { std::filesystem::create_symlink(dest, dest); },
-     "I/O error 1921: the symbolic links form a loop", 1},
+     "I/O error 1921: the symbolic links form a loop: cannot open for writing (Too many levels "
+     "of symbolic links)",
+     1},
     // The source under another name: refused before anything is written.
     {"SymbolicLinkToTheSource",
      [](const ByteString& source, const ByteString& dest) {
@@ -150,13 +154,15 @@ TEST_F(DestinationFaultTest, NoDescriptorLeftForTheDestination) {
                                              MakeSource("b.txt", Text(300))};
     // Raises the error once with descriptors to spare: the first time the
     // undefined-behaviour checker meets a type, it needs a pipe to look at it.
-    EXPECT_EQ(RunBatch({Path("missing.txt")}, OtherFolder(out)).raised, "File not found");
+    EXPECT_EQ(RunBatch({Path("missing.txt")}, OtherFolder(out)).raised,
+              "File not found: cannot open for reading (No such file or directory)");
     BatchOutcome outcome;
     {
         const TDescriptorLimit limit(1); // the source's
         outcome = RunBatch(sources, OtherFolder(out));
     }
-    ExpectEndedAtFirst(outcome, "Too many open files");
+    ExpectEndedAtFirst(outcome,
+                       "Too many open files: cannot open for writing (Too many open files)");
     EXPECT_FALSE(Exists(out + "/a.txt"));
 }
 

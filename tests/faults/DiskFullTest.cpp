@@ -10,7 +10,7 @@
 namespace {
 
 constexpr std::size_t Block = TTextWriter::DefaultBufferSize;
-const ByteString DiskFull = "Disk full";
+const ByteString DiskFull = "Disk full: cannot write (No space left on device)";
 
 class DiskFullTest : public FaultTest {
   protected:

@@ -110,6 +110,13 @@ std::string FaultTest::MountReadOnly(const ByteString& folder) {
     return {};
 }
 
+std::string FaultTest::MountBind(const ByteString& folder, const ByteString& at) {
+    if (std::string why = TPrivateMount::Unavailable(); !why.empty())
+        return why;
+    FMounts.push_back(TPrivateMount::Bind(folder, at));
+    return {};
+}
+
 void FaultTest::MoveAway(const ByteString& source) {
     const ByteString away = source + ".moved-away";
     std::filesystem::rename(source, away);

@@ -64,6 +64,7 @@ class FaultTest : public ::testing::Test {
     // Mounts for the length of the test; empty, or why it cannot be done.
     std::string MountSmallFileSystem(const ByteString& at, unsigned sizeKiB);
     std::string MountReadOnly(const ByteString& folder);
+    std::string MountBind(const ByteString& folder, const ByteString& at);
 
     TBIG2GB FBig5ToGb;
     TGB2BIG FGbToBig5;

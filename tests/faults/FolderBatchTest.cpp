@@ -218,6 +218,80 @@ TEST_P(FolderOverlapTest, IsRefusedBeforeAnythingIsWritten) {
 INSTANTIATE_TEST_SUITE_P(Folders, FolderOverlapTest, ::testing::ValuesIn(OverlapCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The added folder reached through a bind mount is the same folder: the
+// next run would find the destinations in the tree all the same.
+TEST_F(FolderBatchTest, AnOverlapThroughABindMountIsRefused) {
+    MakeFolder("view");
+    MakeFolder("up");
+    if (const std::string why = MountBind(Path("tree"), Path("view")); !why.empty())
+        GTEST_SKIP() << why;
+    if (const std::string why = MountBind(Path(""), Path("up")); !why.empty())
+        GTEST_SKIP() << why;
+    const std::set<ByteString> before = Listing(Path("tree"));
+    struct Case {
+        ByteString folder;
+        ByteString message;
+    };
+    const Case cases[] = {
+        {Path("view"), "The destination folder should not be the source folder."},
+        {Path("view/sub"),
+         "The destination folder should not be inside the source folder " + Path("tree") + "."},
+        {Path("view/sub/new"),
+         "The destination folder should not be inside the source folder " + Path("tree") + "."},
+        {Path("up"),
+         "The source folder " + Path("tree") + " should not be inside the destination folder."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        try {
+            TBatchRunner::OtherFolder(Scanned("tree"), c.folder);
+            ADD_FAILURE() << "not refused";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), c.message);
+        }
+    }
+    if (TConverterProcess::Unavailable().empty()) {
+        const RunResult result =
+            RunConverter(Path(""), {"--big5-to-gb", "-r", "--output-dir", "view/gb", "tree"});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, "quendrel-convert: The destination folder should not be inside the "
+                              "source folder tree.\n");
+    }
+    EXPECT_EQ(Listing(Path("tree")), before);
+}
+
+// A folder whose name only begins with the added folder's is beside it, not
+// inside: tree and tree-gb, site and ../site-gb.
+TEST_F(FolderBatchTest, ASiblingWithALongerNameIsNoOverlap) {
+    for (const bool made : {false, true}) {
+        SCOPED_TRACE(made ? "made before" : "made by the batch");
+        std::filesystem::remove_all(Path("tree-gb"));
+        if (made)
+            MakeFolder("tree-gb");
+        const BatchSummary summary =
+            Run(TBatchRunner::OtherFolder(Scanned("tree"), Path("tree-gb")));
+        EXPECT_EQ(summary.converted, TreeFiles.size());
+        for (const ByteString& name : TreeFiles)
+            ExpectConverted(Path("tree/" + name), Path("tree-gb/" + name));
+    }
+    if (const std::string why = TConverterProcess::Unavailable(); !why.empty())
+        GTEST_SKIP() << why;
+    // As the README has it, from the folder that holds the site.
+    MakeFolder("work");
+    std::filesystem::rename(Path("tree"), Path("work/site"));
+    const RunResult result =
+        RunConverter(Path("work"), {"--big5-to-gb", "-r", "--output-dir", "../work-gb", "site"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    const RunResult sibling =
+        RunConverter(Path("work"), {"--big5-to-gb", "-r", "--output-dir", "site-gb", "site"});
+    EXPECT_EQ(sibling.status, 0) << sibling.err;
+    for (const ByteString& name : TreeFiles) {
+        ExpectConverted(Path("work/site/" + name), Path("work-gb/" + name));
+        ExpectConverted(Path("work/site/" + name), Path("work/site-gb/" + name));
+    }
+    std::filesystem::rename(Path("work/site"), Path("tree"));
+}
+
 // quendrel-convert -r takes the folders among its files.
 class RecursiveCommandLineTest : public FolderBatchTest {
   protected:

@@ -70,11 +70,14 @@ void ReplacedByALinkLoop(FaultTest& test, const ByteString& source) {
 }
 
 const VanishingCase VanishingCases[] = {
-    {"MovedAway", MovedAway, "File not found"},
-    {"MadeUnreadable", MadeUnreadable, "File access denied"},
-    {"ReplacedByAFolder", ReplacedByAFolder, "File access denied"},
+    {"MovedAway", MovedAway, "File not found: cannot open for reading (No such file or directory)"},
+    {"MadeUnreadable", MadeUnreadable,
+     "File access denied: cannot open for reading (Permission denied)"},
+    {"ReplacedByAFolder", ReplacedByAFolder,
+     "File access denied: cannot open for reading (Is a directory)"},
     {"ReplacedByASymbolicLinkLoop", ReplacedByALinkLoop,
-     "I/O error 1921: the symbolic links form a loop"},
+     "I/O error 1921: the symbolic links form a loop: cannot open for reading (Too many levels of "
+     "symbolic links)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, SourceVanishesTest, ::testing::ValuesIn(VanishingCases),
@@ -90,8 +93,9 @@ TEST_F(SourceFaultTest, ReadsThatFailAreShownAndTheBatchGoesOn) {
     const ByteString last = MakeSource("last.txt", Text(300, 2));
     const BatchOutcome outcome = RunBatch({first, "/proc/self/mem", last}, OtherFolder(out));
 
-    EXPECT_EQ(outcome.shown,
-              std::vector<ByteString>{"I/O error 1117: the device reported an input/output error"});
+    EXPECT_EQ(outcome.shown, std::vector<ByteString>{"I/O error 1117: the device reported an "
+                                                     "input/output error: cannot read "
+                                                     "(Input/output error)"});
     EXPECT_FALSE(outcome.raised);
     EXPECT_EQ(outcome.started, 3U);
     // A failed conversion leaves no file under the destination's name.

@@ -48,6 +48,11 @@ TPrivateMount TPrivateMount::ReadOnly(const ByteString& folder) {
     return mount;
 }
 
+TPrivateMount TPrivateMount::Bind(const ByteString& folder, const ByteString& at) {
+    Mount(folder.c_str(), at, nullptr, MS_BIND, nullptr);
+    return TPrivateMount(at);
+}
+
 TPrivateMount::~TPrivateMount() {
     if (!FAt.empty())
         ::umount2(FAt.c_str(), MNT_DETACH);

@@ -19,6 +19,9 @@ class TPrivateMount {
     // The folder `folder`, seen read-only at its own place.
     static TPrivateMount ReadOnly(const ByteString& folder);
 
+    // The folder `folder` seen at the folder `at` too, as `mount --bind`.
+    static TPrivateMount Bind(const ByteString& folder, const ByteString& at);
+
     ~TPrivateMount();
     TPrivateMount(TPrivateMount&& other) noexcept;
     TPrivateMount& operator=(TPrivateMount&&) = delete;

@@ -1,5 +1,8 @@
+#include "EWrongInput.h"
 #include "FileTestSupport.h"
+#include "WholeLines.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -191,14 +194,20 @@ TEST_F(ConvertFailure, OpeningFailsBeforeAnythingIsCreated) {
         ByteString message;
     };
     const Case cases[] = {
-        {"missing source", Path("missing.txt"), Path("out1.txt"), "File not found"},
-        {"source in a missing folder", Path("nowhere/a.txt"), Path("out2.txt"), "Invalid filename"},
-        {"source through a file", Path("a.txt/b.txt"), Path("out3.txt"), "Invalid filename"},
+        {"missing source", Path("missing.txt"), Path("out1.txt"),
+         "File not found: cannot open for reading (No such file or directory)"},
+        {"source in a missing folder", Path("nowhere/a.txt"), Path("out2.txt"),
+         "Invalid filename: cannot open for reading (No such file or directory)"},
+        {"source through a file", Path("a.txt/b.txt"), Path("out3.txt"),
+         "Invalid filename: cannot open for reading (Not a directory)"},
+        // No file was asked for.
         {"empty source name", "", Path("out4.txt"), "Invalid filename"},
-        {"source is a folder", Path("folder"), Path("out5.txt"), "File access denied"},
+        {"source is a folder", Path("folder"), Path("out5.txt"),
+         "File access denied: cannot open for reading (Is a directory)"},
         {"destination in a missing folder", Path("a.txt"), Path("nowhere/out.txt"),
-         "Invalid filename"},
-        {"destination is a folder", Path("a.txt"), Path("folder"), "File access denied"},
+         "Invalid filename: cannot open for writing (No such file or directory)"},
+        {"destination is a folder", Path("a.txt"), Path("folder"),
+         "File access denied: cannot open for writing (Is a directory)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -220,7 +229,8 @@ TEST_F(ConvertFailure, WriteFailureInsideTheLoopIsShown) {
     // More than one output block, so that a write fails inside the loop.
     WriteBytes(Path("big.txt"), Repeat("0123456789abcdef0123456789abcdef\r\n", 8000));
     Convert(Path("big.txt"), "/dev/full", ConversionDirection::GbToBig5, false);
-    EXPECT_EQ(FMessages, std::vector<ByteString>{"Disk full"});
+    EXPECT_EQ(FMessages,
+              std::vector<ByteString>{"Disk full: cannot write (No space left on device)"});
 }
 
 TEST_F(ConvertFailure, WriteFailureWhileClosingIsRaised) {
@@ -228,13 +238,127 @@ TEST_F(ConvertFailure, WriteFailureWhileClosingIsRaised) {
     EXPECT_EQ(RaisedMessage([&] {
                   Convert(Path("small.txt"), "/dev/full", ConversionDirection::GbToBig5, false);
               }),
-              "Disk full");
+              "Disk full: cannot write (No space left on device)");
     EXPECT_TRUE(FMessages.empty());
 }
 
 TEST_F(ConvertFailure, ReadFailureLeavesNoDestination) {
     // Reading the process's own memory at address 0 fails with EIO.
     Convert("/proc/self/mem", Path("out.txt"), ConversionDirection::Big5ToGb, false);
-    EXPECT_EQ(FMessages, std::vector<ByteString>{"I/O error 1117: the device reported an input/output error"});
+    EXPECT_EQ(FMessages, std::vector<ByteString>{"I/O error 1117: the device reported an "
+                                                 "input/output error: cannot read (Input/output "
+                                                 "error)"});
     EXPECT_FALSE(Exists(Path("out.txt")));
+}
+
+using WrongInputFurtherOn = FileConversionTest;
+
+// 2,000 lines of ASCII, then UTF-8 Chinese: the start alone looks right.
+ByteString AsciiThenUtf8(std::size_t& utf8From) {
+    ByteString text;
+    for (int line = 1; line <= 2000; ++line)
+        text += "Line " + std::to_string(line) + " of the English part, nothing but ASCII.\n";
+    utf8From = text.size();
+    for (int line = 0; line < 300; ++line)
+        text += "我们在这里讨论的是一个很重要的问题：如何把文件转换成另一种编码。\n";
+    return text;
+}
+
+TEST_F(WrongInputFurtherOn, NothingIsPutInPlace) {
+    std::size_t utf8From = 0;
+    const ByteString source = Path("source.txt");
+    WriteBytes(source, AsciiThenUtf8(utf8From));
+    const ByteString old = "the old text\n";
+    struct Case {
+        const char* name;
+        bool exists;
+        bool linked; // with another name: written in place
+    };
+    const Case cases[] = {
+        {"a new destination", false, false},
+        {"an existing destination", true, false},
+        {"a destination with another link", true, true},
+    };
+    for (const Case& c : cases) {
+        for (const std::size_t bufferSize :
+             {std::size_t{7}, std::size_t{4096}, TTextReader::DefaultBufferSize}) {
+            SCOPED_TRACE(std::string(c.name) + ", buffer " + std::to_string(bufferSize));
+            const ByteString dest = Path("dest.txt");
+            std::filesystem::remove(dest);
+            std::filesystem::remove(Path("link.txt"));
+            if (c.exists)
+                WriteBytes(dest, old);
+            if (c.linked)
+                std::filesystem::create_hard_link(dest, Path("link.txt"));
+            ByteString raised = "(nothing raised)";
+            try {
+                ConvertFile(source, dest, Options(ConversionDirection::GbToBig5, false),
+                            Converters{FBig5ToGb, FGbToBig5}, Collect(), {bufferSize, bufferSize});
+            } catch (const EWrongInput& e) {
+                raised = e.Message();
+                EXPECT_EQ(e.FileName(), source);
+            }
+            EXPECT_EQ(raised, "looks like UTF-8 text from byte " + std::to_string(utf8From) +
+                                  ", not GB2312; not converted");
+            EXPECT_EQ(Exists(dest), c.exists);
+            if (c.exists) {
+                EXPECT_EQ(ReadBytes(dest), old);
+            }
+            if (c.linked) {
+                EXPECT_EQ(ReadBytes(Path("link.txt")), old);
+            }
+            // No temporary file is left beside it.
+            std::size_t files = 0;
+            for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(Path("")))
+                ++files;
+            EXPECT_EQ(files, 1U + (c.exists ? 1U : 0U) + (c.linked ? 1U : 0U));
+            EXPECT_TRUE(FMessages.empty());
+        }
+    }
+}
+
+TEST_F(WrongInputFurtherOn, ForcedItIsConvertedAsAnyText) {
+    std::size_t utf8From = 0;
+    const ByteString text = AsciiThenUtf8(utf8From);
+    WriteBytes(Path("source.txt"), text);
+    ConversionOptions options = Options(ConversionDirection::GbToBig5, false);
+    options.force = true;
+    const FileConversion result = ConvertFile(Path("source.txt"), Path("dest.txt"), options,
+                                              Converters{FBig5ToGb, FGbToBig5}, Collect());
+    EXPECT_TRUE(result.whole);
+    EXPECT_TRUE(SameBytes(ReadBytes(Path("dest.txt")),
+                          ConvertWholeFile(text, ConversionDirection::GbToBig5, false)));
+}
+
+TEST_F(WrongInputFurtherOn, AByteOrderMarkIsUtf8FromTheStart) {
+    WriteBytes(Path("source.txt"), "\xEF\xBB\xBFplain text\r\n");
+    ByteString raised = "(nothing raised)";
+    try {
+        Convert(Path("source.txt"), Path("dest.txt"), ConversionDirection::Big5ToGb, false);
+    } catch (const EWrongInput& e) {
+        raised = e.Message();
+    }
+    EXPECT_EQ(raised, "looks like UTF-8 text, not Big5; not converted");
+    EXPECT_FALSE(Exists(Path("dest.txt")));
+}
+
+// Into a stream the output has gone out when the wrong text is found: it is
+// told at the end, the whole text written.
+TEST_F(WrongInputFurtherOn, IntoAStreamItIsToldAtTheEnd) {
+    std::size_t utf8From = 0;
+    const ByteString text = AsciiThenUtf8(utf8From);
+    WriteBytes(Path("source.txt"), text);
+    TTextReader source(Path("source.txt"));
+    TTextWriter dest(Path("dest.txt"));
+    ByteString raised = "(nothing raised)";
+    try {
+        ConvertStream(source, dest, "source.txt", Options(ConversionDirection::GbToBig5, false),
+                      Converters{FBig5ToGb, FGbToBig5}, Collect());
+    } catch (const EWrongInput& e) {
+        raised = e.Message();
+    }
+    EXPECT_EQ(raised, "looks like UTF-8 text from byte " + std::to_string(utf8From) +
+                          ", not GB2312; the output from there on is garbled");
+    EXPECT_TRUE(SameBytes(ReadBytes(Path("dest.txt")),
+                          ConvertWholeFile(text, ConversionDirection::GbToBig5, false)));
 }

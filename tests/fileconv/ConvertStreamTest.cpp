@@ -43,7 +43,8 @@ TEST_F(ConvertStreamTest, FailureInsideTheLoopIsShownAndReturnsFalse) {
     TTextReader source(OpenAsStream(Path("source"), O_RDONLY));
     TTextWriter dest(OpenAsStream("/dev/full", O_WRONLY));
     EXPECT_FALSE(ConvertOpen(source, dest));
-    EXPECT_EQ(FMessages, std::vector<ByteString>{"Disk full"});
+    EXPECT_EQ(FMessages,
+              std::vector<ByteString>{"Disk full: cannot write (No space left on device)"});
 }
 
 TEST_F(ConvertStreamTest, AReadThatFailsInsideALineTakesBackTheHalfLine) {

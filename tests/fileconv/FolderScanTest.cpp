@@ -114,7 +114,8 @@ TEST_F(FolderScanTreeTest, AMissingFolderIsNamed) {
         ADD_FAILURE() << "nothing raised";
     } catch (const EInOutError& e) {
         EXPECT_EQ(e.FileName(), Path("missing/"));
-        EXPECT_EQ(e.Message(), "File not found");
+        EXPECT_EQ(e.Message(),
+                  "File not found: cannot read the folder (No such file or directory)");
     }
 }
 
@@ -129,7 +130,8 @@ TEST_F(FolderScanTreeTest, AFolderThatCannotBeReadIsNamed) {
             ADD_FAILURE() << "nothing raised";
         } catch (const EInOutError& e) {
             EXPECT_EQ(e.FileName(), Path("tree/locked/"));
-            EXPECT_EQ(e.Message(), "File access denied");
+            EXPECT_EQ(e.Message(),
+                      "File access denied: cannot read the folder (Permission denied)");
         }
     }
     ::chmod(Path("tree/locked").c_str(), 0755);

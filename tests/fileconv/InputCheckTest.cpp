@@ -5,12 +5,16 @@
 #include "IconvText.h"
 #include "TInputCheck.h"
 #include "TScratchFolder.h"
+#include "TTextReader.h"
+#include "TWholeTextCheck.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -116,6 +120,169 @@ TEST(InputCheck, WrongInputForEachDirection) {
     }
 }
 
+TEST(InputCheck, AByteOrderMarkAtTheStartIsUtf8) {
+    const ByteString mark = "\xEF\xBB\xBF";
+    struct Case {
+        const char* name;
+        ByteString text;
+        TextLooks looks;
+    };
+    const Case cases[] = {
+        {"the mark alone", mark, TextLooks::Utf8},
+        {"the mark and ASCII", mark + "plain text\r\n", TextLooks::Utf8},
+        {"the mark and a short line", mark + ShortLine, TextLooks::Utf8},
+        {"the mark and prose", mark + Prose, TextLooks::Utf8},
+        {"the mark and a zero byte", mark + ByteString("a\0b", 3), TextLooks::Binary},
+        // Only at the start, whole.
+        {"the mark after ASCII", "plain " + mark + "text", TextLooks::Unclear},
+        {"two bytes of it", ByteString("\xEF\xBB") + "plain text", TextLooks::Unclear},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(LooksOf(c.text), c.looks);
+        for (const std::size_t size : {1, 2, 3, 7})
+            EXPECT_EQ(LooksInParts(c.text, size), c.looks) << "in parts of " << size;
+    }
+}
+
+TEST(InputCheck, WhereTheSignsBegin) {
+    struct Case {
+        const char* name;
+        ByteString text;
+        std::uint64_t from;
+    };
+    const std::string ascii(100, 'a');
+    const Case cases[] = {
+        {"prose after ASCII", ascii + Prose, 100},
+        {"a zero byte after prose", Prose + ascii + ByteString(1, '\0'), Prose.size() + 100},
+        {"a long ASCII start", std::string(70000, 'x') + Prose, 70000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::size_t size : {std::size_t{1}, std::size_t{7}, c.text.size()}) {
+            TInputCheck check;
+            for (std::size_t at = 0; at < c.text.size(); at += size)
+                check.Add(std::string_view(c.text).substr(at, size));
+            EXPECT_EQ(check.SignsFrom(), c.from) << "in parts of " << size;
+        }
+    }
+}
+
+// Text of every kind of byte the check tells apart, in runs of random
+// length: characters of each side, GBK's extensions, lone lead bytes, four-byte
+// GB18030 characters, ASCII letters and line ends.
+ByteString Mixture(unsigned seed, std::size_t size) {
+    std::mt19937 random(seed);
+    const auto pick = [&](int low, int high) {
+        return static_cast<char>(std::uniform_int_distribution<int>(low, high)(random));
+    };
+    ByteString text;
+    while (text.size() < size) {
+        const int kind = std::uniform_int_distribution<int>(0, 9)(random);
+        const int run = std::uniform_int_distribution<int>(1, 40)(random);
+        for (int i = 0; i < run; ++i) {
+            switch (kind) {
+            case 0:
+            case 1:
+                text += pick(0xB0, 0xF7), text += pick(0xA1, 0xFE); // GB2312
+                break;
+            case 2:
+                text += pick(0xA4, 0xF9), text += pick(0x40, 0x7E); // Big5, low trail
+                break;
+            case 3:
+                text += pick(0x81, 0xFE), text += pick(0x40, 0xFF); // GBK and more
+                break;
+            case 4:
+                text += pick(0x81, 0xFE), text += pick(0x30, 0x39); // GB18030
+                text += pick(0x81, 0xFE), text += pick(0x30, 0x39);
+                break;
+            case 5:
+                text += pick(0x80, 0xFF); // anything beyond ASCII
+                break;
+            case 6:
+                text += pick(0x20, 0x7E);
+                break;
+            case 7:
+                text += pick(0, 2) == 0 ? "\r\n" : "\n";
+                break;
+            default:
+                text += pick(0x40, 0x7F); // letters, also after a lead byte
+                break;
+            }
+        }
+    }
+    return text;
+}
+
+// The check counts the same whether its text comes a block of 64 bytes at a
+// time or a byte at a time: any count that differed would change the verdict
+// of some of the many prefixes.
+TEST(InputCheck, BlocksCountAsSingleBytesDo) {
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        const ByteString text = Mixture(seed, 3000);
+        for (std::size_t length = 0; length <= text.size(); length += 13) {
+            const std::string_view prefix = std::string_view(text).substr(0, length);
+            TInputCheck whole;
+            whole.Add(prefix);
+            TInputCheck bytes;
+            for (std::size_t at = 0; at < prefix.size(); ++at)
+                bytes.Add(prefix.substr(at, 1));
+            ASSERT_EQ(whole.Looks(), bytes.Looks()) << "seed " << seed << ", length " << length;
+            ASSERT_EQ(whole.SignsFrom(), bytes.SignsFrom()) << "seed " << seed;
+        }
+    }
+}
+
+// Text of one side, with ASCII lines among it, of about `size` bytes.
+ByteString Repeated(const ByteString& text, std::size_t size) {
+    ByteString result;
+    for (int line = 0; result.size() < size; ++line)
+        result +=
+            line % 3 == 0 ? ByteString("line " + std::to_string(line) + ", plain ASCII\n") : text;
+    return result;
+}
+
+// The check for one direction passes over what clearly is its right input:
+// it names a kind that is wrong for the direction exactly where the full
+// check does, on real text, and never where the full check does not, on
+// any.
+TEST(InputCheck, TheCheckForOneDirectionRefusesWhatTheFullOneRefuses) {
+    const ByteString gb = IconvText(Prose, "GB2312");
+    const ByteString big5 = IconvText(TraditionalProse, "BIG5");
+    const ByteString gbkTraditional = IconvText(TraditionalProse, "GBK");
+    const std::vector<ByteString> texts = {
+        Repeated(gb, 200'000),
+        Repeated(big5, 200'000),
+        Repeated(gbkTraditional, 200'000),
+        Repeated(gb + big5, 200'000),
+        Repeated(Prose, 200'000),
+        std::string(100'000, 'a') + Repeated(big5, 100'000),
+        Repeated(gb, 100'000) + Repeated(big5, 100'000),
+        Repeated(big5, 100'000) + Repeated(gb, 100'000),
+    };
+    for (const ConversionDirection direction : {GbToBig5, Big5ToGb}) {
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            TInputCheck full;
+            full.Add(texts[i]);
+            TInputCheck quick(direction);
+            quick.Add(texts[i]);
+            EXPECT_EQ(TInputCheck::IsWrongInput(quick.Looks(), direction),
+                      TInputCheck::IsWrongInput(full.Looks(), direction))
+                << "text " << i << ", direction " << static_cast<int>(direction);
+        }
+        for (unsigned seed = 1; seed <= 40; ++seed) {
+            const ByteString text = Mixture(seed, 20'000);
+            TInputCheck full;
+            full.Add(text);
+            TInputCheck quick(direction);
+            quick.Add(text);
+            if (TInputCheck::IsWrongInput(quick.Looks(), direction)) {
+                EXPECT_TRUE(TInputCheck::IsWrongInput(full.Looks(), direction)) << "seed " << seed;
+            }
+        }
+    }
+}
+
 std::filesystem::path CorpusFolder() {
     const char* given = std::getenv("QUENDREL_QUALITY_CORPUS");
     return given != nullptr ? std::filesystem::path(given)
@@ -161,6 +328,19 @@ void CheckCorpusSide(const char* side, ConversionDirection direction, TextLooks 
         for (const ByteString& sample : {text, text.substr(0, TInputCheck::SampleSize)}) {
             EXPECT_EQ(LooksOf(sample), kind) << name;
             EXPECT_TRUE(TInputCheck::IsWrongInput(LooksOf(sample), other)) << name;
+        }
+        // Followed whole, in the reader's parts, no stretch of it is refused,
+        // and the other direction refuses it from its start.
+        for (const ConversionDirection to : {direction, other}) {
+            TWholeTextCheck whole(to);
+            for (std::size_t at = 0; at < text.size(); at += TTextReader::DefaultBufferSize)
+                whole.Add(std::string_view(text).substr(at, TTextReader::DefaultBufferSize));
+            const std::optional<WrongStretch> wrong = whole.Finish();
+            EXPECT_EQ(wrong.has_value(), to == other) << name;
+            if (wrong) {
+                EXPECT_EQ(wrong->looks, kind) << name;
+                EXPECT_LT(wrong->from, 1000U) << name;
+            }
         }
         // No line of it, nor any run of ten lines, is ever refused.
         const std::vector<ByteString> all = LinesOf(text);

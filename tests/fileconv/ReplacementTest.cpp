@@ -25,6 +25,10 @@
 
 namespace {
 
+// What a write past the file size limit says.
+const ByteString TooLarge =
+    "I/O error 223: the file would exceed the size limit: cannot write (File too large)";
+
 const ByteString OldText = "the old destination\r\n";
 const ByteString Line = "\xA4\xA4\xA4\xE5 line of text\r\n";
 
@@ -76,11 +80,17 @@ TEST_F(Replacement, AnExistingDestinationIsReplacedOnlyByAWholeConversion) {
          "source.txt",
          3 * TTextWriter::DefaultBufferSize,
          100000,
-         {"I/O error 223: the file would exceed the size limit"},
+         {TooLarge},
          ""},
-        {"the write at the close fails", "source.txt", 100, 10, {}, "I/O error 223: the file would exceed the size limit"},
+        {"the write at the close fails", "source.txt", 100, 10, {}, TooLarge},
         // Reading this process's memory at offset 0 fails after the open.
-        {"a read fails inside the loop", "/proc/self/mem", 0, 0, {"I/O error 1117: the device reported an input/output error"}, ""},
+        {"a read fails inside the loop",
+         "/proc/self/mem",
+         0,
+         0,
+         {"I/O error 1117: the device reported an input/output error: cannot read "
+          "(Input/output error)"},
+         ""},
     };
     const ByteString dest = Path("dest.txt");
     for (const ExistingCase& c : cases) {
@@ -310,8 +320,7 @@ TEST_P(MetadataKept, WhetherTheConversionCompletesOrFails) {
         ::stat(dest.c_str(), &old);
         FMessages.clear();
         ConvertOnto(dest, fail);
-        EXPECT_EQ(FMessages,
-                  fail ? std::vector<ByteString>{"I/O error 223: the file would exceed the size limit"} : std::vector<ByteString>{});
+        EXPECT_EQ(FMessages, fail ? std::vector<ByteString>{TooLarge} : std::vector<ByteString>{});
         EXPECT_EQ(ReadBytes(dest), fail ? OldText : Whole(text));
         EXPECT_EQ(MetadataOf(dest), before);
         if (Exists(Path("sub/link.txt"))) {

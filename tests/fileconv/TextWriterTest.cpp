@@ -15,7 +15,8 @@ TEST_F(TextWriter, AFailedBlockLeavesOnlyTheBlocksBeforeIt) {
         const TFileSizeLimit limit(100000);
         TTextWriter writer(Path("out.txt"));
         EXPECT_EQ(RaisedMessage([&] { writer.Write(text); }),
-                  "I/O error 223: the file would exceed the size limit");
+                  "I/O error 223: the file would exceed the size limit: cannot write (File too "
+                  "large)");
         writer.Close();
     }
     EXPECT_TRUE(

@@ -106,14 +106,19 @@ TEST_F(Utf8File, BrokenSequencesAtBufferEndsAreRefusedOrReplaced) {
         }
     }
     // Cut short by the end of the text, which the look at the start cannot
-    // tell from a sequence going on: the conversion refuses it, and the
-    // destination is not made.
+    // tell from a sequence going on: the conversion stops there, the wrong
+    // input from that byte on, and the destination is not made.
     ConversionOptions options = Options(ConversionDirection::GbToBig5, false, true);
     options.from = TextEncoding::Utf8;
     options.to = TextEncoding::Utf8;
     for (const BufferSizes buffers : {BufferSizes{1, 1}, BufferSizes{}}) {
-        FMessages.clear();
-        EXPECT_EQ(ConvertText("头发\n\xE4\xB8", options, buffers), "(none)");
-        EXPECT_EQ(FMessages, std::vector<ByteString>{"is not UTF-8 from byte 7 on; not converted"});
+        try {
+            ConvertText("头发\n\xE4\xB8", options, buffers);
+            ADD_FAILURE() << "not refused";
+        } catch (const EWrongInput& e) {
+            EXPECT_EQ(e.Message(),
+                      "looks like text in another encoding from byte 7, not UTF-8; not converted");
+        }
+        EXPECT_FALSE(std::filesystem::exists(Path("dest.txt")));
     }
 }

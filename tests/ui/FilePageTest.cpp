@@ -77,9 +77,37 @@ TEST_F(FilePageTest, MissingSourceIsReported) {
     ShownBox error;
     AnswerNextBox(error);
     Click("GBBig5Bn");
-    // The message as it always read, then the file it is about.
-    EXPECT_EQ(error.text, "File not found\n" + Path("none.txt"));
+    // The message as it always read with what failed and why, then the file
+    // it is about.
+    EXPECT_EQ(error.text, "File not found: cannot open for reading (No such file or directory)\n" +
+                              Path("none.txt"));
     EXPECT_FALSE(QFile::exists(Path("big5.txt")));
+}
+
+// Wrong text after the start: nothing is put in place, and the message says
+// from where, as on the command line.
+TEST_F(FilePageTest, WrongTextFurtherOnIsNotPutInPlace) {
+    QByteArray text;
+    for (int line = 1; line <= 2000; ++line)
+        text += "Line " + QByteArray::number(line) + " of the English part, nothing but ASCII.\n";
+    const qsizetype from = text.size();
+    for (int line = 0; line < 100; ++line)
+        text += "\xE6\x88\x91\xE4\xBB\xAC\xE5\x9C\xA8\xE8\xBF\x99\xE9\x87\x8C\n"; // UTF-8
+    WriteFile(Path("late.txt"), text);
+    WriteFile(Path("old.txt"), "the old text\n");
+    for (const char* dest : {"new.txt", "old.txt"}) {
+        SCOPED_TRACE(dest);
+        SetSource(Path("late.txt"));
+        SetDestination(Path(dest));
+        ShownBox error;
+        AnswerNextBox(error);
+        Click("GBBig5Bn");
+        EXPECT_EQ(error.text, "looks like UTF-8 text from byte " + QString::number(from) +
+                                  ", not GB2312; not converted");
+        EXPECT_TRUE(Status().startsWith("Stopped by an error after ")) << Status().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(Path("new.txt")));
+    EXPECT_EQ(ReadFile(Path("old.txt")), "the old text\n");
 }
 
 struct CharsetCase {

@@ -182,7 +182,8 @@ TEST_F(FilesPageTest, MissingSourceEndsTheBatch) {
     ShownBox error;
     AnswerNextBox(error);
     Click("GBBig5Bn");
-    EXPECT_EQ(error.text, "File not found\n" + Text("gone.txt") +
+    EXPECT_EQ(error.text, "File not found: cannot open for reading (No such file or directory)\n" +
+                              Text("gone.txt") +
                               "\n2 files were not converted, the first of them " +
                               Text("gone.txt"));
     EXPECT_TRUE(QFile::exists(Text("a_gb.txt")));
@@ -224,12 +225,31 @@ TEST_F(FilesPageTest, ErrorInsideOneFileIsToldAtTheEndAndTheBatchGoesOn) {
     // The counts, then each kind: how many, the first file, the message.
     EXPECT_EQ(summary.text,
               "Converted: 2, left out: 0, failed: 1.\n\n1 file failed:\n"
-              "/proc/self/mem\nI/O error 1117: the device reported an input/output error");
+              "/proc/self/mem\nI/O error 1117: the device reported an input/output error: "
+              "cannot read (Input/output error)");
     EXPECT_EQ(statusMeanwhile, "Converting file 3 of 3: c.txt");
     EXPECT_EQ(ReadFile(Path("out/a.txt")), Big5Line);
     EXPECT_EQ(ReadFile(Path("out/c.txt")), Big5Line);
     EXPECT_TRUE(Status().startsWith("Finished with errors in ")) << Status().toStdString();
     EXPECT_TRUE(Status().endsWith(" seconds; 2 of 3 files converted")) << Status().toStdString();
+}
+
+TEST_F(FilesPageTest, ANoteIsToldAndIsNoFailure) {
+    ListSources({"a.txt", "c.txt"});
+    // Bytes after an end-of-file mark, which are not converted.
+    WriteFile(Text("a.txt"), GbLine + "\x1A" + "after");
+    UseSameFolder();
+    ShownBox summary;
+    AnswerNextBox(summary);
+    Click("GBBig5Bn");
+    EXPECT_EQ(summary.text, "Converted: 2, left out: 0, failed: 0.\n\n"
+                            "1 file converted with a note:\n" +
+                                Text("a.txt") + "\nThe text of " + Text("a.txt") +
+                                " ends at the end-of-file mark (Ctrl+Z) at byte offset 6; the "
+                                "bytes after it were not converted.");
+    EXPECT_EQ(ReadFile(Text("a_gb.txt")), Big5Line);
+    EXPECT_EQ(ReadFile(Text("c_gb.txt")), Big5Line);
+    EXPECT_TRUE(Status().startsWith("Accomplished in")) << Status().toStdString();
 }
 
 // A tree under tree/: nested text files, a name that does not match, a

@@ -107,6 +107,21 @@ TEST_F(TranslatedFormTest, WindowSpeaksTheReadersScript) {
                                        {"binary data", "binary data", "Big5"})),
                   simplified ? "binary data 看起来是 二进制数据，而不是 Big5。仍要转换吗？"
                              : "binary data 看起來是 二進位資料，而不是 Big5。仍要轉換嗎？");
+        EXPECT_EQ(
+            MessageText(TMessage(MessageId::WrongInputFrom, {"UTF-8 text", "76895", "GB2312"})),
+            simplified ? "从第 76895 字节起看起来是 UTF-8 文本，而不是 GB2312；未转换"
+                       : "從第 76895 個位元組起看起來是 UTF-8 文字，而不是 GB2312；未轉換");
+        // What failed is the reader's; the system's reason comes as the
+        // system gives it.
+        EXPECT_EQ(MessageText(TMessage(MessageId::FileAccessDenied)
+                                  .Because(MessageId::OpeningForWriting, "Read-only file system")),
+                  simplified ? "拒绝访问文件：无法打开以写入（Read-only file system）"
+                             : "拒絕存取檔案：無法開啟以寫入（Read-only file system）");
+        EXPECT_EQ(
+            MessageText(TMessage(MessageId::IoError, {"31"})
+                            .Because(MessageId::OpeningForReading, "No such device or address")),
+            simplified ? "输入/输出错误 31：无法打开以读取（No such device or address）"
+                       : "輸入/輸出錯誤 31：無法開啟以讀取（No such device or address）");
     }
 }
 
@@ -116,6 +131,9 @@ TEST_F(TranslatedFormTest, WithoutATranslationTheTextsStayAsTheyAre) {
     for (const TranslatedText& text : Texts)
         EXPECT_EQ(TextOf(*form, text.control), text.english) << text.control;
     EXPECT_EQ(MessageText(TMessage(MessageId::FileNotFound)), "File not found");
+    EXPECT_EQ(MessageText(TMessage(MessageId::FileAccessDenied)
+                              .Because(MessageId::OpeningForReading, "Permission denied")),
+              "File access denied: cannot open for reading (Permission denied)");
     EXPECT_EQ(MessageText(TMessage(MessageId::CannotCreateFolder, {"/tmp/x/"})),
               "Cannot create /tmp/x/");
 }

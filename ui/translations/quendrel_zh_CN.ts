@@ -204,8 +204,56 @@ Convert them anyway?</source>
         <translation>看起来是 %1，而不是 %2；未转换</translation>
     </message>
     <message>
-        <source>is not UTF-8 from byte %1 on; not converted</source>
-        <translation>从第 %1 字节起不是 UTF-8；未转换</translation>
+        <source>looks like %1 from byte %2, not %3; not converted</source>
+        <translation>从第 %2 字节起看起来是 %1，而不是 %3；未转换</translation>
+    </message>
+    <message>
+        <source>looks like %1 from byte %2, not %3; the output from there on is garbled</source>
+        <translation>从第 %2 字节起看起来是 %1，而不是 %3；此后的输出是乱码</translation>
+    </message>
+    <message>
+        <source>%1: %2 (%3)</source>
+        <translation>%1：%2（%3）</translation>
+    </message>
+    <message>
+        <source>cannot open for reading</source>
+        <translation>无法打开以读取</translation>
+    </message>
+    <message>
+        <source>cannot open for writing</source>
+        <translation>无法打开以写入</translation>
+    </message>
+    <message>
+        <source>cannot read</source>
+        <translation>无法读取</translation>
+    </message>
+    <message>
+        <source>cannot write</source>
+        <translation>无法写入</translation>
+    </message>
+    <message>
+        <source>cannot close</source>
+        <translation>无法关闭</translation>
+    </message>
+    <message>
+        <source>cannot create the folder</source>
+        <translation>无法创建文件夹</translation>
+    </message>
+    <message>
+        <source>cannot read the folder</source>
+        <translation>无法读取文件夹</translation>
+    </message>
+    <message>
+        <source>cannot finish writing</source>
+        <translation>无法完成写入</translation>
+    </message>
+    <message>
+        <source>1 file converted with a note:</source>
+        <translation>有 1 个文件已转换，另有说明：</translation>
+    </message>
+    <message>
+        <source>%1 files converted with a note, the first of them:</source>
+        <translation>有 %1 个文件已转换，另有说明，第一个是：</translation>
     </message>
 </context>
 <context>

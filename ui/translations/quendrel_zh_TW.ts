@@ -204,8 +204,56 @@ Convert them anyway?</source>
         <translation>看起來是 %1，而不是 %2；未轉換</translation>
     </message>
     <message>
-        <source>is not UTF-8 from byte %1 on; not converted</source>
-        <translation>從第 %1 位元組起不是 UTF-8；未轉換</translation>
+        <source>looks like %1 from byte %2, not %3; not converted</source>
+        <translation>從第 %2 個位元組起看起來是 %1，而不是 %3；未轉換</translation>
+    </message>
+    <message>
+        <source>looks like %1 from byte %2, not %3; the output from there on is garbled</source>
+        <translation>從第 %2 個位元組起看起來是 %1，而不是 %3；此後的輸出是亂碼</translation>
+    </message>
+    <message>
+        <source>%1: %2 (%3)</source>
+        <translation>%1：%2（%3）</translation>
+    </message>
+    <message>
+        <source>cannot open for reading</source>
+        <translation>無法開啟以讀取</translation>
+    </message>
+    <message>
+        <source>cannot open for writing</source>
+        <translation>無法開啟以寫入</translation>
+    </message>
+    <message>
+        <source>cannot read</source>
+        <translation>無法讀取</translation>
+    </message>
+    <message>
+        <source>cannot write</source>
+        <translation>無法寫入</translation>
+    </message>
+    <message>
+        <source>cannot close</source>
+        <translation>無法關閉</translation>
+    </message>
+    <message>
+        <source>cannot create the folder</source>
+        <translation>無法建立資料夾</translation>
+    </message>
+    <message>
+        <source>cannot read the folder</source>
+        <translation>無法讀取資料夾</translation>
+    </message>
+    <message>
+        <source>cannot finish writing</source>
+        <translation>無法完成寫入</translation>
+    </message>
+    <message>
+        <source>1 file converted with a note:</source>
+        <translation>有 1 個檔案已轉換，另有說明：</translation>
+    </message>
+    <message>
+        <source>%1 files converted with a note, the first of them:</source>
+        <translation>有 %1 個檔案已轉換，另有說明，第一個是：</translation>
     </message>
 </context>
 <context>
