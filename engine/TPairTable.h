@@ -2,12 +2,17 @@
 
 #include "ByteString.h"
 #include "LineEndStyle.h"
+#include "PairEntries.h"
+#include "TFourByteIndex.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+
+struct PairKernel;
 
 // Bytes that ended one part of a line and may begin a character with the
 // first bytes of the next: a lead byte, or up to three bytes of a GB18030
@@ -120,51 +125,20 @@ class TPairTable {
     void FinishLine(std::string& out, PendingLead& pending, std::size_t& unmapped) const;
 
     // Whether the table reads GB18030's four-byte codes.
-    bool ReadsFourByteCodes() const { return FFour != nullptr; }
+    bool ReadsFourByteCodes() const { return FEntries.four != nullptr; }
+
+    // The same table, converted by `kernel` instead of the best one this
+    // machine runs: `kernel` must be one of PairKernels::Runnable().
+    TPairTable(const TPairTable& table, const PairKernel& kernel);
+    const PairKernel& Kernel() const { return *FKernel; }
 
   private:
-    char* Put(unsigned lead, unsigned trail, char* out, std::size_t& unmapped) const;
-    char* PutFour(const unsigned char* sequence, char* out, std::size_t& unmapped) const;
-    char* PutLone(unsigned char byte, char* out, std::size_t& unmapped) const;
-    char* TakePending(const unsigned char*& in, const unsigned char* end, char* out,
-                      PendingLead& pending, std::size_t& unmapped) const;
-    char* ConvertByte(const unsigned char*& in, const unsigned char* end, char* out,
-                      PendingLead& pending, std::size_t& unmapped) const;
-    char* ConvertBytes(const unsigned char* in, const unsigned char* end, char* out,
-                       PendingLead& pending, std::size_t& unmapped) const;
-    struct TextBlock {
-        std::size_t taken;
-        std::size_t written;
-        // Up to the end of the block's last line end; 0 when none.
-        std::size_t lineEndTaken;
-        std::size_t lineEndWritten;
-    };
-    template <LineEndStyle Style>
-    TextStep ConvertTextBlocks(const unsigned char* in, const unsigned char* end, char* out,
-                               std::size_t room, PendingLead& pending) const;
-    template <LineEndStyle Style>
-    TextBlock ConvertTextBlock(const unsigned char* in, const unsigned char* end, char* out,
-                               PendingLead& pending, std::size_t& unmapped,
-                               std::size_t limit = BlockSize) const;
-    template <LineEndStyle Style>
-    TextBlock ConvertTextBlockUpTo(const unsigned char* in, const unsigned char* end, char* out,
-                                   PendingLead& pending, std::size_t& unmapped,
-                                   std::size_t limit) const;
-    TextBlock ConvertFourBytes(const unsigned char* in, const unsigned char* end, char* out,
-                               PendingLead& pending, std::size_t& unmapped) const;
-    TextStep ConvertTextBytes(const unsigned char* in, const unsigned char* end, char* out,
-                              std::size_t room, PendingLead& pending, LineEndStyle style) const;
-
-    const unsigned char* FData;
-    const unsigned char* FByPair;
-    std::size_t FCount;
-    std::uint16_t FBase;
+    PairEntries FEntries;
     // Every entry is a double-byte code or two spaces, so a pair always gives
     // two bytes in the place of its own two and a space is told from a code
     // by its first byte's top bit, and no code below the base wraps round
     // into the table: the block loop relies on all three.
     bool FBlockwise;
-    // GB18030's four-byte codes, when the table reads them.
-    const unsigned char* FFour = nullptr;
-    std::size_t FFourCount = 0;
+    std::shared_ptr<const TFourByteIndex> FFourBytes;
+    const PairKernel* FKernel;
 };

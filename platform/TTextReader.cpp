@@ -22,6 +22,9 @@ constexpr char EndOfFileMark = '\x1A';
 // an LF follows it: the buffer holds at least two bytes.
 constexpr std::size_t MinBufferSize = 2;
 
+// A buffer read ahead is read one byte into it, where that CR goes.
+constexpr std::size_t KeptRoom = 1;
+
 const char* FindLineEnd(const char* text, std::size_t size) {
     for (std::size_t at = 0; at < size; ++at) {
         if (text[at] == CarriageReturn || text[at] == LineFeed)
@@ -39,19 +42,21 @@ TTextReader::TTextReader(const ByteString& fileName, std::size_t bufferSize)
         throw EInOutError(IoErrorCodes::PathNotFound);
     FFile = TFileHandle::OpenLocked(fileName, O_RDONLY, LockKind::Shared);
     // Zeroed, so that a scan past the text never reads uninitialised bytes.
-    FBuffer = std::make_unique<char[]>(FCapacity + Overread);
+    FBuffer = std::make_unique<char[]>(KeptRoom + FCapacity + Overread);
+    FData = FBuffer.get();
 }
 
 TTextReader::TTextReader(TFileHandle file, std::size_t bufferSize)
     : FFile(std::move(file)), FCapacity(std::max(bufferSize, MinBufferSize)) {
-    FBuffer = std::make_unique<char[]>(FCapacity + Overread);
+    FBuffer = std::make_unique<char[]>(KeptRoom + FCapacity + Overread);
+    FData = FBuffer.get();
 }
 
 LinePart TTextReader::ReadLinePart() {
     if (!HasData())
         return {{}, true, {}};
     for (;;) {
-        const char* const start = FBuffer.get() + FPosition;
+        const char* const start = FData + FPosition;
         const std::size_t available = FEnd - FPosition;
         const char* const lineEnd = FindLineEnd(start, available);
         if (lineEnd == nullptr) {
@@ -81,7 +86,7 @@ LinePart TTextReader::ReadLinePart() {
 // The end of the last line end in the buffer's bytes [from, to), or `from`
 // when there is none; a CR whose next byte is not read yet does not count.
 std::size_t TTextReader::LastLineEnd(std::size_t from, std::size_t to) const {
-    const char* const buffer = FBuffer.get();
+    const char* const buffer = FData;
     for (std::size_t at = to; at > from; --at) {
         const char byte = buffer[at - 1];
         if (byte == LineFeed)
@@ -103,10 +108,11 @@ std::string_view TTextReader::PeekLines(std::size_t maxSize) {
         return {};
     const std::size_t end =
         FLinesEnd - FPosition <= maxSize ? FLinesEnd : LastLineEnd(FPosition, FPosition + maxSize);
-    return {FBuffer.get() + FPosition, end - FPosition};
+    return {FData + FPosition, end - FPosition};
 }
 
 void TTextReader::Close() {
+    FAhead.reset();
     if (const int error = FFile.Close())
         throw EInOutError::FromSystem(MessageId::Closing, error);
 }
@@ -114,7 +120,7 @@ void TTextReader::Close() {
 std::string_view TTextReader::PeekStart() {
     while (!FInputEnded && FEnd < FCapacity)
         ReadMore();
-    return {FBuffer.get() + FPosition, FEnd - FPosition};
+    return {FData + FPosition, FEnd - FPosition};
 }
 
 // Reads the next bytes behind the last `keep` bytes of the buffer, which
@@ -122,19 +128,59 @@ std::string_view TTextReader::PeekStart() {
 bool TTextReader::Fill(std::size_t keep) {
     if (FInputEnded)
         return false;
-    std::memmove(FBuffer.get(), FBuffer.get() + FEnd - keep, keep);
+    if (FReadingAhead)
+        return FillFromAhead(keep);
+    const bool first = FBytesRead == 0;
+    std::memmove(FData, FData + FEnd - keep, keep);
     FPosition = 0;
     FEnd = keep;
     ReadMore();
+    // A file of one buffer or less never starts the thread.
+    if (!first && !FInputEnded && !FAhead && FFile.IsRegularFile())
+        ReadAhead();
     return FEnd > 0;
 }
 
+// Fill from the buffer read ahead: the kept bytes (at most KeptRoom) go
+// before what was read into it.
+bool TTextReader::FillFromAhead(std::size_t keep) {
+    const TBackgroundIo::Done done = FAhead->Wait();
+    FReadingAhead = false;
+    if (done.error != 0)
+        throw EInOutError::FromSystem(MessageId::Reading, done.error);
+    char* const start = FAheadBuffer.get() + KeptRoom - keep;
+    std::memcpy(start, FData + FEnd - keep, keep);
+    std::swap(FBuffer, FAheadBuffer);
+    FData = start;
+    FPosition = 0;
+    FEnd = keep;
+    TookBytes(keep, done.count);
+    if (!FInputEnded)
+        ReadAhead();
+    return FEnd > 0;
+}
+
+// Starts reading the next buffer on the thread beside, KeptRoom bytes into it.
+void TTextReader::ReadAhead() {
+    if (!FAhead) {
+        FAheadBuffer = std::make_unique<char[]>(KeptRoom + FCapacity + Overread);
+        FAhead = std::make_unique<TBackgroundIo>(FFile.Descriptor());
+    }
+    FAhead->StartRead({FAheadBuffer.get() + KeptRoom, FCapacity - KeptRoom});
+    FReadingAhead = true;
+}
+
 // Reads once into the buffer behind what it holds, which are the last
-// bytes read; the input ends at no more bytes or at an end-of-file mark.
+// bytes read.
 void TTextReader::ReadMore() {
-    const std::uint64_t bufferOffset = FBytesRead - FEnd;
     const std::size_t from = FEnd;
-    const std::size_t count = ReadSome(FBuffer.get() + from, FCapacity - from);
+    TookBytes(from, ReadSome(FData + from, FCapacity - from));
+}
+
+// Takes `count` bytes read into the buffer at `from`, behind the last bytes
+// read before them; the input ends at no more bytes or at an end-of-file mark.
+void TTextReader::TookBytes(std::size_t from, std::size_t count) {
+    const std::uint64_t bufferOffset = FBytesRead - from;
     FBytesRead += count;
     FLinesEndFound = false;
     if (count == 0) {
@@ -142,15 +188,15 @@ void TTextReader::ReadMore() {
         return;
     }
     FEnd = from + count;
-    if (const void* mark = std::memchr(FBuffer.get() + from, EndOfFileMark, count)) {
+    if (const void* mark = std::memchr(FData + from, EndOfFileMark, count)) {
         const std::size_t read = FEnd;
-        FEnd = static_cast<std::size_t>(static_cast<const char*>(mark) - FBuffer.get());
+        FEnd = static_cast<std::size_t>(static_cast<const char*>(mark) - FData);
         FInputEnded = true;
         FMark = bufferOffset + FEnd;
         FBytesAfterMark = FEnd + 1 < read || AnyByteFollows();
     }
     if (FWatch)
-        FWatch({FBuffer.get() + from, FEnd - from});
+        FWatch({FData + from, FEnd - from});
 }
 
 void TTextReader::ReadPastMark() {

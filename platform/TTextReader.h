@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ByteString.h"
+#include "TBackgroundIo.h"
 #include "TFileHandle.h"
 
 #include <cstddef>
@@ -26,6 +27,11 @@ struct LinePart {
 // A line runs up to the next CR, LF or 0x1A, or to the end of the file. CR
 // LF, CR and LF each end a line. 0x1A marks the end of the input: it and
 // what follows are never delivered.
+//
+// From its second fill on, a regular file is read a buffer ahead on a thread
+// beside the caller (TBackgroundIo), into a second buffer, while the caller
+// converts what the first holds; a failed read is raised by the call that
+// needs its bytes.
 class TTextReader {
   public:
     static constexpr std::size_t DefaultBufferSize = 64 * 1024;
@@ -54,7 +60,7 @@ class TTextReader {
     std::string_view PeekText() {
         if (!HasData())
             return {};
-        return {FBuffer.get() + FPosition, FEnd - FPosition};
+        return {FData + FPosition, FEnd - FPosition};
     }
     // The text's first bytes, as many as the buffer holds or up to the end
     // of the input, reading until it has them; call before anything else
@@ -91,14 +97,20 @@ class TTextReader {
   private:
     bool HasData() { return FPosition < FEnd || Fill(0); }
     bool Fill(std::size_t keep);
+    bool FillFromAhead(std::size_t keep);
+    void ReadAhead();
     void ReadMore();
+    void TookBytes(std::size_t from, std::size_t count);
     std::size_t LastLineEnd(std::size_t from, std::size_t to) const;
     std::size_t ReadSome(char* into, std::size_t count);
     bool AnyByteFollows();
     bool ReadsPipe() const;
 
     TFileHandle FFile;
+    // The buffer, and where its text starts: one byte into it after a fill
+    // from the buffer read ahead that kept no byte.
     std::unique_ptr<char[]> FBuffer;
+    char* FData = nullptr;
     std::size_t FCapacity;
     std::size_t FPosition = 0;
     std::size_t FEnd = 0;
@@ -111,4 +123,9 @@ class TTextReader {
     std::optional<std::uint64_t> FMark;
     bool FBytesAfterMark = false;
     TextWatch FWatch;
+    // The buffer read ahead into, one byte on, while FAhead reads.
+    std::unique_ptr<char[]> FAheadBuffer;
+    // Ends before the file is closed.
+    std::unique_ptr<TBackgroundIo> FAhead;
+    bool FReadingAhead = false;
 };

@@ -54,9 +54,23 @@ void TTextWriter::Commit(std::size_t count) {
 void TTextWriter::Rewind(std::uint64_t position) noexcept {
     if (FFailed || position >= Position())
         return;
-    if (position >= FWritten) {
-        FUsed = static_cast<std::size_t>(position - FWritten);
+    if (position >= FWritten + FWriting) {
+        FUsed = static_cast<std::size_t>(position - FWritten - FWriting);
         return;
+    }
+    if (FWriting > 0) {
+        // Another failure is being raised; one of the block under way only
+        // keeps anything more from being written.
+        const int error = FBehind->Wait().error;
+        FWritten += error == 0 ? FWriting : 0;
+        FWriting = 0;
+        FFailed = error != 0;
+        if (FFailed) {
+            FUsed = 0;
+            if (FRegular && ::ftruncate(FFile.Descriptor(), static_cast<off_t>(FWritten)) != 0)
+                FFailed = true;
+            return;
+        }
     }
     FUsed = 0;
     const auto offset = static_cast<off_t>(position);
@@ -68,19 +82,51 @@ void TTextWriter::Rewind(std::uint64_t position) noexcept {
 void TTextWriter::Close() {
     if (!FFile.IsOpen())
         return;
-    if (!FFailed && FUsed > 0) {
-        try {
-            Flush();
-        } catch (const EInOutError&) {
-            FFile.Close();
-            throw;
-        }
+    try {
+        if (!FFailed)
+            Settle();
+        if (!FFailed && FUsed > 0)
+            WriteBuffer();
+    } catch (const EInOutError&) {
+        FBehind.reset();
+        FFile.Close();
+        throw;
     }
+    FBehind.reset();
     if (const int error = FFile.Close())
         throw EInOutError::FromSystem(MessageId::Closing, error, FName);
 }
 
 void TTextWriter::Flush() {
+    Settle();
+    // A file of one block or less never starts the thread.
+    if (!FBehind && FWritten > 0 && FFile.IsRegularFile()) {
+        FBehind = std::make_unique<TBackgroundIo>(FFile.Descriptor());
+        FSpare = std::make_unique_for_overwrite<char[]>(FCapacity);
+    }
+    if (!FBehind) {
+        WriteBuffer();
+        return;
+    }
+    FBehind->StartWrite({FBuffer.get(), FUsed});
+    FWriting = FUsed;
+    FUsed = 0;
+    std::swap(FBuffer, FSpare);
+}
+
+void TTextWriter::Settle() {
+    if (FWriting == 0)
+        return;
+    const int error = FBehind->Wait().error;
+    if (error != 0) {
+        FWriting = 0;
+        Fail(error);
+    }
+    FWritten += FWriting;
+    FWriting = 0;
+}
+
+void TTextWriter::WriteBuffer() {
     const char* data = FBuffer.get();
     std::size_t left = FUsed;
     while (left > 0) {

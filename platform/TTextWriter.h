@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ByteString.h"
+#include "TBackgroundIo.h"
 #include "TFileHandle.h"
 
 #include <cstddef>
@@ -18,6 +19,11 @@ enum class FileStart {
 // Writes a file through a buffer, one block whenever the buffer is full and
 // the rest on Close. After a failed write the file holds exactly what was
 // written before the failed block, and nothing more is written.
+//
+// From its second full block on, a regular file's blocks are written on a
+// thread beside the caller (TBackgroundIo) while the caller fills the buffer
+// again; a failed write is then raised by the call that fills the next
+// block, or by Close.
 class TTextWriter {
   public:
     static constexpr std::size_t DefaultBufferSize = 64 * 1024;
@@ -45,7 +51,7 @@ class TTextWriter {
     void Commit(std::size_t count);
 
     // Count of bytes written so far, buffered ones included.
-    std::uint64_t Position() const { return FWritten + FUsed; }
+    std::uint64_t Position() const { return FWritten + FWriting + FUsed; }
 
     // Takes back what was written after `position`: from the buffer, or from
     // a regular file. Does nothing after a failed write.
@@ -57,6 +63,9 @@ class TTextWriter {
 
   private:
     void Flush();
+    void WriteBuffer();
+    // Waits for the block written beside the caller; raises its failure.
+    void Settle();
     [[noreturn]] void Fail(int error);
 
     TFileHandle FFile;
@@ -66,6 +75,12 @@ class TTextWriter {
     std::unique_ptr<char[]> FBuffer;
     std::size_t FCapacity;
     std::size_t FUsed = 0;
+    // Bytes written, and the bytes of the block being written beside the
+    // caller from FSpare.
     std::uint64_t FWritten = 0;
+    std::size_t FWriting = 0;
     bool FFailed = false;
+    std::unique_ptr<char[]> FSpare;
+    // Ends before the file is closed.
+    std::unique_ptr<TBackgroundIo> FBehind;
 };

@@ -4,7 +4,7 @@
 #   scripts/install-deps.sh GROUP...        install what is missing
 #   scripts/install-deps.sh --list GROUP... print the packages, one a line
 #
-# Groups: build, run, test, package, fuzz, bench, quality, extracts, screenshot.
+# Groups: build, run, test, package, fuzz, bench, quality, extracts, screenshot, arm64.
 set -euo pipefail
 
 packages_of() {
@@ -30,9 +30,15 @@ packages_of() {
     # The published data that engine/tables/make_extracts.py cuts from.
     extracts) echo python3 locales unicode-data opencc libopencc-data ;;
     screenshot) echo xvfb xauth xdotool imagemagick openbox ;;
+    # Building for arm64 on another processor and running the tests there
+    # under emulation (scripts/test-arm64.sh): the cross compiler, QEMU's user
+    # mode, GoogleTest's sources, built with the cross compiler, and what the
+    # tests run on this machine (Python, OpenCC as the phrases' reference).
+    arm64) echo cmake make g++ g++-aarch64-linux-gnu qemu-user googletest python3 opencc \
+        libopencc-data ;;
     *)
         echo "unknown group: $1 (build, run, test, package, fuzz, bench, quality, extracts," \
-            "screenshot)" >&2
+            "screenshot, arm64)" >&2
         return 2
         ;;
     esac

@@ -1,14 +1,17 @@
 // The block loop held against the plain reading of the algorithm, one pair at
 // a time, on random text over made-up tables: whole entries, entries that end
 // at a zero byte, a table that codes below its base wrap round into, and one
-// that reads GB18030's four-byte codes.
+// that reads GB18030's four-byte codes; by every kernel this machine runs.
+#include "PairKernel.h"
 #include "TPairTable.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <random>
@@ -235,7 +238,7 @@ std::unique_ptr<char[]> Padded(std::string_view text) {
     return buffer;
 }
 
-class PairTable : public testing::Test {
+class PairTable : public testing::TestWithParam<const PairKernel*> {
   protected:
     PairTable() {
         FTables.push_back(MakeCodeTable("codes", 0xA1A1, 0x5000, FRandom));
@@ -254,10 +257,10 @@ class PairTable : public testing::Test {
 
 } // namespace
 
-TEST_F(PairTable, WholeTextsAndTextsInPartsGiveThePlainResult) {
+TEST_P(PairTable, WholeTextsAndTextsInPartsGiveThePlainResult) {
     std::uniform_int_distribution<std::size_t> length(0, 300);
     for (const Table& table : FTables) {
-        const TPairTable pairs = PairsOf(table);
+        const TPairTable pairs(PairsOf(table), *GetParam());
         for (int round = 0; round < 400; ++round) {
             const ByteString text = RandomText(FRandom, length(FRandom), true);
             SCOPED_TRACE(std::string(table.name) + ", round " + std::to_string(round));
@@ -317,13 +320,13 @@ std::size_t FirstLoneLineEnd(std::string_view text) {
 
 } // namespace
 
-TEST_F(PairTable, RunsOfLinesConvertAtOnceUpToTheFirstLineTheyCannotTake) {
+TEST_P(PairTable, RunsOfLinesConvertAtOnceUpToTheFirstLineTheyCannotTake) {
     std::uniform_int_distribution<std::size_t> lineCount(1, 12), lineLength(0, 90), odd(0, 9);
     static const std::string_view lineEnds[] = {"\r\n", "\r\n", "\r\n", "\r", "\n"};
     std::uniform_int_distribution<std::size_t> lineEnd(0, 4);
     for (const LineEndStyle style : {LineEndStyle::AsRead, LineEndStyle::CrLf})
         for (const Table& table : FTables) {
-            const TPairTable pairs = PairsOf(table);
+            const TPairTable pairs(PairsOf(table), *GetParam());
             const bool blockwise =
                 table.name == std::string_view("codes") ||
                 table.name == std::string_view("few codes") ||
@@ -456,11 +459,11 @@ LineModel LineByLine(const Table& table, std::string_view text, LineEndStyle sty
 
 } // namespace
 
-TEST_F(PairTable, TextOfLinesGivesWhatEachLineGivesOnItsOwn) {
+TEST_P(PairTable, TextOfLinesGivesWhatEachLineGivesOnItsOwn) {
     std::uniform_int_distribution<std::size_t> length(0, 400), fill(1, 200), extra(0, 300);
     for (const LineEndStyle style : {LineEndStyle::AsRead, LineEndStyle::CrLf})
         for (const Table& table : FTables) {
-            const TPairTable pairs = PairsOf(table);
+            const TPairTable pairs(PairsOf(table), *GetParam());
             for (int round = 0; round < 600; ++round) {
                 const ByteString text = TextOfLines(FRandom, length(FRandom));
                 SCOPED_TRACE(std::string(table.name) + ", round " + std::to_string(round) +
@@ -544,3 +547,16 @@ TEST_F(PairTable, TextOfLinesGivesWhatEachLineGivesOnItsOwn) {
             }
         }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryKernel, PairTable,
+                         testing::ValuesIn(PairKernels::Runnable().begin(),
+                                           PairKernels::Runnable().end()),
+                         [](const testing::TestParamInfo<const PairKernel*>& info) {
+                             const std::string_view name = info.param->name;
+                             std::string alphanumeric;
+                             std::copy_if(name.begin(), name.end(),
+                                          std::back_inserter(alphanumeric), [](char c) {
+                                              return std::isalnum(static_cast<unsigned char>(c));
+                                          });
+                             return alphanumeric;
+                         });

@@ -2,6 +2,25 @@
 #include "TFileSizeLimit.h"
 #include "TTextWriter.h"
 
+#include <atomic>
+#include <csignal>
+#include <pthread.h>
+
+namespace {
+
+// Where SIGXFSZ was handled, and how often.
+std::atomic<int> FileSizeSignals{0};
+std::atomic<bool> FileSizeSignalOffThread{false};
+pthread_t SignalledThread;
+
+void CountFileSizeSignal(int) {
+    ++FileSizeSignals;
+    if (pthread_equal(pthread_self(), SignalledThread) == 0)
+        FileSizeSignalOffThread = true;
+}
+
+} // namespace
+
 using TextWriter = FileConversionTest;
 
 TEST_F(TextWriter, AFailedBlockLeavesOnlyTheBlocksBeforeIt) {
@@ -21,6 +40,34 @@ TEST_F(TextWriter, AFailedBlockLeavesOnlyTheBlocksBeforeIt) {
     }
     EXPECT_TRUE(
         SameBytes(ReadBytes(Path("out.txt")), text.substr(0, TTextWriter::DefaultBufferSize)));
+}
+
+TEST_F(TextWriter, TheFileSizeLimitSignalsTheThreadThatWrites) {
+    // The limit falls inside the fifth block, which is written beside the
+    // caller; SIGXFSZ comes to the caller once, as for a write of its own.
+    ByteString text;
+    while (text.size() < 8 * TTextWriter::DefaultBufferSize)
+        text += "0123456789abcdef0123456789abcdef\r\n";
+    {
+        const TFileSizeLimit limit(4 * TTextWriter::DefaultBufferSize + 1000);
+        SignalledThread = pthread_self();
+        FileSizeSignals = 0;
+        FileSizeSignalOffThread = false;
+        struct sigaction counting {};
+        struct sigaction saved {};
+        counting.sa_handler = CountFileSizeSignal;
+        sigemptyset(&counting.sa_mask);
+        ASSERT_EQ(::sigaction(SIGXFSZ, &counting, &saved), 0);
+        TTextWriter writer(Path("out.txt"));
+        const ByteString message = RaisedMessage([&] { writer.Write(text); });
+        writer.Close();
+        ::sigaction(SIGXFSZ, &saved, nullptr);
+        EXPECT_EQ(message, "I/O error 223: the file would exceed the size limit");
+    }
+    EXPECT_EQ(FileSizeSignals, 1);
+    EXPECT_FALSE(FileSizeSignalOffThread);
+    EXPECT_TRUE(
+        SameBytes(ReadBytes(Path("out.txt")), text.substr(0, 4 * TTextWriter::DefaultBufferSize)));
 }
 
 TEST_F(TextWriter, RewindTakesBackBufferedAndWrittenBytes) {

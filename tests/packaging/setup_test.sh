@@ -14,6 +14,7 @@ cases=(
     "test-sanitizers.sh|build test|clang libclang-rt-14-dev"
     "fuzz.sh|fuzz|qt6-base-dev libgtest-dev xvfb"
     "package.sh|build package|libgtest-dev clang xvfb"
+    "test-arm64.sh|arm64|qt6-base-dev clang xvfb libgtest-dev"
 )
 for entry in "${cases[@]}"; do
     IFS='|' read -r script groups banned <<<"$entry"
@@ -29,6 +30,7 @@ done
 needed=(
     "build qt6-tools-dev" "build qt6-l10n-tools" "test libgtest-dev" "test appstream"
     "test groff-base" "test opencc" "fuzz clang" "screenshot openbox" "quality opencc" "extracts locales"
+    "arm64 g++-aarch64-linux-gnu" "arm64 qemu-user" "arm64 googletest"
 )
 for entry in "${needed[@]}"; do
     read -r group package <<<"$entry"

@@ -8,6 +8,8 @@
 #include <linux/seccomp.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -48,5 +50,19 @@ bool RefuseUnnamedFiles() {
 std::string UnnamedFilesRefusalUnavailable() {
     if (Architecture == 0)
         return "no system-call filter for this machine's architecture";
+    // Tried once in a child: under an emulator the system calls are the
+    // emulator's, of another architecture, and pass the filter.
+    static const bool refused = [] {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int file = RefuseUnnamedFiles() ? ::open(".", O_TMPFILE | O_WRONLY, 0600) : 0;
+            ::_exit(file < 0 && errno == EOPNOTSUPP ? 0 : 1);
+        }
+        int status = 0;
+        return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+               WEXITSTATUS(status) == 0;
+    }();
+    if (!refused)
+        return "the system-call filter does not hold here (under an emulator, for one)";
     return {};
 }
