@@ -62,7 +62,9 @@ TEST_F(TextWriter, TheFileSizeLimitSignalsTheThreadThatWrites) {
         const ByteString message = RaisedMessage([&] { writer.Write(text); });
         writer.Close();
         ::sigaction(SIGXFSZ, &saved, nullptr);
-        EXPECT_EQ(message, "I/O error 223: the file would exceed the size limit");
+        EXPECT_EQ(message,
+                  "I/O error 223: the file would exceed the size limit: cannot write (File too "
+                  "large)");
     }
     EXPECT_EQ(FileSizeSignals, 1);
     EXPECT_FALSE(FileSizeSignalOffThread);
