@@ -13,10 +13,10 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <utility>
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -225,7 +225,8 @@ int main(int argc, char** argv) {
         for (std::size_t kernel = 0; kernel < kernels.size(); ++kernel)
             for (const std::int64_t lines : {1000, 50000})
                 benchmark::RegisterBenchmark(
-                    (std::string(name) + "/" + std::string(kernels[kernel]->name)).c_str(), function)
+                    (std::string(name) + "/" + std::string(kernels[kernel]->name)).c_str(),
+                    function)
                     ->Args({lines, static_cast<std::int64_t>(kernel)});
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
