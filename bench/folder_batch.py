@@ -8,9 +8,12 @@ Writes N small Big5 files (about 1 KB each, made with Python's codec) into
 FOLDERS folders, every name different, and times quendrel-convert on them:
 the files listed one by one into --output-dir (flat) and with --suffix, and
 the folder with -r (mirrored, and beside each source). With --baseline, a
-program without -r, the listed runs are also timed with it. Prints the
-median wall time of RUNS alternating runs and the peak resident memory; each
-run starts with no output written.
+program without -r, the listed runs are also timed with it. Each case is
+timed twice: fresh, starting with no output written, and re-run over the
+output the fresh run left, which replaces every file. Prints the median wall
+time of RUNS alternating runs, the re-run's ratio to the fresh run, and the
+peak resident memory. The disk is synced before each run, so that no run
+pays for the writeback of the one before.
 """
 import argparse
 import os
@@ -43,12 +46,17 @@ def clean(root):
                 os.remove(os.path.join(folder, name))
 
 
-def timed(command, root):
-    clean(root)
+def timed(command, root, fresh=True):
+    if fresh:
+        clean(root)
+    os.sync()
     result = subprocess.run(["/usr/bin/time", "-f", "%e %M"] + command, cwd=root,
                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     lines = result.stderr.strip().splitlines()
     if result.returncode != 0:
+        # -r with --suffix finds its own output the second time.
+        if not fresh:
+            return None
         raise SystemExit(f"{' '.join(command[:6])}...: {result.stderr}")
     seconds, kilobytes = lines[-1].split()
     return float(seconds), int(kilobytes)
@@ -76,16 +84,24 @@ def main():
         base = [program, "--big5-to-gb", "-r"]
         cases.append(("new: -r tree, --output-dir (mirrored)", base + ["--output-dir", "out", "tree"]))
         cases.append(("new: -r tree, --suffix", base + ["--suffix", "_gb", "tree"]))
-        results = {label: [] for label, _ in cases}
+        results = {label: ([], []) for label, _ in cases}
         for _ in range(args.runs):
             for label, command in cases:
-                results[label].append(timed(command, root))
+                results[label][0].append(timed(command, root))
+                results[label][1].append(timed(command, root, fresh=False))
         print(f"{args.files} files of {len(LINE.encode('big5')) * 32} bytes in {args.folders} "
-              f"folders, median of {args.runs} runs")
-        for label, runs in results.items():
-            seconds = statistics.median(r[0] for r in runs)
-            memory = max(r[1] for r in runs)
-            print(f"  {label:42s} {seconds:6.2f} s  {memory / 1024:6.1f} MB")
+              f"folders, median of {args.runs} runs: fresh, re-run over its output")
+        for label, (fresh, rerun) in results.items():
+            fresh_seconds = statistics.median(r[0] for r in fresh)
+            memory = max(r[1] for r in fresh)
+            if None in rerun:
+                print(f"  {label:42s} {fresh_seconds:6.2f} s  (re-run refused)  "
+                      f"{memory / 1024:6.1f} MB")
+                continue
+            rerun_seconds = statistics.median(r[0] for r in rerun)
+            memory = max(memory, max(r[1] for r in rerun))
+            print(f"  {label:42s} {fresh_seconds:6.2f} s  {rerun_seconds:6.2f} s  "
+                  f"x{rerun_seconds / fresh_seconds:4.2f}  {memory / 1024:6.1f} MB")
 
 
 if __name__ == "__main__":

@@ -11,6 +11,7 @@
 #include "TFileHandle.h"
 #include "TFileIdentity.h"
 #include "TFolderScan.h"
+#include "TNotices.h"
 #include "TTextReader.h"
 #include "TTextWriter.h"
 #include "Version.h"
@@ -66,6 +67,9 @@ TCommandRunner::TCommandRunner(const TCommandLine& commandLine, std::ostream& er
     : FCommandLine(commandLine), FErrors(errors) {}
 
 int TCommandRunner::Run() {
+    // A file put back from what a stopped run left is told as any message.
+    TNotices::SetTeller(
+        [this](const ByteString& fileName, const TMessage& message) { Show(fileName, message); });
     try {
         const CodeTables tables =
             FCommandLine.Options().strict ? CodeTables::Strict : CodeTables::Full;

@@ -9,6 +9,7 @@
 #include "FileNames.h"
 #include "IoErrorCodes.h"
 #include "TFileIdentity.h"
+#include "TReplacementGroup.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -20,6 +21,7 @@
 #include <sys/stat.h>
 #include <tuple>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -235,6 +237,10 @@ BatchSummary TBatchRunner::Run(const ConversionOptions& options, const Converter
     CreateFolder();
     BatchSummary summary;
     ByteString made = FFolder;
+    // New and replaced files are put in place a group at a time; `waiting`
+    // are the entries whose texts wait in the group.
+    TReplacementGroup group;
+    std::vector<std::size_t> waiting;
     for (std::size_t i = 0; i < FEntries.size(); ++i) {
         const BatchEntry& entry = FEntries[i];
         if (reporting.progress)
@@ -261,6 +267,7 @@ BatchSummary TBatchRunner::Run(const ConversionOptions& options, const Converter
             MakeFolderOf(entry, made);
             result = ConvertFile(entry.source, entry.dest, options, converters, show);
         } catch (const EInOutError& e) {
+            PutInPlace(group, waiting, i);
             throw EBatchStopped(e.Value(), e.FileName().empty() ? entry.source : e.FileName(),
                                 SourcesFrom(i));
         } catch (const EWrongInput& e) {
@@ -270,6 +277,8 @@ BatchSummary TBatchRunner::Run(const ConversionOptions& options, const Converter
             summary.leftOut.push_back({entry.source, e.Value()});
             continue;
         }
+        if (result.whole)
+            waiting.push_back(i);
         if (reporting.finished)
             reporting.finished(entry.source, result);
         summary.converted += result.whole ? 1 : 0;
@@ -278,8 +287,32 @@ BatchSummary TBatchRunner::Run(const ConversionOptions& options, const Converter
                 {entry.source, shown.value_or(TMessage(MessageId::NotConverted))});
         else if (shown)
             summary.notes.push_back({entry.source, *shown});
+        if (group.Full())
+            PutInPlace(group, waiting, i + 1);
     }
+    PutInPlace(group, waiting, FEntries.size());
     return summary;
+}
+
+// A text that could not be put in place ends the batch as an error while
+// closing its file would have; its source is not converted, nor those from
+// `next` on.
+void TBatchRunner::PutInPlace(TReplacementGroup& group, std::vector<std::size_t>& waiting,
+                              std::size_t next) const {
+    const std::vector<TReplacementGroup::Failure> failures = group.Commit();
+    const std::vector<std::size_t> entries = std::exchange(waiting, {});
+    if (failures.empty())
+        return;
+    std::vector<ByteString> notConverted;
+    for (const TReplacementGroup::Failure& failure : failures) {
+        for (const std::size_t i : entries) {
+            if (FEntries[i].dest == failure.name)
+                notConverted.push_back(FEntries[i].source);
+        }
+    }
+    const std::vector<ByteString> rest = SourcesFrom(next);
+    notConverted.insert(notConverted.end(), rest.begin(), rest.end());
+    throw EBatchStopped(failures.front().error.Value(), failures.front().name, notConverted);
 }
 
 // The folders between the destination folder and a mirrored destination are

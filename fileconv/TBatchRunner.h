@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+class TReplacementGroup;
+
 // A file given to a batch, and where the name it keeps "In the other folder"
 // begins: after its folder part for a file listed by name, after the folder
 // it was found under for one of an added folder.
@@ -117,6 +119,9 @@ class TBatchRunner {
     // EBatchStopped; one inside a file's conversion is shown and the next
     // file follows, as it does after a file the input check left out, or a
     // source that ConvertFile refuses as the wrong kind of text (EWrongInput).
+    // New and replaced files get their names a group at a time
+    // (TReplacementGroup): a failure then ends the batch as one while
+    // closing would, and every destination is its old or its whole new text.
     BatchSummary Run(const ConversionOptions& options, const Converters& converters,
                      const Reporting& reporting) const;
 
@@ -129,6 +134,8 @@ class TBatchRunner {
     void CreateFolder() const;
     void MakeFolderOf(const BatchEntry& entry, ByteString& made) const;
     std::vector<ByteString> SourcesFrom(std::size_t index) const;
+    void PutInPlace(TReplacementGroup& group, std::vector<std::size_t>& waiting,
+                    std::size_t next) const;
 
     std::vector<BatchEntry> FEntries;
     // The destination folder "In the other folder", ending in "/"; empty "In

@@ -66,6 +66,10 @@ EInOutError::EInOutError(int errorCode, MessageId operation, int systemError,
     : EInOutError(errorCode, fileName,
                   MessageFor(errorCode).Because(operation, Reason(systemError))) {}
 
+ByteString EInOutError::SystemReason(int systemError) {
+    return Reason(systemError);
+}
+
 EInOutError EInOutError::FromSystem(MessageId operation, int systemError,
                                     const ByteString& fileName) {
     return EInOutError(IoErrorCodes::FromErrno(systemError), operation, systemError, fileName);

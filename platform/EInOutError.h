@@ -20,6 +20,11 @@ class EInOutError : public Exception {
     // The same, the code taken from `systemError` (IoErrorCodes::FromErrno).
     static EInOutError FromSystem(MessageId operation, int systemError,
                                   const ByteString& fileName = {});
+    // The system's words for the errno value `systemError`, as a message
+    // gives them (TMessage::Because).
+    static ByteString SystemReason(int systemError);
+    // The code with a message of its own.
+    EInOutError(int errorCode, const ByteString& fileName, TMessage message);
     // "I/O error 32" for a destination that is the source itself.
     static EInOutError SameFile(const ByteString& fileName);
 
@@ -31,8 +36,6 @@ class EInOutError : public Exception {
     const ByteString& FileName() const { return FFileName; }
 
   private:
-    EInOutError(int errorCode, const ByteString& fileName, TMessage message);
-
     int FErrorCode;
     ByteString FFileName;
 };

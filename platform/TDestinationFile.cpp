@@ -2,13 +2,15 @@
 
 #include "EInOutError.h"
 #include "FileLinks.h"
-#include "FileNames.h"
 #include "IoErrorCodes.h"
+#include "NewFiles.h"
+#include "TFinishedText.h"
+#include "TNotices.h"
+#include "TReplacementGroup.h"
 #include "TSignalCleanup.h"
 #include "TStaleTemporaries.h"
 #include "TStopSignalsBlocked.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -16,33 +18,9 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
-
-ByteString FolderOf(const ByteString& fileName) {
-    const ByteString folder = ExtractFilePath(fileName);
-    return folder.empty() ? ByteString(".") : folder;
-}
-
-ByteString TemporaryName(const ByteString& folder) {
-    static std::atomic<unsigned> counter{0};
-    return folder + ".quendrel-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) +
-           ".tmp";
-}
-
-// Whether open refused O_TMPFILE because the file system has no unnamed
-// files (older kernels say so in other words).
-bool NoUnnamedFiles(int error) {
-    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
-}
-
-int OpenUnnamed(const ByteString& folder, int access, mode_t mode) {
-    int descriptor;
-    do {
-        descriptor = ::open(folder.c_str(), O_TMPFILE | access | O_CLOEXEC, mode);
-    } while (descriptor < 0 && errno == EINTR);
-    return descriptor;
-}
 
 // The process's umask, read without changing it.
 mode_t Umask() {
@@ -59,42 +37,6 @@ mode_t Umask() {
     return mask;
 }
 
-int Sync(int descriptor) {
-    while (::fsync(descriptor) != 0) {
-        if (errno != EINTR)
-            return errno;
-    }
-    return 0;
-}
-
-// For the new name to be on the disk as well; a folder that cannot be
-// synchronised is left as it is.
-void SyncFolder(const ByteString& folder) {
-    const TFileHandle handle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (handle.IsOpen())
-        (void)Sync(handle.Descriptor());
-}
-
-// A copy of the first `length` bytes of `from` in a file nobody else can
-// open, which goes with its descriptor.
-TFileHandle PrivateCopy(int from, off_t length, int& error) {
-    const char* variable = std::getenv("TMPDIR");
-    const ByteString folder = variable != nullptr && *variable != '\0' ? variable : "/tmp";
-    TFileHandle copy(OpenUnnamed(folder, O_RDWR, 0600));
-    if (!copy.IsOpen() && NoUnnamedFiles(errno)) {
-        // Only a stop between the two calls below leaves this name. It goes
-        // at once, unheld: a removal that takes it for stale does as we do.
-        TStaleTemporaries::RemoveOnce(folder);
-        ByteString name = folder + "/.quendrel-saved-XXXXXX";
-        const TStopSignalsBlocked blocked;
-        copy = TFileHandle(::mkostemp(name.data(), O_CLOEXEC));
-        if (copy.IsOpen())
-            ::unlink(name.c_str());
-    }
-    error = copy.IsOpen() ? TSignalCleanup::PutBack(copy.Descriptor(), from, length) : errno;
-    return copy;
-}
-
 } // namespace
 
 TDestinationFile::TDestinationFile(const ByteString& fileName,
@@ -103,21 +45,29 @@ TDestinationFile::TDestinationFile(const ByteString& fileName,
     // The old runtime took an empty name for standard output.
     if (fileName.empty())
         Fail(IoErrorCodes::PathNotFound);
-    if (const int error = FollowLinks(fileName, FTarget))
-        FailOpening(error, fileName);
-    if (const auto descriptor = DescriptorNamed(FTarget)) {
+    if (const auto descriptor = DescriptorNamed(fileName)) {
         OpenDescriptor(*descriptor, source);
         return;
     }
-    struct stat status {};
-    if (::stat(FTarget.c_str(), &status) != 0) {
-        if (errno != ENOENT)
-            FailOpening(errno, FTarget);
+    FPath.emplace(fileName);
+    switch (FPath->What()) {
+    case TDestinationPath::Kind::OwnDescriptor:
+        OpenDescriptor(FPath->Descriptor(), source);
+        return;
+    case TDestinationPath::Kind::Through:
+        OpenThrough(source);
+        return;
+    case TDestinationPath::Kind::Missing:
+        // What a stopped run left in the folder goes first.
+        TStaleTemporaries::RemoveOnce(Folder());
         FWay = Way::NewFile;
         if (const int error = CreateTemporary(0666))
-            FailOpening(error, FTarget);
+            FailWith(error);
         return;
+    case TDestinationPath::Kind::Existing:
+        break;
     }
+    const struct stat& status = FPath->Status();
     // Windows refuses to open a folder as a file.
     if (S_ISDIR(status.st_mode))
         Fail(IoErrorCodes::AccessDenied, EISDIR);
@@ -133,8 +83,12 @@ TDestinationFile::~TDestinationFile() {
     if (FKept)
         return;
     if (FWay == Way::InPlace) {
-        (void)TSignalCleanup::PutBack(FFile.Descriptor(), FSaved.Descriptor(), FSavedLength);
+        // Watched until the old text is back: a stop meanwhile puts it back
+        // again from the copy.
+        const int error = FSaved->PutBack(FFile.Descriptor());
         TSignalCleanup::ForgetInPlace();
+        if (error != 0)
+            TNotices::Tell(FName, TMessage(MessageId::OldTextKeptIn, {FSaved->Shown()}));
         return;
     }
     DropTemporary();
@@ -153,10 +107,8 @@ void TDestinationFile::Keep() {
     case Way::Direct:
         return;
     case Way::NewFile:
-        KeepNew();
-        break;
     case Way::Replace:
-        KeepReplacement();
+        KeepNewText();
         break;
     case Way::InPlace:
         KeepInPlace();
@@ -165,7 +117,7 @@ void TDestinationFile::Keep() {
     FKept = true;
     FFile.Close();
     FExisting.Close();
-    FSaved.Close();
+    FSaved.reset();
 }
 
 void TDestinationFile::OpenDescriptor(int descriptor, const std::optional<TFileIdentity>& source) {
@@ -187,30 +139,40 @@ void TDestinationFile::OpenDescriptor(int descriptor, const std::optional<TFileI
     FFile = TFileHandle(copy);
 }
 
+void TDestinationFile::OpenThrough(const std::optional<TFileIdentity>& source) {
+    FFile = FPath->TakeThrough();
+    if (source && TFileIdentity::Of(FFile.Descriptor()) == source)
+        throw EInOutError::SameFile(FName);
+    // What the shell's ">" does: a file is written from its start.
+    if (S_ISREG(FPath->Status().st_mode) && ::ftruncate(FFile.Descriptor(), 0) != 0)
+        FailWith(errno);
+}
+
 void TDestinationFile::OpenDirectly() {
-    int descriptor;
-    do {
-        descriptor = ::open(FTarget.c_str(), O_WRONLY | O_CLOEXEC);
-    } while (descriptor < 0 && errno == EINTR);
-    if (descriptor < 0)
-        FailOpening(errno, FTarget);
-    FFile = TFileHandle(descriptor);
+    if (const int error = FPath->Reopen(O_WRONLY, FFile))
+        FailWith(error);
 }
 
 void TDestinationFile::OpenExisting(const struct stat& status) {
+    // What a stopped run left in the folder goes first, the old text of a
+    // file it wrote in place put back.
+    TStaleTemporaries::RemoveOnce(Folder());
     // Opened for writing to be locked, as the file it replaces: one that may
     // not be written, or that another process has open, is refused.
-    try {
-        FExisting = TFileHandle::OpenLocked(FTarget, O_WRONLY, LockKind::Exclusive);
-    } catch (const EInOutError& e) {
-        throw e.Named(FName);
+    if (const int error = FPath->Reopen(O_WRONLY, FExisting))
+        FailWith(error);
+    if (const int error = FExisting.Lock(LockKind::Exclusive)) {
+        const int code = IoErrorCodes::FromLockErrno(error);
+        // Another program's lock is no failure of the system: the code says it.
+        Fail(code, code == IoErrorCodes::SharingViolation ? 0 : error);
     }
+    TSavedCopy::PutBackLeft(*FPath, FExisting.Descriptor(), FName);
     FMode = status.st_mode & 07777;
     if (status.st_nlink == 1 && PrepareReplacement(status)) {
         FWay = Way::Replace;
         return;
     }
-    PrepareInPlace(status);
+    PrepareInPlace();
 }
 
 bool TDestinationFile::PrepareReplacement(const struct stat& status) {
@@ -220,7 +182,7 @@ bool TDestinationFile::PrepareReplacement(const struct stat& status) {
         // A folder we may not write: the file itself may still be written.
         if (error == EACCES || error == EPERM)
             return false;
-        FailOpening(error, FTarget);
+        FailWith(error);
     }
     // Only the owner keeps the file as it was; another user's new file would
     // be ours.
@@ -232,43 +194,43 @@ bool TDestinationFile::PrepareReplacement(const struct stat& status) {
     return true;
 }
 
-void TDestinationFile::PrepareInPlace(const struct stat& status) {
-    FWay = Way::InPlace;
-    const TFileHandle old(::open(FTarget.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!old.IsOpen())
-        FailOpening(errno, FTarget);
-    int error = 0;
-    FSaved = PrivateCopy(old.Descriptor(), status.st_size, error);
-    if (error != 0)
+void TDestinationFile::PrepareInPlace() {
+    TFileHandle old;
+    if (const int error = FPath->Reopen(O_RDONLY, old))
         FailWith(error);
-    FSavedLength = status.st_size;
+    // As it is now, an old text put back included.
+    struct stat status {};
+    if (::fstat(old.Descriptor(), &status) != 0)
+        FailWith(errno);
+    FSaved.emplace(*FPath, old.Descriptor(), status.st_size, FName);
+    FWay = Way::InPlace;
     FFile = std::move(FExisting);
-    TSignalCleanup::WatchInPlace(FFile.Descriptor(), FSaved.Descriptor(), FSavedLength);
+    TSignalCleanup::WatchInPlace(FFile.Descriptor(), FSaved->Descriptor(), FSaved->Length(),
+                                 FSaved->Folder(), FSaved->Name().c_str());
     if (::ftruncate(FFile.Descriptor(), 0) != 0)
         FailWith(errno);
 }
 
 int TDestinationFile::CreateTemporary(mode_t mode) {
-    const ByteString folder = FolderOf(FTarget);
-    const int unnamed = OpenUnnamed(folder, O_WRONLY, mode);
+    const int unnamed = OpenUnnamed(Folder(), O_WRONLY, mode);
     if (unnamed >= 0) {
         FFile = TFileHandle(unnamed);
         return 0;
     }
     if (!NoUnnamedFiles(errno))
         return errno;
-    TStaleTemporaries::RemoveOnce(folder);
     // Made and watched with no stop in between.
     const TStopSignalsBlocked blocked;
     for (;;) {
-        const ByteString name = TemporaryName(ExtractFilePath(FTarget));
-        TFileHandle file(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        const ByteString name = TemporaryName();
+        TFileHandle file(
+            ::openat(Folder(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
         if (!file.IsOpen() && errno != EEXIST && errno != EINTR)
             return errno;
-        if (file.IsOpen() && TStaleTemporaries::Claim(file.Descriptor(), name)) {
+        if (file.IsOpen() && TStaleTemporaries::Claim(file.Descriptor(), Folder(), name)) {
             FFile = std::move(file);
             FTemporaryName = name;
-            TSignalCleanup::Watch(name);
+            FWatch = TSignalCleanup::Watch(Folder(), name.c_str());
             return 0;
         }
     }
@@ -277,84 +239,46 @@ int TDestinationFile::CreateTemporary(mode_t mode) {
 void TDestinationFile::DropTemporary() {
     // Removed while still held, so that no other run's removal meets it.
     if (!FTemporaryName.empty()) {
-        ::unlink(FTemporaryName.c_str());
-        TSignalCleanup::Forget();
+        ::unlinkat(Folder(), FTemporaryName.c_str(), 0);
+        TSignalCleanup::Forget(FWatch);
         FTemporaryName.clear();
     }
     FFile.Close();
 }
 
-void TDestinationFile::KeepNew() {
-    if (FTemporaryName.empty()) {
-        // Named at once, unless a file of that name has come meanwhile.
-        const int error = LinkAs(FTarget);
-        if (error == 0)
-            return;
-        if (error != EEXIST)
+void TDestinationFile::KeepNewText() {
+    const int descriptor = FFile.Descriptor();
+    if (FWay == Way::Replace) {
+        // The mode last, but for the ACL that widens it: a named file stays
+        // ours alone until now.
+        if (::fchmod(descriptor, FMode) != 0)
+            FailWith(errno);
+        if (const int error = FAttributes.GiveAcl(descriptor))
             FailWith(error);
-        NameTemporary();
-    } else if (::fchmod(FFile.Descriptor(), 0666 & ~Umask()) != 0) {
+    } else if (!FTemporaryName.empty() && ::fchmod(descriptor, 0666 & ~Umask()) != 0) {
         FailWith(errno);
     }
-    if (::rename(FTemporaryName.c_str(), FTarget.c_str()) != 0)
-        FailWith(errno);
-    TSignalCleanup::Forget();
-    FTemporaryName.clear();
-}
-
-void TDestinationFile::KeepReplacement() {
-    const int descriptor = FFile.Descriptor();
-    if (const int error = Sync(descriptor))
+    TFinishedText text({FName, FPath->Folder(), FPath->Leaf(), std::move(FFile),
+                        std::exchange(FTemporaryName, {}), FWatch, std::move(FExisting)});
+    // A batch puts its texts in place a group at a time.
+    if (TReplacementGroup* group = TReplacementGroup::Current()) {
+        group->Add(std::move(text));
+        return;
+    }
+    // Whole on the disk before it has the name, and the name after: a power
+    // loss leaves the old text or the whole new one.
+    if (const int error = SyncFile(text.Descriptor()))
         FailWith(error);
-    // The mode last, but for the ACL that widens it: a named file stays ours
-    // alone until now.
-    if (::fchmod(descriptor, FMode) != 0)
-        FailWith(errno);
-    if (const int error = FAttributes.GiveAcl(descriptor))
-        FailWith(error);
-    if (FTemporaryName.empty())
-        NameTemporary();
-    if (::rename(FTemporaryName.c_str(), FTarget.c_str()) != 0)
-        FailWith(errno);
-    TSignalCleanup::Forget();
-    FTemporaryName.clear();
-    SyncFolder(FolderOf(FTarget));
+    text.Place();
+    (void)SyncFolder(Folder());
 }
 
 void TDestinationFile::KeepInPlace() {
-    if (const int error = Sync(FFile.Descriptor()))
+    if (const int error = SyncFile(FFile.Descriptor()))
         FailWith(error);
+    // The new text is whole and on the disk: the old one may go.
     TSignalCleanup::ForgetInPlace();
-}
-
-int TDestinationFile::LinkAs(const ByteString& name) const {
-    // Without the right to link any file by its descriptor, through /proc.
-    if (::linkat(FFile.Descriptor(), "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0)
-        return 0;
-    if (errno != ENOENT && errno != EPERM)
-        return errno;
-    const std::string path = "/proc/self/fd/" + std::to_string(FFile.Descriptor());
-    if (::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
-        return 0;
-    return errno;
-}
-
-void TDestinationFile::NameTemporary() {
-    // Held before it has a name, so that no other run takes it for stale.
-    TStaleTemporaries::Claim(FFile.Descriptor());
-    // Named and watched with no stop in between.
-    const TStopSignalsBlocked blocked;
-    for (;;) {
-        const ByteString name = TemporaryName(ExtractFilePath(FTarget));
-        const int error = LinkAs(name);
-        if (error == 0) {
-            FTemporaryName = name;
-            TSignalCleanup::Watch(name);
-            return;
-        }
-        if (error != EEXIST)
-            FailWith(error);
-    }
+    FSaved->Remove();
 }
 
 void TDestinationFile::Fail(int code, int error) const {
@@ -365,8 +289,4 @@ void TDestinationFile::Fail(int code, int error) const {
 
 void TDestinationFile::FailWith(int error) const {
     Fail(IoErrorCodes::FromErrno(error), error);
-}
-
-void TDestinationFile::FailOpening(int error, const ByteString& name) const {
-    Fail(IoErrorCodes::FromOpenErrno(error, name), error);
 }

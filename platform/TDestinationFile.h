@@ -1,10 +1,12 @@
 #pragma once
 
 #include "ByteString.h"
+#include "TDestinationPath.h"
 #include "TExtendedAttributes.h"
 #include "TFileHandle.h"
 #include "TFileIdentity.h"
 #include "TMessage.h"
+#include "TSavedCopy.h"
 
 #include <optional>
 #include <sys/types.h>
@@ -17,21 +19,27 @@
 // by Keep; where the file system has none, into a file of mode 0600 named
 // `.quendrel-*.tmp`, which TSignalCleanup removes on a stop and, after a stop
 // that cannot be caught, TStaleTemporaries on a later run. The replacement
-// gets the old file's mode, owner, group, ACL and extended attributes, and is
-// on the disk before it takes the old file's place. A file that a new one
-// could not stand in for (another user's file we may write, a file with other
-// hard links, a folder we may not write) is written in place instead, with a
-// private copy of its old text that is put back unless Keep is reached.
+// gets the old file's mode, owner, group, ACL and extended attributes. A new
+// text is on the disk before it has the destination's name, and the name
+// after. A file that a new one could not stand in for (another user's file
+// we may write, a file with other hard links, a folder we may not write) is
+// written in place instead, with a copy of its old text (TSavedCopy) that is
+// put back unless Keep is reached, and after a stop that cannot be caught by
+// a later run.
 //
-// A symbolic link is replaced at its target. A device, terminal or pipe, and
-// a name that stands for an open descriptor (/dev/stdout, /dev/fd/N, ...),
-// are written directly, at their own offset.
+// A symbolic link is replaced at its target, found as TDestinationPath finds
+// it: another user's link, file or FIFO in a shared sticky folder is refused.
+// A device, terminal or pipe, and a name that stands for one of our open
+// descriptors (/dev/stdout, /dev/fd/N, ...), are written directly, at their
+// own offset; another process's descriptor (/proc/PID/fd/N) is opened through
+// and a file there truncated first, as the shell's redirection does.
 class TDestinationFile {
   public:
     // Raises EInOutError naming `fileName`: "I/O error 32" when it is the
     // source (`source`) or another process has it open, "File access denied"
-    // for a folder or a file that may not be written, "Invalid filename" for
-    // an empty name or a missing folder.
+    // for a folder or a file that may not be written, "Permission denied"
+    // for what a sticky folder protects, "Invalid filename" for an empty
+    // name or a missing folder.
     TDestinationFile(const ByteString& fileName, const std::optional<TFileIdentity>& source);
     // Unless kept: leaves no new file and puts an old text back.
     ~TDestinationFile();
@@ -43,8 +51,10 @@ class TDestinationFile {
     // Whether what is written is ours from offset 0, to be taken back at will.
     bool WritesFromStart() const { return FWay != Way::Direct; }
 
-    // Puts what was written in the destination's place, for good. Call after
-    // the written descriptor is closed. Raises EInOutError.
+    // Puts what was written in the destination's place, for good; in a
+    // batch, a new or replaced file's text is handed to the current
+    // TReplacementGroup, which does so with others. Call after the written
+    // descriptor is closed. Raises EInOutError.
     void Keep();
 
   private:
@@ -56,38 +66,37 @@ class TDestinationFile {
     };
 
     void OpenDescriptor(int descriptor, const std::optional<TFileIdentity>& source);
+    void OpenThrough(const std::optional<TFileIdentity>& source);
     void OpenDirectly();
     void OpenExisting(const struct stat& status);
     bool PrepareReplacement(const struct stat& status);
-    void PrepareInPlace(const struct stat& status);
+    void PrepareInPlace();
     int CreateTemporary(mode_t mode);
     void DropTemporary();
-    void KeepNew();
-    void KeepReplacement();
+    void KeepNewText();
     void KeepInPlace();
-    int LinkAs(const ByteString& name) const;
-    void NameTemporary();
+    int Folder() const { return FPath->Folder()->Descriptor(); }
     // Raises `code` naming the destination, with the system's reason for
     // the errno value `error` when it is not 0.
     [[noreturn]] void Fail(int code, int error = 0) const;
     [[noreturn]] void FailWith(int error) const;
-    [[noreturn]] void FailOpening(int error, const ByteString& name) const;
 
     ByteString FName;
-    // The name that the output replaces: the name, links followed.
-    ByteString FTarget;
+    // Where the name leads; none for a name that stands for a descriptor.
+    std::optional<TDestinationPath> FPath;
     Way FWay = Way::Direct;
     // What is written: a new file, or in place the old one, held locked.
     TFileHandle FFile;
-    // The name the new file has so far; empty while it has none.
+    // The name the new file has so far in the destination's folder; empty
+    // while it has none.
     ByteString FTemporaryName;
+    int FWatch = -1;
     // The existing destination, held locked until it is replaced.
     TFileHandle FExisting;
     mode_t FMode = 0;
     TExtendedAttributes FAttributes;
     // In place: the old text, in a file nobody else can open.
-    TFileHandle FSaved;
-    off_t FSavedLength = 0;
+    std::optional<TSavedCopy> FSaved;
     bool FKept = false;
     // What a failure was doing, for its message.
     MessageId FOperation = MessageId::OpeningForWriting;

@@ -66,6 +66,10 @@ TFileHandle TFileHandle::OpenLocked(const ByteString& fileName, int flags, LockK
     return file;
 }
 
+int TFileHandle::Lock(LockKind lock) const {
+    return LockWholeFile(FDescriptor, lock);
+}
+
 bool TFileHandle::IsRegularFile() const {
     struct stat st {};
     return ::fstat(FDescriptor, &st) == 0 && S_ISREG(st.st_mode);

@@ -26,6 +26,10 @@ class TFileHandle {
     // whatever name, link or path reaches it. A folder cannot be opened.
     static TFileHandle OpenLocked(const ByteString& fileName, int flags, LockKind lock);
 
+    // Locks the whole open file as OpenLocked does: 0 or the errno of a
+    // refused lock.
+    int Lock(LockKind lock) const;
+
     int Descriptor() const { return FDescriptor; }
     bool IsOpen() const { return FDescriptor >= 0; }
     bool IsRegularFile() const;

@@ -31,6 +31,10 @@ enum class MessageId {
     FileTooLarge,
     DeviceError,
     LinkLoop,
+    // A sticky folder's file or link of another user.
+    PermissionDenied,
+    // A failure in the temporary folder, not the destination's: %1 in %2.
+    InTemporaryFolder,
     // The other platform services'.
     ResourceNotFound,
     CodePageNotAvailable,
@@ -51,6 +55,10 @@ enum class MessageId {
     SourceFolderInsideDestination,
     DestinationIsListedSource,
     SharedDestination,
+    // The old text of a file written in place, kept until the new one is whole.
+    OldTextPutBack,
+    OldTextKeptIn,
+    OldTextOfAnother,
     OneFileNotConverted,
     FilesNotConverted,
     NotConverted,

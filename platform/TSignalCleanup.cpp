@@ -2,68 +2,115 @@
 
 #include "StopSignals.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
-// The handler may only read these: no allocation, no locks.
-char WatchedName[PATH_MAX + 1];
-volatile std::sig_atomic_t Watching = 0;
-volatile std::sig_atomic_t InPlaceDest = -1;
-volatile std::sig_atomic_t InPlaceSaved = -1;
+// The handler may only read these: no allocation, no locks. A slot's folder
+// is set last and cleared first, so that the handler never meets half a
+// name.
+struct Watched {
+    std::atomic<int> folder{-1};
+    char name[NAME_MAX + 1];
+};
+
+Watched WatchedFiles[TSignalCleanup::Slots];
+// A slot's folder while its name is being written.
+constexpr int Taking = -2;
+// One past the highest slot ever taken: the handler looks no further.
+std::atomic<int> SlotsUsed{0};
+
+std::atomic<int> InPlaceDest{-1};
+int InPlaceSaved = -1;
 off_t InPlaceLength = 0;
+int InPlaceFolder = -1;
+const char* InPlaceName = nullptr;
+
+int SyncNow(int descriptor) {
+    while (::fsync(descriptor) != 0) {
+        if (errno != EINTR)
+            return errno;
+    }
+    return 0;
+}
 
 extern "C" void UndoAndStop(int signalNumber) {
     const int savedErrno = errno;
-    if (Watching != 0)
-        ::unlink(WatchedName);
-    if (InPlaceDest >= 0)
-        TSignalCleanup::PutBack(InPlaceDest, InPlaceSaved, InPlaceLength);
+    const int used = SlotsUsed.load();
+    for (int i = 0; i < used; ++i) {
+        const int folder = WatchedFiles[i].folder.load();
+        if (folder >= 0)
+            ::unlinkat(folder, WatchedFiles[i].name, 0);
+    }
+    // The copy goes only once the old text is back on the disk.
+    if (const int dest = InPlaceDest.load(); dest >= 0) {
+        if (TSignalCleanup::PutBack(dest, InPlaceSaved, InPlaceLength) == 0 && SyncNow(dest) == 0)
+            ::unlinkat(InPlaceFolder, InPlaceName, 0);
+    }
     errno = savedErrno;
     // SA_RESETHAND has put the default action back: it ends the process
-    // once the handler returns.
+    // once the handler returns and the signal is no longer held.
     ::raise(signalNumber);
 }
 
 } // namespace
 
 void TSignalCleanup::Install() {
-    for (const int signalNumber : StopSignals) {
+    sigset_t all = StopSignalSet();
+    for (const int signalNumber : FaultSignals)
+        sigaddset(&all, signalNumber);
+    ForEachStopSignal([&all](int signalNumber) {
         struct sigaction previous {};
-        if (::sigaction(signalNumber, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN)
-            continue;
+        if (::sigaction(signalNumber, nullptr, &previous) != 0 ||
+            (previous.sa_flags & SA_SIGINFO) != 0 || previous.sa_handler != SIG_DFL)
+            return;
         struct sigaction action {};
         action.sa_handler = UndoAndStop;
-        action.sa_mask = StopSignalSet();
+        action.sa_mask = all;
         action.sa_flags = SA_RESETHAND;
         ::sigaction(signalNumber, &action, nullptr);
+    });
+}
+
+int TSignalCleanup::Watch(int folder, const char* name) {
+    if (std::strlen(name) > NAME_MAX)
+        return -1;
+    for (int i = 0; i < Slots; ++i) {
+        // Taken, and passed over by the handler, until the name is whole.
+        int free = -1;
+        if (!WatchedFiles[i].folder.compare_exchange_strong(free, Taking))
+            continue;
+        std::strcpy(WatchedFiles[i].name, name);
+        if (SlotsUsed.load() <= i)
+            SlotsUsed.store(i + 1);
+        WatchedFiles[i].folder.store(folder);
+        return i;
     }
+    return -1;
 }
 
-void TSignalCleanup::Watch(const ByteString& fileName) {
-    Watching = 0;
-    if (fileName.size() >= sizeof WatchedName)
-        return;
-    std::memcpy(WatchedName, fileName.c_str(), fileName.size() + 1);
-    Watching = 1;
+void TSignalCleanup::Forget(int slot) {
+    if (slot >= 0 && slot < Slots)
+        WatchedFiles[slot].folder.store(-1);
 }
 
-void TSignalCleanup::Forget() {
-    Watching = 0;
-}
-
-void TSignalCleanup::WatchInPlace(int dest, int saved, off_t length) {
-    InPlaceDest = -1;
+void TSignalCleanup::WatchInPlace(int dest, int saved, off_t length, int savedFolder,
+                                  const char* savedName) {
+    InPlaceDest.store(-1);
     InPlaceSaved = saved;
     InPlaceLength = length;
-    InPlaceDest = dest;
+    InPlaceFolder = savedFolder;
+    InPlaceName = savedName;
+    InPlaceDest.store(dest);
 }
 
 void TSignalCleanup::ForgetInPlace() {
-    InPlaceDest = -1;
+    InPlaceDest.store(-1);
 }
 
 int TSignalCleanup::PutBack(int dest, int saved, off_t length) {

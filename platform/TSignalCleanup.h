@@ -1,27 +1,36 @@
 #pragma once
 
-#include "ByteString.h"
-
 #include <sys/types.h>
 
 // Undoes what a conversion has left half done when the process is told to
-// stop by a signal it may catch (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE,
-// SIGXFSZ, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU), then stops it as the signal
-// would have: a named temporary file is removed, and a destination written
-// in place gets its old text back. One of each at a time is watched; a
-// process that never calls Install only keeps them.
+// stop by a signal it may catch, then stops it as the signal would have:
+// every signal whose default action ends the process, the real-time ones
+// and those of the program's own faults included (StopSignals.h). A
+// temporary file being written is removed, and a destination written in
+// place gets its old text back, on the disk, before the copy of that text
+// is removed. The handler does only what is async-signal-safe. A process
+// that never calls Install only keeps them.
 class TSignalCleanup {
   public:
-    // Installs the handlers, leaving alone a signal that is ignored.
+    // The temporary files watched at once, at most.
+    static constexpr int Slots = 1024;
+
+    // Installs the handler for each of the signals that has its default
+    // action: one that is ignored or handled already is left alone.
     static void Install();
 
-    // The file to remove on a signal from now on, until Forget.
-    static void Watch(const ByteString& fileName);
-    static void Forget();
+    // The file `name` in the folder open as `folder` is removed on a signal
+    // from now on, until Forget with the slot returned. -1 when every slot is
+    // taken: the file is then left to a later run's removal of stale ones.
+    static int Watch(int folder, const char* name);
+    static void Forget(int slot);
 
-    // The destination `dest` being written in place, whose old text is the
-    // first `length` bytes of `saved`, until ForgetInPlace.
-    static void WatchInPlace(int dest, int saved, off_t length);
+    // The destination `dest` is being written in place; its old text is the
+    // first `length` bytes of `saved`, named `savedName` in the folder open
+    // as `savedFolder`, until ForgetInPlace. `savedName` must outlive the
+    // watch.
+    static void WatchInPlace(int dest, int saved, off_t length, int savedFolder,
+                             const char* savedName);
     static void ForgetInPlace();
 
     // Puts the first `length` bytes of `saved` back as the whole of `dest`;

@@ -2,9 +2,11 @@
 
 #include "TFileHandle.h"
 #include "TFileIdentity.h"
+#include "TSavedCopy.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -13,6 +15,8 @@
 #include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -84,11 +88,16 @@ int RemoveIn(int folder) {
         return 0;
     }
     int removed = 0;
+    bool copies = false;
     while (const dirent* entry = ::readdir(listing.get())) {
+        copies = copies || TSavedCopy::IsCopyName(entry->d_name);
         if (TStaleTemporaries::IsTemporaryName(entry->d_name) &&
             RemoveIfStale(folder, entry->d_name))
             ++removed;
     }
+    // Copies of old texts are never removed as stale: put back or named.
+    if (copies)
+        TSavedCopy::LookAt(folder);
     return removed;
 }
 
@@ -99,20 +108,41 @@ TFileHandle OpenFolder(const ByteString& folder) {
 
 } // namespace
 
-void TStaleTemporaries::RemoveOnce(const ByteString& folder) {
+namespace {
+
+// Whether the folder with `status` is looked at for the first time in this
+// process.
+// Whether the folder open as `folder` is looked at for the first time in
+// this process. A folder made anew may get a removed one's number: its
+// birth time tells them apart, where the file system keeps one.
+bool FirstLook(int folder) {
     static std::mutex guard;
-    static std::set<TFileIdentity> done;
-    // Looked up by name first: a batch asks once per file.
-    struct stat status {};
-    if (::stat(folder.empty() ? "." : folder.c_str(), &status) != 0)
-        return;
+    static std::set<std::tuple<dev_t, ino_t, std::int64_t, std::uint32_t>> done;
+    struct statx status {};
+    if (::statx(folder, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &status) != 0)
+        return false;
+    if ((status.stx_mask & STATX_BTIME) == 0)
+        status.stx_btime = {};
     const std::lock_guard lock(guard);
-    if (done.contains(TFileIdentity(status.st_dev, status.st_ino)))
-        return;
+    return done
+        .emplace(makedev(status.stx_dev_major, status.stx_dev_minor), status.stx_ino,
+                 status.stx_btime.tv_sec, status.stx_btime.tv_nsec)
+        .second;
+}
+
+} // namespace
+
+void TStaleTemporaries::RemoveOnce(const ByteString& folder) {
     const TFileHandle handle = OpenFolder(folder);
-    if (!handle.IsOpen() || ::fstat(handle.Descriptor(), &status) != 0)
+    if (handle.IsOpen() && FirstLook(handle.Descriptor()))
+        RemoveIn(handle.Descriptor());
+}
+
+void TStaleTemporaries::RemoveOnce(int folder) {
+    if (!FirstLook(folder))
         return;
-    if (done.insert(TFileIdentity(status.st_dev, status.st_ino)).second)
+    const TFileHandle handle(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (handle.IsOpen())
         RemoveIn(handle.Descriptor());
 }
 
@@ -122,6 +152,10 @@ int TStaleTemporaries::Remove(const ByteString& folder) {
 }
 
 bool TStaleTemporaries::Claim(int descriptor, const ByteString& name) {
+    return Claim(descriptor, AT_FDCWD, name);
+}
+
+bool TStaleTemporaries::Claim(int descriptor, int folder, const ByteString& name) {
     const int error = LockNow(descriptor);
     // Held by a removal, which takes it away. A file system without locks
     // has its files written unmarked, and never removed.
@@ -130,7 +164,8 @@ bool TStaleTemporaries::Claim(int descriptor, const ByteString& name) {
     struct stat status {};
     struct stat named {};
     return ::fstat(descriptor, &status) == 0 && status.st_nlink > 0 &&
-           ::lstat(name.c_str(), &named) == 0 && SameFile(status, named);
+           ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           SameFile(status, named);
 }
 
 void TStaleTemporaries::Claim(int descriptor) {

@@ -16,11 +16,11 @@ packages_of() {
     # in Chinese.
     run) echo qt6-qpa-plugins qt6-translations-l10n fonts-wqy-microhei fonts-liberation xvfb xauth ;;
     # The suite: GoogleTest, Python for the table generators, OpenCC as the
-    # reference of conversion by phrase, and the checkers of the packaging
-    # tests.
+    # reference of conversion by phrase, the checkers of the packaging tests,
+    # and strace, which shows the syncs before the renames.
     test) echo libgtest-dev libgmock-dev python3 opencc libopencc-data \
         qt6-qpa-plugins fonts-wqy-microhei fonts-liberation \
-        desktop-file-utils appstream groff-base man-db python3-debian dpkg-dev file ;;
+        desktop-file-utils appstream groff-base man-db python3-debian dpkg-dev file strace ;;
     # Building the package and checking it with lintian.
     package) echo dpkg-dev file lintian ;;
     fuzz) echo cmake make g++ clang libclang-rt-14-dev ;;

@@ -1,8 +1,11 @@
 #include "Program.h"
 
+#include "FileNames.h"
 #include "Main.h"
+#include "MessageBox.h"
 #include "TApplication.h"
 #include "TDialogFitter.h"
+#include "TNotices.h"
 #include "TSignalCleanup.h"
 
 #include <QIcon>
@@ -66,6 +69,10 @@ void PrepareApplication(QApplication& application) {
 int RunProgram() {
     // Stopped mid-conversion, it leaves no file half written behind.
     TSignalCleanup::Install();
+    // A file put back from what a stopped run left is told in a box.
+    TNotices::SetTeller([](const ByteString& fileName, const TMessage& message) {
+        ShowMessageBox(MessageText(message) + "\n" + ScreenText(ShownName(fileName)));
+    });
     std::unique_ptr<TForm1> form;
     try {
         form = std::make_unique<TForm1>();

@@ -35,6 +35,13 @@ std::optional<std::size_t> KindArgument(MessageId id) {
     return std::nullopt;
 }
 
+// Which argument of a message, if any, is another message's English text.
+std::optional<std::size_t> MessageArgument(MessageId id) {
+    if (id == MessageId::InTemporaryFolder)
+        return 0;
+    return std::nullopt;
+}
+
 } // namespace
 
 QString KindText(const ByteString& kind) {
@@ -70,10 +77,16 @@ QString FillIn(const QString& form, const QStringList& arguments) {
 
 QString MessageText(const TMessage& message) {
     const std::optional<std::size_t> kindArgument = KindArgument(message.Id());
+    const std::optional<std::size_t> messageArgument = MessageArgument(message.Id());
     QStringList arguments;
     for (std::size_t i = 0; i < message.Arguments().size(); ++i) {
         const ByteString& argument = message.Arguments()[i];
-        arguments << (i == kindArgument ? KindText(argument) : ScreenText(argument));
+        if (i == kindArgument)
+            arguments << KindText(argument);
+        else if (i == messageArgument)
+            arguments << QCoreApplication::translate(MessageContext.data(), argument.c_str());
+        else
+            arguments << ScreenText(argument);
     }
     const QString text = FillIn(FormText(message.Id()), arguments);
     if (!message.Operation())

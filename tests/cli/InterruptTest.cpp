@@ -58,10 +58,28 @@ void PrintTo(const StopCase& c, std::ostream* os) {
 }
 
 const StopCase StopCases[] = {
-    {"InputEnds", 0, true},           {"Interrupted", SIGINT, true}, {"Terminated", SIGTERM, true},
-    {"HungUp", SIGHUP, true},         {"Quit", SIGQUIT, true},       {"BrokenPipe", SIGPIPE, true},
-    {"FileSizeLimit", SIGXFSZ, true}, {"Alarm", SIGALRM, true},      {"User1", SIGUSR1, true},
-    {"User2", SIGUSR2, true},         {"TimeLimit", SIGXCPU, true},  {"Killed", SIGKILL, false},
+    {"InputEnds", 0, true},
+    {"Interrupted", SIGINT, true},
+    {"Terminated", SIGTERM, true},
+    {"HungUp", SIGHUP, true},
+    {"Quit", SIGQUIT, true},
+    {"BrokenPipe", SIGPIPE, true},
+    {"FileSizeLimit", SIGXFSZ, true},
+    {"Alarm", SIGALRM, true},
+    {"User1", SIGUSR1, true},
+    {"User2", SIGUSR2, true},
+    {"TimeLimit", SIGXCPU, true},
+    {"Killed", SIGKILL, false},
+    // Every other signal that ends a process, the real-time ones and those
+    // of faults included.
+    {"PowerFailure", SIGPWR, true},
+    {"VirtualAlarm", SIGVTALRM, true},
+    {"Profiling", SIGPROF, true},
+    {"InputOutput", SIGIO, true},
+    {"BadSystemCall", SIGSYS, true},
+    {"RealTime2", SIGRTMIN + 2, true},
+    {"Aborted", SIGABRT, true},
+    {"Segfault", SIGSEGV, true},
 };
 
 // The two ways a destination is named: -o, and a batch into another folder
@@ -249,6 +267,40 @@ TEST_F(StaleTemporaryTest, ALaterRunRemovesWhatAKilledRunLeft) {
     std::set<ByteString> others = kept;
     others.erase(*written.begin());
     EXPECT_EQ(Leftovers(), others);
+}
+
+// A named temporary file that a kill left between its naming and the rename
+// is removed by the next run into the folder also where the file system has
+// unnamed files, whichever way that run writes its destination.
+TEST(StaleTemporaryEverywhere, ANextRunWithUnnamedFilesRemovesIt) {
+    if (const std::string why = TConverterProcess::Unavailable(); !why.empty())
+        GTEST_SKIP() << why;
+    struct Case {
+        const char* name;
+        void (*make)(const TScratchFolder& work);
+    };
+    const Case cases[] = {
+        {"a new destination", [](const TScratchFolder&) {}},
+        {"a destination replaced",
+         [](const TScratchFolder& work) { WriteBytes(work.Path("dest.txt"), OldText); }},
+        {"a destination written in place",
+         [](const TScratchFolder& work) {
+             WriteBytes(work.Path("dest.txt"), OldText);
+             std::filesystem::create_hard_link(work.Path("dest.txt"), work.Path("link.txt"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TScratchFolder work;
+        c.make(work);
+        const ByteString left = work.Path(".quendrel-4242-0.tmp");
+        WriteBytes(left, "a whole new text that never got its name");
+        const RunResult result = RunConverter(work.Root(), {"--gb-to-big5", "-o", "dest.txt"},
+                                              RunStreams::Text("\xD6\xD0\xCE\xC4 text\r\n"));
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(ReadBytes(work.Path("dest.txt")), "\xA4\xA4\xA4\xE5 text\r\n");
+        EXPECT_FALSE(Exists(left));
+    }
 }
 
 } // namespace

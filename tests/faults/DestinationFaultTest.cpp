@@ -35,6 +35,43 @@ TEST_F(DestinationFaultTest, ReadOnlyMountedDestinationFolder) {
     EXPECT_FALSE(Exists(out + "/a.txt"));
 }
 
+// A batch gives its new texts their names a group at a time: a folder that
+// may no longer be written when the names are to be given leaves those
+// destinations with their old texts, and the batch ends naming them as not
+// converted. The files after were written in place meanwhile, whole.
+TEST_F(DestinationFaultTest, FolderClosedBeforeTheNamesAreGiven) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can convert as another user";
+    const ByteString out = MakeFolder("out");
+    TUnprivileged::GiveAway(out.c_str());
+    const char* const names[] = {"a.txt", "b.txt", "c.txt", "d.txt"};
+    std::vector<ByteString> sources;
+    for (const char* name : names) {
+        sources.push_back(MakeSource(name, Text(300)));
+        WriteBytes(out + "/" + name, "the old text\r\n");
+        TUnprivileged::GiveAway((out + "/" + name).c_str());
+    }
+    BatchOutcome outcome;
+    {
+        const TUnprivileged nobody;
+        outcome = RunBatch(sources, OtherFolder(out), [&](std::size_t index) {
+            if (index == 2) {
+                ASSERT_EQ(::chmod(out.c_str(), 0555), 0);
+            }
+        });
+    }
+    ::chmod(out.c_str(), 0755);
+    EXPECT_EQ(outcome.raised, "File access denied: cannot finish writing (Permission denied)");
+    EXPECT_EQ(outcome.notConverted, (std::vector<ByteString>{sources[0], sources[1]}));
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(ReadBytes(out + "/" + names[i]),
+                  i < 2 ? ByteString("the old text\r\n") : Converted(ReadBytes(sources[i])))
+            << names[i];
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(out))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".quendrel-")) << entry.path();
+}
+
 TEST_F(DestinationFaultTest, DestinationFolderWithoutWritePermission) {
     const ByteString out = MakeFolder("out");
     ASSERT_EQ(::chmod(out.c_str(), 0555), 0);

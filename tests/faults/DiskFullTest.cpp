@@ -3,9 +3,14 @@
 
 #include "FaultTest.h"
 #include "FileNames.h"
+#include "TUnprivileged.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -107,6 +112,70 @@ TEST_F(DiskFullTest, AFullDiskUnderAnExistingDestinationLeavesItsOldText) {
     EXPECT_EQ(outcome.shownFor, std::vector<ByteString>{out + "/a.txt"});
     EXPECT_EQ(ReadBytes(out + "/a.txt"), old);
     EXPECT_EQ(ReadBytes(out + "/b.txt"), Converted(ReadBytes(Path("b.txt"))));
+}
+
+// The temporary folder ($TMPDIR) for as long as it lives.
+class TTemporaryFolder {
+  public:
+    explicit TTemporaryFolder(const ByteString& folder) {
+        if (const char* saved = std::getenv("TMPDIR"))
+            FSaved = saved;
+        ::setenv("TMPDIR", folder.c_str(), 1);
+    }
+    ~TTemporaryFolder() {
+        if (FSaved)
+            ::setenv("TMPDIR", FSaved->c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+    }
+    TTemporaryFolder(const TTemporaryFolder&) = delete;
+    TTemporaryFolder& operator=(const TTemporaryFolder&) = delete;
+
+  private:
+    std::optional<ByteString> FSaved;
+};
+
+// Another user's file in a folder the user may not write is written in
+// place, its old text kept in the temporary folder: a failure there is the
+// temporary folder's, not the destination's, and the destination keeps its
+// text.
+TEST_F(DiskFullTest, AFailureInTheTemporaryFolderIsToldAsSuch) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can convert as another user";
+    const ByteString out = MakeFolder("out");
+    const ByteString full = MakeFolder("full");
+    if (const std::string why = MountSmallFileSystem(full, 64); !why.empty())
+        GTEST_SKIP() << why;
+    ASSERT_EQ(::chmod(full.c_str(), 01777), 0);
+    const ByteString old = Text(200 * 1024, 7);
+    const ByteString source = MakeSource("a.txt", Text(300));
+    struct Case {
+        ByteString temporaryFolder;
+        ByteString raised;
+    };
+    const Case cases[] = {
+        {full,
+         "Disk full in the temporary folder " + full + ": cannot write (No space left on device)"},
+        {Path("missing"), "File not found in the temporary folder " + Path("missing") +
+                              ": cannot open for writing (No such file or directory)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.temporaryFolder);
+        WriteBytes(out + "/a.txt", old);
+        ASSERT_EQ(::chmod((out + "/a.txt").c_str(), 0666), 0);
+        BatchOutcome outcome;
+        {
+            const TTemporaryFolder temporary(c.temporaryFolder);
+            const TUnprivileged nobody;
+            outcome = RunBatch({source}, OtherFolder(out));
+        }
+        EXPECT_EQ(outcome.raised, c.raised);
+        EXPECT_EQ(outcome.notConverted, std::vector<ByteString>{source});
+        EXPECT_EQ(ReadBytes(out + "/a.txt"), old);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(full),
+                                std::filesystem::directory_iterator()),
+                  0);
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "FileBytes.h"
 #include "NoUnnamedFiles.h"
+#include "StopSignals.h"
 #include "TUnprivileged.h"
 
 #include <cerrno>
@@ -35,6 +36,7 @@ struct ChildSetup {
     int outputFlags;
     const char* errorName;
     const RunStreams* streams;
+    char* const* environment;
 };
 
 bool Attach(const char* name, int flags, int descriptor) {
@@ -86,12 +88,10 @@ bool Hand(const std::vector<HandedDescriptor>& handed) {
     if (setup.streams->outputClosed)
         ::close(STDOUT_FILENO);
     // As a user's shell would start it, whatever the test runner ignores.
-    for (const int signalNumber :
-         {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU})
-        ::signal(signalNumber, SIG_DFL);
+    ForEachStopSignal([](int signalNumber) { ::signal(signalNumber, SIG_DFL); });
     if (setup.streams->pipeSignalIgnored)
         ::signal(SIGPIPE, SIG_IGN);
-    ::execv(argv[0], argv);
+    ::execve(argv[0], argv, setup.environment);
     ::_exit(127);
 }
 
@@ -140,12 +140,21 @@ TConverterProcess::TConverterProcess(const ByteString& workFolder,
     std::signal(SIGPIPE, SIG_IGN);
     if (const std::string why = Unavailable(); !why.empty())
         throw std::runtime_error(why);
-    std::vector<ByteString> words{ProgramPath()};
+    std::vector<ByteString> words = streams.through;
+    words.emplace_back(ProgramPath());
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (ByteString& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
+    // The added ones first: of two of one name, the first counts.
+    std::vector<ByteString> variables = streams.environment;
+    std::vector<char*> environment;
+    for (ByteString& variable : variables)
+        environment.push_back(variable.data());
+    for (char** variable = environ; *variable != nullptr; ++variable)
+        environment.push_back(*variable);
+    environment.push_back(nullptr);
 
     const ByteString inputName =
         streams.inputFile.empty() ? FCaptured.Path("in") : streams.inputFile;
@@ -176,7 +185,8 @@ TConverterProcess::TConverterProcess(const ByteString& workFolder,
         workFolder.c_str(), pipeEnds[0],
         inputName.c_str(),  outputWriter.Descriptor(),
         outputName.c_str(), FOutputCaptured ? O_WRONLY | O_CREAT | O_TRUNC : O_WRONLY | O_APPEND,
-        errorName.c_str(),  &streams};
+        errorName.c_str(),  &streams,
+        environment.data()};
     FChild = ::fork();
     if (FChild == 0)
         StartChild(setup, argv.data());

@@ -55,6 +55,11 @@ struct RunStreams {
     // Descriptors beyond 0-2, as by the shell's "7<>file"; a number must not
     // be the test's descriptor of an earlier one.
     std::vector<HandedDescriptor> handed;
+    // Variables added to the environment, as "NAME=value".
+    std::vector<ByteString> environment;
+    // A program the run goes through, such as strace and its arguments: the
+    // program and its arguments follow them.
+    std::vector<ByteString> through;
 };
 
 struct RunResult {

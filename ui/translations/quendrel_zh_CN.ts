@@ -255,6 +255,26 @@ Convert them anyway?</source>
         <source>%1 files converted with a note, the first of them:</source>
         <translation>有 %1 个文件已转换，另有说明，第一个是：</translation>
     </message>
+    <message>
+        <source>Permission denied</source>
+        <translation>权限不够</translation>
+    </message>
+    <message>
+        <source>%1 in the temporary folder %2</source>
+        <translation>%1（在临时文件夹 %2 中）</translation>
+    </message>
+    <message>
+        <source>left half written by a stopped conversion; its old text was put back</source>
+        <translation>被中断的转换只写了一半；已放回原来的内容</translation>
+    </message>
+    <message>
+        <source>left half written; its old text is kept in %1</source>
+        <translation>只写了一半；原来的内容保存在 %1</translation>
+    </message>
+    <message>
+        <source>holds the old text of a file that a stopped conversion left half written</source>
+        <translation>保存着被中断的转换只写了一半的文件原来的内容</translation>
+    </message>
 </context>
 <context>
     <name>StatusText</name>

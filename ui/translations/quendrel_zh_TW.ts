@@ -255,6 +255,26 @@ Convert them anyway?</source>
         <source>%1 files converted with a note, the first of them:</source>
         <translation>有 %1 個檔案已轉換，另有說明，第一個是：</translation>
     </message>
+    <message>
+        <source>Permission denied</source>
+        <translation>權限不足</translation>
+    </message>
+    <message>
+        <source>%1 in the temporary folder %2</source>
+        <translation>%1（在暫存資料夾 %2 中）</translation>
+    </message>
+    <message>
+        <source>left half written by a stopped conversion; its old text was put back</source>
+        <translation>被中斷的轉換只寫了一半；已放回原來的內容</translation>
+    </message>
+    <message>
+        <source>left half written; its old text is kept in %1</source>
+        <translation>只寫了一半；原來的內容保存在 %1</translation>
+    </message>
+    <message>
+        <source>holds the old text of a file that a stopped conversion left half written</source>
+        <translation>保存著被中斷的轉換只寫了一半的檔案原來的內容</translation>
+    </message>
 </context>
 <context>
     <name>StatusText</name>
