@@ -175,16 +175,19 @@ bool ConvertBuffered(TTextReader& source, TTextWriter& dest, const TPhraseConver
 }
 
 // Converts the whole source; adds the characters without counterpart to
-// `unmapped`.
+// `unmapped`. Tells `watch` how far it got once per buffer.
 template <typename Converter>
 void ConvertLines(TTextReader& source, TTextWriter& dest, TCharsetRewriter& rewriter,
-                  const Converter& converter, LineEndStyle style, std::size_t& unmapped) {
+                  const Converter& converter, LineEndStyle style, std::size_t& unmapped,
+                  TConversionWatch* watch) {
     PartBuffers buffers;
     OpenLine<Converter> line;
     for (;;) {
         if (!line.open)
             line.start = dest.Position();
         try {
+            if (watch != nullptr)
+                watch->Passed(source.Passed());
             if (!line.open && source.Eof())
                 return;
             // The declaration is searched for a line at a time.
@@ -239,28 +242,33 @@ void CloseBoth(TTextReader& source, TTextWriter& dest, const StreamNames& names)
 
 void ConvertAll(TTextReader& source, TTextWriter& dest, TCharsetRewriter& rewriter,
                 const ConversionOptions& options, const Converters& converters,
-                std::size_t& unmapped) {
+                std::size_t& unmapped, TConversionWatch* watch) {
     if (options.byPhrase) {
         const TPhraseConverter phrases(converters.Big5ToGb, converters.GbToBig5, options.direction,
                                        options.localWords ? Vocabulary::Local
                                                           : Vocabulary::Standard);
-        ConvertLines(source, dest, rewriter, phrases, options.lineEnds, unmapped);
+        ConvertLines(source, dest, rewriter, phrases, options.lineEnds, unmapped, watch);
     } else if (options.direction == ConversionDirection::Big5ToGb)
-        ConvertLines(source, dest, rewriter, converters.Big5ToGb, options.lineEnds, unmapped);
+        ConvertLines(source, dest, rewriter, converters.Big5ToGb, options.lineEnds, unmapped,
+                     watch);
     else
-        ConvertLines(source, dest, rewriter, converters.GbToBig5, options.lineEnds, unmapped);
+        ConvertLines(source, dest, rewriter, converters.GbToBig5, options.lineEnds, unmapped,
+                     watch);
 }
 
 FileConversion ConvertAndClose(TTextReader& source, TTextWriter& dest, const StreamNames& names,
                                const ConversionOptions& options, const Converters& converters,
-                               const ShowMessage& showMessage) {
+                               const ShowMessage& showMessage, TConversionWatch* watch) {
     const Declarations declarations = DeclarationsFor(options.direction);
     TCharsetRewriter rewriter(declarations.labels, declarations.target,
                               ShouldModifyCharset(names.source, options));
     FileConversion result;
     try {
-        ConvertAll(source, dest, rewriter, options, converters, result.unmapped);
+        ConvertAll(source, dest, rewriter, options, converters, result.unmapped, watch);
         result.whole = true;
+    } catch (const EConversionCancelled&) {
+        // Both files close on the way out, and the destination keeps nothing.
+        throw;
     } catch (const EInOutError& e) {
         showMessage(e.FileName().empty() ? names.source : e.FileName(), e.Value());
     } catch (const Exception& e) {
@@ -360,17 +368,18 @@ std::optional<TMessage> WrongInputOf(const ByteString& sourceName,
 
 FileConversion ConvertFile(const ByteString& sourceName, const ByteString& destName,
                            const ConversionOptions& options, const Converters& converters,
-                           const ShowMessage& showMessage, const BufferSizes& buffers) {
+                           const ShowMessage& showMessage, const BufferSizes& buffers,
+                           TConversionWatch* watch) {
     TTextReader source = OpenSource(sourceName, buffers.read);
     return ConvertInto(source, sourceName, TFileIdentity::Of(sourceName), destName, options,
-                       converters, showMessage, buffers);
+                       converters, showMessage, buffers, watch);
 }
 
 FileConversion ConvertInto(TTextReader& source, const ByteString& sourceName,
                            const std::optional<TFileIdentity>& sourceIdentity,
                            const ByteString& destName, const ConversionOptions& options,
                            const Converters& converters, const ShowMessage& showMessage,
-                           const BufferSizes& buffers) {
+                           const BufferSizes& buffers, TConversionWatch* watch) {
     TextFollowing following(source, options);
     // Should these raise, the caller's source closes on the way out.
     CheckInput(source, sourceName, options);
@@ -378,8 +387,8 @@ FileConversion ConvertInto(TTextReader& source, const ByteString& sourceName,
     TTextWriter dest(destination.TakeFile(), buffers.write,
                      destination.WritesFromStart() ? FileStart::OurOwn : FileStart::Shared,
                      destName);
-    const FileConversion result =
-        ConvertAndClose(source, dest, {sourceName, destName}, options, converters, showMessage);
+    const FileConversion result = ConvertAndClose(source, dest, {sourceName, destName}, options,
+                                                  converters, showMessage, watch);
     // A part of the text under the destination's name would look converted,
     // and so would text that turned out to be of the wrong kind.
     if (result.whole) {
@@ -395,7 +404,7 @@ FileConversion ConvertStream(TTextReader& source, TTextWriter& dest, const ByteS
     TextFollowing following(source, options);
     CheckInput(source, sourceName, options);
     const FileConversion result =
-        ConvertAndClose(source, dest, {sourceName, {}}, options, converters, showMessage);
+        ConvertAndClose(source, dest, {sourceName, {}}, options, converters, showMessage, nullptr);
     // The output has gone out: the wrong text is told at the end.
     if (result.whole)
         following.Check(sourceName, true);

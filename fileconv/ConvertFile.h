@@ -5,6 +5,7 @@
 #include "ConversionDirection.h"
 #include "ConversionOptions.h"
 #include "GB2BIG.h"
+#include "TConversionWatch.h"
 #include "TFileIdentity.h"
 #include "TInputCheck.h"
 #include "TMessage.h"
@@ -56,9 +57,14 @@ struct FileConversion {
 // of text than the direction reads (TInputCheck) raises EWrongInput before
 // anything is written; one found so further on (TWholeTextCheck) raises it
 // once converted, and the destination is not put in place.
+//
+// A `watch` is told how far the source has been read, once per buffer; once
+// it is cancelled, the conversion raises EConversionCancelled there, keeping
+// nothing, as after a failure.
 FileConversion ConvertFile(const ByteString& sourceName, const ByteString& destName,
                            const ConversionOptions& options, const Converters& converters,
-                           const ShowMessage& showMessage, const BufferSizes& buffers = {});
+                           const ShowMessage& showMessage, const BufferSizes& buffers = {},
+                           TConversionWatch* watch = nullptr);
 
 // What the start of the text of `source`, not yet read, looks like: the
 // first TInputCheck::SampleSize bytes or less, as its buffer holds them.
@@ -80,7 +86,7 @@ FileConversion ConvertInto(TTextReader& source, const ByteString& sourceName,
                            const std::optional<TFileIdentity>& sourceIdentity,
                            const ByteString& destName, const ConversionOptions& options,
                            const Converters& converters, const ShowMessage& showMessage,
-                           const BufferSizes& buffers = {});
+                           const BufferSizes& buffers = {}, TConversionWatch* watch = nullptr);
 
 // The body of ConvertFile for a source and destination that are already
 // open, such as standard input and output: converts, then closes both.

@@ -232,8 +232,11 @@ TBatchRunner TBatchRunner::OtherFolder(const std::vector<ByteString>& sources,
 }
 
 BatchSummary TBatchRunner::Run(const ConversionOptions& options, const Converters& converters,
-                               const Reporting& reporting) const {
+                               const Reporting& reporting, TConversionWatch* watch) const {
     Check();
+    // Stopped during the checks: nothing is made.
+    if (watch != nullptr)
+        watch->Passed(0);
     CreateFolder();
     BatchSummary summary;
     ByteString made = FFolder;
@@ -243,6 +246,8 @@ BatchSummary TBatchRunner::Run(const ConversionOptions& options, const Converter
     std::vector<std::size_t> waiting;
     for (std::size_t i = 0; i < FEntries.size(); ++i) {
         const BatchEntry& entry = FEntries[i];
+        if (watch != nullptr)
+            watch->Passed(0);
         if (reporting.progress)
             reporting.progress(i + 1, FEntries.size(), entry);
         if (FInputCheck) {
@@ -265,11 +270,15 @@ BatchSummary TBatchRunner::Run(const ConversionOptions& options, const Converter
         FileConversion result;
         try {
             MakeFolderOf(entry, made);
-            result = ConvertFile(entry.source, entry.dest, options, converters, show);
+            result = ConvertFile(entry.source, entry.dest, options, converters, show, {}, watch);
         } catch (const EInOutError& e) {
-            PutInPlace(group, waiting, i);
-            throw EBatchStopped(e.Value(), e.FileName().empty() ? entry.source : e.FileName(),
-                                SourcesFrom(i));
+            // A file that failed inside its conversion too is told once.
+            if (summary.failed.empty() || summary.failed.back().fileName != entry.source)
+                summary.failed.push_back({entry.source, e.Value()});
+            if (reporting.showMessage)
+                reporting.showMessage(e.FileName().empty() ? entry.source : e.FileName(),
+                                      e.Value());
+            continue;
         } catch (const EWrongInput& e) {
             // Nothing of it was written: left out as the input check would.
             if (reporting.leftOut)

@@ -115,15 +115,19 @@ class TBatchRunner {
     // naming the files; EBatchStopped with "I/O error 32" for a source that
     // would be its own destination, "File name too long" for a name the file
     // system cannot take) and nothing is created. Then converts the entries in
-    // order: an error while opening or closing a file ends the batch with
-    // EBatchStopped; one inside a file's conversion is shown and the next
-    // file follows, as it does after a file the input check left out, or a
-    // source that ConvertFile refuses as the wrong kind of text (EWrongInput).
+    // order, as `cp -r` copies: a file that cannot be opened or closed, or
+    // whose folder cannot be made, is shown and told in the summary as one
+    // inside a file's conversion is, and the next file follows, as it does
+    // after a file the input check left out, or a source that ConvertFile
+    // refuses as the wrong kind of text (EWrongInput).
     // New and replaced files get their names a group at a time
-    // (TReplacementGroup): a failure then ends the batch as one while
-    // closing would, and every destination is its old or its whole new text.
+    // (TReplacementGroup): a failure then ends the batch with EBatchStopped,
+    // and every destination is its old or its whole new text.
+    // A cancelled `watch` ends the batch with EConversionCancelled, between
+    // files or inside one, whose destination is then not kept; the files
+    // before it are put in place.
     BatchSummary Run(const ConversionOptions& options, const Converters& converters,
-                     const Reporting& reporting) const;
+                     const Reporting& reporting, TConversionWatch* watch = nullptr) const;
 
   private:
     TBatchRunner(std::vector<BatchEntry> entries, ByteString folder)

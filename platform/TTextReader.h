@@ -67,6 +67,8 @@ class TTextReader {
     // Passes over the first `count` bytes of what PeekText or PeekLines gave;
     // an LF after a CR among them must be among them too.
     void Skip(std::size_t count) { FPosition += count; }
+    // Count of the input's bytes passed so far.
+    std::uint64_t Passed() const { return FBytesRead - (FEnd - FPosition); }
 
     // Byte offset of an end-of-file mark that had more bytes after it, once
     // the input has ended there.

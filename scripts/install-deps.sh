@@ -29,7 +29,9 @@ packages_of() {
     quality) echo python3 opencc libopencc-data ;;
     # The published data that engine/tables/make_extracts.py cuts from.
     extracts) echo python3 locales unicode-data opencc libopencc-data ;;
-    screenshot) echo xvfb xauth xdotool imagemagick openbox ;;
+    # The window under a virtual X server with a window manager; xclip puts
+    # a long text on the clipboard for the memo.
+    screenshot) echo xvfb xauth xdotool imagemagick openbox xclip ;;
     # Building for arm64 on another processor and running the tests there
     # under emulation (scripts/test-arm64.sh): the cross compiler, QEMU's user
     # mode, GoogleTest's sources, built with the cross compiler, and what the

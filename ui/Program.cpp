@@ -66,7 +66,14 @@ void PrepareApplication(QApplication& application) {
     LoadTranslation(application, TranslationName(UserLanguage()));
 }
 
-int RunProgram() {
+QStringList FileArguments(const QStringList& arguments) {
+    QStringList files = arguments;
+    if (!files.isEmpty() && files.front() == "--")
+        files.removeFirst();
+    return files;
+}
+
+int RunProgram(const QStringList& arguments) {
     // Stopped mid-conversion, it leaves no file half written behind.
     TSignalCleanup::Install();
     // A file put back from what a stopped run left is told in a box.
@@ -81,5 +88,6 @@ int RunProgram() {
         return 1;
     }
     form->show();
+    form->OpenFiles(FileArguments(arguments));
     return QApplication::exec();
 }

@@ -19,7 +19,12 @@ QString TranslationName(const QLocale& language);
 // translation loaded before.
 void LoadTranslation(QApplication& application, const QString& name);
 
-// Creates the main window and runs the event loop until it closes; returns
-// the process's exit status. A window that cannot be created (a code table
-// that cannot be opened) is reported and gives a non-zero status.
-int RunProgram();
+// The files among the program's arguments (`arguments` without the program's
+// name; Qt has taken its own options): all of them, past a first "--".
+QStringList FileArguments(const QStringList& arguments);
+
+// Creates the main window with the files `arguments` name and runs the event
+// loop until it closes; returns the process's exit status. A window that
+// cannot be created (a code table that cannot be opened) is reported and
+// gives a non-zero status.
+int RunProgram(const QStringList& arguments = {});

@@ -4,6 +4,18 @@
 
 namespace {
 
+// The forms of EndText and BatchEndText, in the order of RunEnd.
+constexpr const char* EndForms[] = {
+    QT_TRANSLATE_NOOP("StatusText", "Stopped by an error after %1 seconds"),
+    QT_TRANSLATE_NOOP("StatusText", "Finished with errors in %1 seconds"),
+    QT_TRANSLATE_NOOP("StatusText", "Cancelled after %1 seconds"),
+};
+constexpr const char* BatchEndForms[] = {
+    QT_TRANSLATE_NOOP("StatusText", "Stopped by an error: %1 of %2 files converted in %3 seconds"),
+    QT_TRANSLATE_NOOP("StatusText", "Finished with errors: %1 of %2 files converted in %3 seconds"),
+    QT_TRANSLATE_NOOP("StatusText", "Cancelled: %1 of %2 files converted in %3 seconds"),
+};
+
 QString Seconds(double seconds, const QLocale& locale) {
     QLocale numbers = locale;
     numbers.setNumberOptions(QLocale::OmitGroupSeparator);
@@ -17,20 +29,17 @@ QString AccomplishedText(double seconds, const QLocale& locale) {
         .arg(Seconds(seconds, locale));
 }
 
-QString StoppedText(double seconds, const QLocale& locale) {
-    return QCoreApplication::translate("StatusText", "Stopped by an error after %1 seconds")
+QString EndText(RunEnd end, double seconds, const QLocale& locale) {
+    return QCoreApplication::translate("StatusText", EndForms[static_cast<int>(end)])
         .arg(Seconds(seconds, locale));
 }
 
-QString ErrorsText(double seconds, const QLocale& locale) {
-    return QCoreApplication::translate("StatusText", "Finished with errors in %1 seconds")
-        .arg(Seconds(seconds, locale));
-}
-
-QString BatchNote(std::size_t converted, std::size_t count) {
-    return QCoreApplication::translate("StatusText", "; %1 of %2 files converted")
+QString BatchEndText(RunEnd end, std::size_t converted, std::size_t count, double seconds,
+                     const QLocale& locale) {
+    return QCoreApplication::translate("StatusText", BatchEndForms[static_cast<int>(end)])
         .arg(converted)
-        .arg(count);
+        .arg(count)
+        .arg(Seconds(seconds, locale));
 }
 
 QString NothingToConvertText() {
@@ -64,4 +73,17 @@ QString ProgressText(std::size_t number, std::size_t count, const QString& fileN
         .arg(number)
         .arg(count)
         .arg(fileName);
+}
+
+QString ConvertingText(const QString& name) {
+    return QCoreApplication::translate("StatusText", "Converting %1").arg(name);
+}
+
+QString TimeLeftNote(double seconds) {
+    constexpr double MinutesFrom = 90;
+    if (seconds < MinutesFrom)
+        return QCoreApplication::translate("StatusText", "; about %1 seconds left")
+            .arg(static_cast<long>(seconds + 0.5));
+    return QCoreApplication::translate("StatusText", "; about %1 minutes left")
+        .arg(static_cast<long>(seconds / 60 + 0.5));
 }

@@ -11,20 +11,6 @@ namespace {
 
 constexpr std::string_view CrLf = "\r\n";
 
-// Text lines separated by "\n" as bytes separated by CR LF. Neither CP936 nor
-// CP950 has 0x0A inside a character.
-ByteString WithCrLf(const ByteString& bytes) {
-    ByteString result;
-    result.reserve(bytes.size() + bytes.size() / 16);
-    for (const char byte : bytes) {
-        if (byte == '\n')
-            result += CrLf;
-        else
-            result += byte;
-    }
-    return result;
-}
-
 // Calls `visit` for each line of `text` and whether a break follows it; a
 // break at the end starts no line.
 template <typename Visit> void ForEachLine(std::string_view text, Visit visit) {
@@ -144,7 +130,7 @@ TMemoText::Conversion TMemoText::Convert(const std::string& text, CodePageId fro
         result.text += ConvertLine(line, from, to, convert, bytes, whole);
         if (broken) {
             result.text += '\n';
-            bytes += CrLf;
+            bytes += '\n';
         }
     });
     if (whole)
@@ -228,7 +214,19 @@ void TMemoText::Converted(const std::string& before, const std::string& after, C
 }
 
 TMemoText::Encoding TMemoText::Bytes(const std::string& text) {
-    return BytesIn(text, PageOf(text));
+    return Bytes(text, PageOf(text));
+}
+
+ByteString TMemoText::WithCrLf(const ByteString& bytes) {
+    ByteString result;
+    result.reserve(bytes.size() + bytes.size() / 16);
+    for (const char byte : bytes) {
+        if (byte == '\n')
+            result += CrLf;
+        else
+            result += byte;
+    }
+    return result;
 }
 
 void TMemoText::Clear() {
@@ -248,7 +246,7 @@ CodePageId TMemoText::PageOf(const std::string& text) const {
     return state ? state->page : FPage;
 }
 
-TMemoText::Encoding TMemoText::BytesIn(const std::string& text, CodePageId page) {
+TMemoText::Encoding TMemoText::Bytes(const std::string& text, CodePageId page) {
     std::string name = EncodingName(page);
     ByteString strict;
     if (page == CodePageId::Cp936 && FGb2312.TryEncode(text, strict))
@@ -256,7 +254,7 @@ TMemoText::Encoding TMemoText::BytesIn(const std::string& text, CodePageId page)
     if (const State* state = Find(text); state && state->bytes && state->page == page)
         return {*state->bytes, page, 0, {}, name};
     TCodePage::Encoded encoded = CodePage(page).Encode(text);
-    return {WithCrLf(encoded.bytes), page, encoded.replaced, std::move(encoded.firstReplaced),
+    return {std::move(encoded.bytes), page, encoded.replaced, std::move(encoded.firstReplaced),
             name};
 }
 

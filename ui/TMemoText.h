@@ -21,7 +21,8 @@ const char* EncodingName(CodePageId page);
 
 // The memo's text as bytes. The memo shows characters (UTF-8, lines
 // separated by "\n"); its bytes are that text in the code page it holds,
-// lines separated by CR LF. The bytes a conversion produced are kept exactly
+// lines separated by LF (WithCrLf makes them CR LF). The bytes a conversion
+// produced are kept exactly
 // while the memo shows their text, also after an undo and a redo, so that a
 // byte without a character (the converter passes 0x80..0xA0 through) is not
 // lost on its way to Save or to the next conversion.
@@ -75,6 +76,15 @@ class TMemoText {
     };
 
     Encoding Bytes(const std::string& text);
+    // The same in `page`, whatever the memo holds.
+    Encoding Bytes(const std::string& text, CodePageId page);
+
+    // The code page the memo holds while it shows `text`.
+    CodePageId PageOf(const std::string& text) const;
+
+    // Bytes whose lines are separated by LF, with CR LF instead. Neither
+    // CP936 nor CP950 has 0x0A inside a character.
+    static ByteString WithCrLf(const ByteString& bytes);
 
     // The memo was emptied; what it showed before is gone.
     void Clear();
@@ -87,8 +97,6 @@ class TMemoText {
     };
 
     const State* Find(const std::string& text) const;
-    CodePageId PageOf(const std::string& text) const;
-    Encoding BytesIn(const std::string& text, CodePageId page);
     std::string ConvertLine(std::string_view line, CodePageId from, CodePageId to,
                             const LineConverter& convert, ByteString& bytes, bool& whole);
     bool TryEncodeSource(std::string_view character, CodePageId from, ByteString& bytes);

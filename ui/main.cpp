@@ -4,5 +4,5 @@
 int main(int argc, char* argv[]) {
     TApplication application(argc, argv);
     PrepareApplication(application);
-    return RunProgram();
+    return RunProgram(QCoreApplication::arguments().mid(1));
 }

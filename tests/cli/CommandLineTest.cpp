@@ -501,7 +501,7 @@ TEST_F(CommandLineTest, OtherFolderChecks) {
     EXPECT_EQ(Read("texts/a.txt"), GbText);
 }
 
-TEST_F(CommandLineTest, MissingFileEndsTheBatch) {
+TEST_F(CommandLineTest, MissingFileIsToldAndTheBatchGoesOn) {
     Write("a.txt", GbText);
     Write("c.txt", GbText);
     const RunResult result = Run({"--gb-to-big5", "--suffix", "", "a.txt", "b.txt", "c.txt"});
@@ -509,10 +509,10 @@ TEST_F(CommandLineTest, MissingFileEndsTheBatch) {
     EXPECT_EQ(
         result.err,
         Message("b.txt: File not found: cannot open for reading (No such file or directory)") +
-            Message("b.txt: not converted") + Message("c.txt: not converted"));
+            Message("2 converted, 0 left out, 1 failed"));
     EXPECT_EQ(Read("a_gb.txt"), SampleOutput(GbToBig5, false));
     EXPECT_FALSE(Exists(Path("b_gb.txt")));
-    EXPECT_FALSE(Exists(Path("c_gb.txt")));
+    EXPECT_EQ(Read("c_gb.txt"), SampleOutput(GbToBig5, false));
 }
 
 TEST_F(CommandLineTest, FailureInsideAFileGoesOnWithTheNext) {
@@ -833,7 +833,7 @@ TEST_F(CommandLineTest, MessagesSayWhyAndStayOnTheirLine) {
          false,
          Message("gone\\n.txt: File not found: cannot open for reading (No such file or "
                  "directory)") +
-             Message("gone\\n.txt: not converted")},
+             Message("1 converted, 0 left out, 1 failed")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -33,14 +33,17 @@ struct Call {
     bool succeeded = false;
 };
 
-// "123 name(4</path>, ...) = 0"; calls strace could not finish are left out.
+// "123 name(4</path>, ...) = 0", the process number padded with spaces to
+// five places; calls strace could not finish are left out.
 std::optional<Call> ParseCall(const ByteString& line) {
     const std::size_t space = line.find(' ');
+    const std::size_t name = line.find_first_not_of(' ', space);
     const std::size_t open = line.find('(');
-    if (space == ByteString::npos || open == ByteString::npos || open < space)
+    if (space == ByteString::npos || name == ByteString::npos || open == ByteString::npos ||
+        open < name)
         return std::nullopt;
     Call call;
-    call.name = line.substr(space + 1, open - space - 1);
+    call.name = line.substr(name, open - name);
     call.text = line;
     const std::size_t pathStart = line.find('<', open);
     const std::size_t pathEnd = line.find(">,", pathStart);

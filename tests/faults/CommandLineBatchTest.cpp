@@ -46,7 +46,6 @@ struct ListedCase {
     // Spoils the third of five sources; returns the name listed in its place.
     ByteString (*fault)(FaultTest& test, const ByteString& source);
     const char* message;
-    bool goesOn; // a failure inside the file's conversion: the rest is converted
 };
 
 void PrintTo(const ListedCase& c, std::ostream* os) {
@@ -70,19 +69,14 @@ TEST_P(ListedSourceTest, FollowsTheBatchRules) {
     listed.insert(listed.begin(), {"--output-dir", out});
     const Result result = Run(listed, true);
 
+    // The file is told, the others converted as `cp -r` copies, and the
+    // batch's count comes at its end.
     EXPECT_EQ(result.status, Failed);
-    std::vector<ByteString> expected = {listed[4] + ": " + GetParam().message};
-    if (!GetParam().goesOn) {
-        for (int i = 4; i < 7; ++i)
-            expected.push_back(listed[i] + ": not converted");
-    } else {
-        // The batch's count at its end.
-        expected.push_back("4 converted, 0 left out, 1 failed");
-    }
-    EXPECT_EQ(result.messages, expected);
+    EXPECT_EQ(result.messages, (std::vector<ByteString>{listed[4] + ": " + GetParam().message,
+                                                        "4 converted, 0 left out, 1 failed"}));
     for (int i = 0; i < 5; ++i) {
         const ByteString dest = out + "/" + std::to_string(i) + ".txt";
-        if (i < 2 || (i > 2 && GetParam().goesOn))
+        if (i != 2)
             EXPECT_TRUE(SameBytes(ReadBytes(dest), Converted(ReadBytes(sources[i])))) << dest;
         else
             EXPECT_FALSE(Exists(dest)) << dest;
@@ -95,20 +89,20 @@ const ListedCase ListedCases[] = {
          test.MoveAway(source);
          return source;
      },
-     "File not found: cannot open for reading (No such file or directory)", false},
+     "File not found: cannot open for reading (No such file or directory)"},
     {"Unreadable",
      [](FaultTest&, const ByteString& source) {
          ::chmod(source.c_str(), 0);
          return source;
      },
-     "File access denied: cannot open for reading (Permission denied)", false},
+     "File access denied: cannot open for reading (Permission denied)"},
     {"Folder",
      [](FaultTest& test, const ByteString& source) {
          test.MoveAway(source);
          ::mkdir(source.c_str(), 0755);
          return source;
      },
-     "File access denied: cannot open for reading (Is a directory)", false},
+     "File access denied: cannot open for reading (Is a directory)"},
     {"SymbolicLinkLoop",
      [](FaultTest& test, const ByteString& source) {
          test.MoveAway(source);
@@ -116,11 +110,9 @@ const ListedCase ListedCases[] = {
          return source;
      },
      "I/O error 1921: the symbolic links form a loop: cannot open for reading (Too many levels of "
-     "symbolic links)",
-     false},
+     "symbolic links)"},
     {"ReadsFail", [](FaultTest&, const ByteString&) { return ByteString("/proc/self/mem"); },
-     "I/O error 1117: the device reported an input/output error: cannot read (Input/output error)",
-     true},
+     "I/O error 1117: the device reported an input/output error: cannot read (Input/output error)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, ListedSourceTest, ::testing::ValuesIn(ListedCases),
@@ -135,11 +127,11 @@ TEST_F(CommandLineBatchTest, DeviceThatIsAlwaysFull) {
     const Result result = Run({"--output-dir", "/dev", sources[0], sources[1], sources[2]});
     EXPECT_EQ(result.status, Failed);
     // The file that is full is named, inside the loop and at the close.
-    EXPECT_EQ(
-        result.messages,
-        (std::vector<ByteString>{"/dev/full: Disk full: cannot write (No space left on device)",
-                                 "/dev/full: Disk full: cannot write (No space left on device)",
-                                 sources[1] + ": not converted", sources[2] + ": not converted"}));
+    EXPECT_EQ(result.messages, (std::vector<ByteString>{
+                                   "/dev/full: Disk full: cannot write (No space left on device)",
+                                   "/dev/full: Disk full: cannot write (No space left on device)",
+                                   "/dev/full: Disk full: cannot write (No space left on device)",
+                                   "0 converted, 0 left out, 3 failed"}));
 }
 
 TEST_F(CommandLineBatchTest, ReadOnlyMountedDestinationFolder) {
@@ -154,8 +146,10 @@ TEST_F(CommandLineBatchTest, ReadOnlyMountedDestinationFolder) {
         result.messages,
         (std::vector<ByteString>{
             out + "/a.txt: File access denied: cannot open for writing (Read-only file system)",
-            sources[0] + ": not converted", sources[1] + ": not converted"}));
+            out + "/b.txt: File access denied: cannot open for writing (Read-only file system)",
+            "0 converted, 0 left out, 2 failed"}));
     EXPECT_FALSE(Exists(out + "/a.txt"));
+    EXPECT_FALSE(Exists(out + "/b.txt"));
 }
 
 TEST_F(CommandLineBatchTest, NamesInAnyEncoding) {

@@ -14,14 +14,17 @@ namespace {
 
 using DestinationFaultTest = FaultTest;
 
-// The first entry's destination cannot be created: the error ends the batch,
-// the second entry is never started, and both are named as not converted.
-void ExpectEndedAtFirst(const BatchOutcome& outcome, const ByteString& message,
-                        std::size_t started = 1) {
-    EXPECT_EQ(outcome.raised, message);
-    EXPECT_TRUE(outcome.shown.empty());
-    EXPECT_EQ(outcome.started, started);
-    EXPECT_EQ(outcome.notConverted.size(), 2U);
+// No destination of the two entries can be created: each is told, naming
+// its destination, and the batch goes on to its end.
+void ExpectBothFailed(const BatchOutcome& outcome, const ByteString& message,
+                      const std::vector<ByteString>& dests) {
+    EXPECT_FALSE(outcome.raised) << *outcome.raised;
+    EXPECT_EQ(outcome.shown, std::vector<ByteString>(2, message));
+    EXPECT_EQ(outcome.shownFor, dests);
+    EXPECT_EQ(outcome.started, 2U);
+    EXPECT_EQ(outcome.failed, 2U);
+    for (const ByteString& dest : dests)
+        EXPECT_FALSE(Exists(dest)) << dest;
 }
 
 TEST_F(DestinationFaultTest, ReadOnlyMountedDestinationFolder) {
@@ -30,9 +33,8 @@ TEST_F(DestinationFaultTest, ReadOnlyMountedDestinationFolder) {
         GTEST_SKIP() << why;
     const BatchOutcome outcome = RunBatch(
         {MakeSource("a.txt", Text(300)), MakeSource("b.txt", Text(300))}, OtherFolder(out));
-    ExpectEndedAtFirst(outcome,
-                       "File access denied: cannot open for writing (Read-only file system)");
-    EXPECT_FALSE(Exists(out + "/a.txt"));
+    ExpectBothFailed(outcome, "File access denied: cannot open for writing (Read-only file system)",
+                     {out + "/a.txt", out + "/b.txt"});
 }
 
 // A batch gives its new texts their names a group at a time: a folder that
@@ -82,8 +84,8 @@ TEST_F(DestinationFaultTest, DestinationFolderWithoutWritePermission) {
         const TUnprivileged unprivileged;
         outcome = RunBatch(sources, OtherFolder(out));
     }
-    ExpectEndedAtFirst(outcome, "File access denied: cannot open for writing (Permission denied)");
-    EXPECT_FALSE(Exists(out + "/a.txt"));
+    ExpectBothFailed(outcome, "File access denied: cannot open for writing (Permission denied)",
+                     {out + "/a.txt", out + "/b.txt"});
 }
 
 TEST_F(DestinationFaultTest, SourcesOnAReadOnlyMountWithTheDestinationsBeside) {
@@ -92,9 +94,9 @@ TEST_F(DestinationFaultTest, SourcesOnAReadOnlyMountWithTheDestinationsBeside) {
                                              MakeSource("in/b.htm", Text(300))};
     if (const std::string why = MountReadOnly(folder); !why.empty())
         GTEST_SKIP() << why;
-    ExpectEndedAtFirst(RunBatch(sources, SameFolder("_big5")),
-                       "File access denied: cannot open for writing (Read-only file system)");
-    EXPECT_FALSE(Exists(folder + "/a_big5.htm"));
+    ExpectBothFailed(RunBatch(sources, SameFolder("_big5")),
+                     "File access denied: cannot open for writing (Read-only file system)",
+                     {folder + "/a_big5.htm", folder + "/b_big5.htm"});
 }
 
 struct ExistingCase {
@@ -102,8 +104,9 @@ struct ExistingCase {
     // Puts something at `dest`, the destination of `source`.
     void (*make)(const ByteString& source, const ByteString& dest);
     const char* message;
-    // 0 when the whole batch is refused before it starts.
-    std::size_t started;
+    // The whole batch is refused before it starts; else the entry fails and
+    // the next is converted.
+    bool refused;
 };
 
 void PrintTo(const ExistingCase& c, std::ostream* os) {
@@ -113,34 +116,45 @@ void PrintTo(const ExistingCase& c, std::ostream* os) {
 class ExistingDestinationTest : public FaultTest,
                                 public ::testing::WithParamInterface<ExistingCase> {};
 
-TEST_P(ExistingDestinationTest, EndsTheBatchAndLeavesTheSourceAsItWas) {
+TEST_P(ExistingDestinationTest, FailsOrRefusesAndLeavesTheSourceAsItWas) {
     const ByteString out = MakeFolder("out");
     const ByteString source = MakeSource("a.txt", Text(1000));
     GetParam().make(source, out + "/a.txt");
-    ExpectEndedAtFirst(RunBatch({source, MakeSource("b.txt", Text(300))}, OtherFolder(out)),
-                       GetParam().message, GetParam().started);
-    EXPECT_FALSE(Exists(out + "/b.txt"));
+    const ByteString second = MakeSource("b.txt", Text(300));
+    const BatchOutcome outcome = RunBatch({source, second}, OtherFolder(out));
+    if (GetParam().refused) {
+        EXPECT_EQ(outcome.raised, GetParam().message);
+        EXPECT_EQ(outcome.started, 0U);
+        EXPECT_EQ(outcome.notConverted.size(), 2U);
+        EXPECT_FALSE(Exists(out + "/b.txt"));
+        return;
+    }
+    EXPECT_FALSE(outcome.raised) << *outcome.raised;
+    EXPECT_EQ(outcome.shown, std::vector<ByteString>{GetParam().message});
+    EXPECT_EQ(outcome.shownFor, std::vector<ByteString>{out + "/a.txt"});
+    EXPECT_EQ(outcome.failed, 1U);
+    EXPECT_TRUE(SameBytes(ReadBytes(out + "/b.txt"), Converted(ReadBytes(second))));
 }
 
 const ExistingCase ExistingCases[] = {
     {"Folder", [](const ByteString&, const ByteString& dest) { ::mkdir(dest.c_str(), 0755); },
-     "File access denied: cannot open for writing (Is a directory)", 1},
+     "File access denied: cannot open for writing (Is a directory)", false},
     {"SymbolicLinkLoop",
      [](const ByteString&, const ByteString& dest) { std::filesystem::create_symlink(dest, dest); },
      "I/O error 1921: the symbolic links form a loop: cannot open for writing (Too many levels "
      "of symbolic links)",
-     1},
+     false},
     // The source under another name: refused before anything is written.
     {"SymbolicLinkToTheSource",
      [](const ByteString& source, const ByteString& dest) {
          std::filesystem::create_symlink(source, dest);
      },
-     "I/O error 32: the source and the destination are the same file", 0},
+     "I/O error 32: the source and the destination are the same file", true},
     {"HardLinkToTheSource",
      [](const ByteString& source, const ByteString& dest) {
          std::filesystem::create_hard_link(source, dest);
      },
-     "I/O error 32: the source and the destination are the same file", 0},
+     "I/O error 32: the source and the destination are the same file", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, ExistingDestinationTest, ::testing::ValuesIn(ExistingCases),
@@ -191,16 +205,16 @@ TEST_F(DestinationFaultTest, NoDescriptorLeftForTheDestination) {
                                              MakeSource("b.txt", Text(300))};
     // Raises the error once with descriptors to spare: the first time the
     // undefined-behaviour checker meets a type, it needs a pipe to look at it.
-    EXPECT_EQ(RunBatch({Path("missing.txt")}, OtherFolder(out)).raised,
-              "File not found: cannot open for reading (No such file or directory)");
+    EXPECT_EQ(RunBatch({Path("missing.txt")}, OtherFolder(out)).shown,
+              std::vector<ByteString>{
+                  "File not found: cannot open for reading (No such file or directory)"});
     BatchOutcome outcome;
     {
         const TDescriptorLimit limit(1); // the source's
         outcome = RunBatch(sources, OtherFolder(out));
     }
-    ExpectEndedAtFirst(outcome,
-                       "Too many open files: cannot open for writing (Too many open files)");
-    EXPECT_FALSE(Exists(out + "/a.txt"));
+    ExpectBothFailed(outcome, "Too many open files: cannot open for writing (Too many open files)",
+                     {out + "/a.txt", out + "/b.txt"});
 }
 
 } // namespace

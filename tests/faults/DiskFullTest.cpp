@@ -44,8 +44,8 @@ class DiskFullTest : public FaultTest {
 
 TEST_F(DiskFullTest, DeviceThatIsAlwaysFull) {
     // Other folder /dev: each destination is /dev/full. A large file fails
-    // inside the loop and the batch goes on; a small one reaches the disk only
-    // when it is closed, and that failure ends the batch.
+    // inside the loop, a small one only when it is closed and reaches the
+    // disk; each is told and the batch goes on.
     for (const char* folder : {"large", "small", "after"})
         MakeFolder(folder);
     const std::vector<ByteString> sources = {
@@ -54,10 +54,11 @@ TEST_F(DiskFullTest, DeviceThatIsAlwaysFull) {
         MakeSource("after/full", Text(100)),
     };
     const BatchOutcome outcome = RunBatch(sources, OtherFolder("/dev"));
-    EXPECT_EQ(outcome.shown, std::vector<ByteString>{DiskFull});
-    EXPECT_EQ(outcome.shownFor, std::vector<ByteString>{"/dev/full"});
-    EXPECT_EQ(outcome.raised, DiskFull);
-    EXPECT_EQ(outcome.started, 2U);
+    EXPECT_EQ(outcome.shown, std::vector<ByteString>(3, DiskFull));
+    EXPECT_EQ(outcome.shownFor, std::vector<ByteString>(3, "/dev/full"));
+    EXPECT_FALSE(outcome.raised) << *outcome.raised;
+    EXPECT_EQ(outcome.started, 3U);
+    EXPECT_EQ(outcome.failed, 3U);
 }
 
 TEST_F(DiskFullTest, SmallFileSystemFillsUpUnderTheDestinations) {
@@ -73,10 +74,11 @@ TEST_F(DiskFullTest, SmallFileSystemFillsUpUnderTheDestinations) {
     }
     const BatchOutcome outcome = RunBatch(sources, OtherFolder(out));
 
-    EXPECT_FALSE(outcome.shown.empty() && !outcome.raised) << "the disk never filled up";
+    EXPECT_FALSE(outcome.shown.empty()) << "the disk never filled up";
     for (const ByteString& message : outcome.shown)
         EXPECT_EQ(message, DiskFull);
-    EXPECT_EQ(outcome.raised.value_or(DiskFull), DiskFull);
+    EXPECT_FALSE(outcome.raised) << *outcome.raised;
+    EXPECT_EQ(outcome.started, 4U);
     EXPECT_TRUE(SameBytes(ReadBytes(dests[0]), Converted(ReadBytes(sources[0]))));
     // A file that did not fit leaves no part of itself, not even its name.
     EXPECT_FALSE(Exists(dests[3]));
@@ -94,7 +96,8 @@ TEST_F(DiskFullTest, SmallFileSystemFullOfSourcesWithTheDestinationsBeside) {
     const std::vector<ByteString> dests = {folder + "/a_big5.txt", folder + "/b_big5.txt"};
     const BatchOutcome outcome = RunBatch(sources, SameFolder("_big5"));
 
-    EXPECT_EQ(outcome.raised, DiskFull);
+    EXPECT_FALSE(outcome.raised) << *outcome.raised;
+    EXPECT_FALSE(outcome.shown.empty()) << "the disk never filled up";
     EXPECT_TRUE(std::all_of(outcome.shown.begin(), outcome.shown.end(),
                             [](const ByteString& message) { return message == DiskFull; }));
     ExpectWholeFilesOnly(sources, dests, outcome);
@@ -151,7 +154,7 @@ TEST_F(DiskFullTest, AFailureInTheTemporaryFolderIsToldAsSuch) {
     const ByteString source = MakeSource("a.txt", Text(300));
     struct Case {
         ByteString temporaryFolder;
-        ByteString raised;
+        ByteString shown;
     };
     const Case cases[] = {
         {full,
@@ -169,8 +172,10 @@ TEST_F(DiskFullTest, AFailureInTheTemporaryFolderIsToldAsSuch) {
             const TUnprivileged nobody;
             outcome = RunBatch({source}, OtherFolder(out));
         }
-        EXPECT_EQ(outcome.raised, c.raised);
-        EXPECT_EQ(outcome.notConverted, std::vector<ByteString>{source});
+        // Told as the file's failure; the batch goes on.
+        EXPECT_EQ(outcome.raised, std::nullopt);
+        EXPECT_EQ(outcome.shown, std::vector<ByteString>{c.shown});
+        EXPECT_EQ(outcome.failed, 1u);
         EXPECT_EQ(ReadBytes(out + "/a.txt"), old);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(full),
                                 std::filesystem::directory_iterator()),

@@ -86,7 +86,8 @@ BatchOutcome FaultTest::RunBatch(const std::vector<ByteString>& sources, const B
         ConversionOptions options;
         options.direction = ConversionDirection::Big5ToGb;
         options.charset = CharsetRewrite::HtmlFiles;
-        place(sources).Run(options, Converters{FBig5ToGb, FGbToBig5}, reporting);
+        outcome.failed =
+            place(sources).Run(options, Converters{FBig5ToGb, FGbToBig5}, reporting).failed.size();
     } catch (const EBatchStopped& e) {
         outcome.raised = e.Message();
         outcome.notConverted = e.NotConverted();

@@ -23,7 +23,8 @@ struct BatchOutcome {
     std::vector<ByteString> shownFor;     // the file each of them names
     std::optional<ByteString> raised;     // the error that ended or refused the batch
     std::size_t started = 0;              // entries whose conversion began
-    std::vector<ByteString> notConverted; // as the ended batch names them
+    std::vector<ByteString> notConverted; // as the refused batch names them
+    std::size_t failed = 0;               // files the summary tells as failed
 };
 
 // Where a batch writes: the Files page's two ways, as the product builds them.

@@ -20,10 +20,11 @@ void PrintTo(const VanishingCase& c, std::ostream* os) {
 }
 
 // Runs a batch of five, pulling the fault in just before the third; as an
-// unprivileged user, so that permission bits count.
+// unprivileged user, so that permission bits count. As `cp -r` does, the
+// batch tells that file and converts the others.
 class SourceVanishesTest : public FaultTest, public ::testing::WithParamInterface<VanishingCase> {};
 
-TEST_P(SourceVanishesTest, EndsTheBatchAtThatSource) {
+TEST_P(SourceVanishesTest, IsToldAndTheBatchGoesOn) {
     const ByteString folder = MakeFolder("in");
     const ByteString out = MakeFolder("out");
     TUnprivileged::GiveAway(folder.c_str());
@@ -41,14 +42,18 @@ TEST_P(SourceVanishesTest, EndsTheBatchAtThatSource) {
                 GetParam().fault(*this, sources[2]);
         });
     }
-    EXPECT_EQ(outcome.raised, ByteString(GetParam().message));
-    EXPECT_TRUE(outcome.shown.empty());
-    EXPECT_EQ(outcome.started, 3U);
-    for (int i = 0; i < 2; ++i)
-        EXPECT_TRUE(SameBytes(ReadBytes(out + "/" + std::to_string(i) + ".txt"),
-                              Converted(ReadBytes(sources[i]))));
-    for (int i = 2; i < 5; ++i)
-        EXPECT_FALSE(Exists(out + "/" + std::to_string(i) + ".txt")) << i;
+    EXPECT_FALSE(outcome.raised) << *outcome.raised;
+    EXPECT_EQ(outcome.shown, std::vector<ByteString>{GetParam().message});
+    EXPECT_EQ(outcome.shownFor, std::vector<ByteString>{sources[2]});
+    EXPECT_EQ(outcome.started, 5U);
+    EXPECT_EQ(outcome.failed, 1U);
+    for (int i = 0; i < 5; ++i) {
+        const ByteString dest = out + "/" + std::to_string(i) + ".txt";
+        if (i == 2)
+            EXPECT_FALSE(Exists(dest));
+        else
+            EXPECT_TRUE(SameBytes(ReadBytes(dest), Converted(ReadBytes(sources[i])))) << dest;
+    }
 }
 
 void MovedAway(FaultTest& test, const ByteString& source) {

@@ -166,8 +166,10 @@ TEST_P(StickyFolder, AnotherUsersLinkFileOrFifoIsRefusedBeforeAnythingIsWritten)
     const PlantCase& c = std::get<0>(GetParam());
     const ByteString dest = Path(c.dest);
     // A FIFO written by mistake would wait for a reader: one is there, and
-    // must be given nothing.
-    const bool fifo = std::filesystem::is_fifo(Path("shared/out.txt"));
+    // must be given nothing. Its own status: the kernel may forbid following
+    // their link.
+    const bool fifo =
+        std::filesystem::is_fifo(std::filesystem::symlink_status(Path("shared/out.txt")));
     const TFileHandle reader(
         fifo ? ::open(Path("shared/out.txt").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1);
     std::map<ByteString, ByteString> expected = Files();

@@ -32,7 +32,12 @@ TEST_F(FormTest, WindowCarriesTheProgramsIconAndItsDesktopEntrysName) {
     ASSERT_TRUE(QFile::exists(entry)) << entry.toStdString();
     QSettings desktop(entry, QSettings::IniFormat);
     EXPECT_EQ(desktop.value("Desktop Entry/Icon").toString(), "quendrel");
-    EXPECT_EQ(desktop.value("Desktop Entry/Exec").toString(), "quendrel");
+    // Files a file manager opens with it are handed over, as names.
+    EXPECT_EQ(desktop.value("Desktop Entry/Exec").toString(), "quendrel %F");
+    QFile lines(entry);
+    ASSERT_TRUE(lines.open(QIODevice::ReadOnly | QIODevice::Text));
+    EXPECT_TRUE(
+        QString::fromUtf8(lines.readAll()).split('\n').contains("MimeType=text/plain;text/html;"));
 }
 
 const char* const Messages[] = {
@@ -103,7 +108,7 @@ TEST_F(FileDialogTest, ColumnsShowTheirTextsWhole) {
         checked = true;
         QTest::keyClick(modal, Qt::Key_Escape);
     });
-    Click("Button1");
+    Click("SourceFileButton");
     EXPECT_TRUE(checked);
 }
 
@@ -120,9 +125,9 @@ TEST_F(FileDialogTest, CompletionListClosesWithTheDialog) {
         QTest::keyClicks(edit, " long file name for a text.txt");
         QTest::keyClick(edit, Qt::Key_Return);
     });
-    Click("Button1");
+    Click("SourceFileButton");
     ASSERT_NE(popup, nullptr);
-    EXPECT_EQ(Control<QLineEdit>("FilenameEdit1")->text(),
+    EXPECT_EQ(Control<QLineEdit>("SourceFileEdit")->text(),
               folder.filePath("a rather long file name for a text.txt"));
     QTest::qWait(50);
     EXPECT_FALSE(popup->isVisible()) << "the completion list stayed open";

@@ -59,16 +59,17 @@ class DropTest : public FormTest {
 };
 
 // Anywhere on the File page: the first file becomes the source.
-const char* const FilePageTargets[] = {"FilenameEdit1", "FilenameEdit2", "Button2", "FileTabSheet"};
+const char* const FilePageTargets[] = {"SourceFileEdit", "DestinationFileEdit",
+                                       "DestinationFileButton", "FileTabSheet"};
 
 TEST_F(DropTest, FilePageTakesTheFirstFileAsItsSource) {
     OpenPage("FileTabSheet");
     for (const char* target : FilePageTargets) {
-        Control<QLineEdit>("FilenameEdit1")->clear();
-        Control<QLineEdit>("FilenameEdit2")->setText("typed.txt");
+        Control<QLineEdit>("SourceFileEdit")->clear();
+        Control<QLineEdit>("DestinationFileEdit")->setText("typed.txt");
         EXPECT_TRUE(Drop(Control(target), Files({"c.txt", "a.txt"}))) << target;
-        EXPECT_EQ(Control<QLineEdit>("FilenameEdit1")->text(), Path("c.txt")) << target;
-        EXPECT_EQ(Control<QLineEdit>("FilenameEdit2")->text(), "typed.txt") << target;
+        EXPECT_EQ(Control<QLineEdit>("SourceFileEdit")->text(), Path("c.txt")) << target;
+        EXPECT_EQ(Control<QLineEdit>("DestinationFileEdit")->text(), "typed.txt") << target;
     }
 }
 
@@ -119,8 +120,8 @@ TEST_F(DropTest, FilesPageListsTheFilesOfADroppedFolder) {
     Control<QComboBox>("FilenameComboBox")->hidePopup();
     EXPECT_TRUE(QTest::qWaitFor([&] { return box.shown; }));
     EXPECT_EQ(box.text, "No file under these folders matches the patterns:\n" + Path("empty"));
-    Control<QTabWidget>("PageControl2")->setCurrentWidget(Control("OtherTabSheet"));
-    Control<QLineEdit>("DirectoryEdit1")->setText(Path("out"));
+    Control<QTabWidget>("DestinationPageControl")->setCurrentWidget(Control("OtherTabSheet"));
+    Control<QLineEdit>("DestinationFolderEdit")->setText(Path("out"));
     Click("GBBig5Bn");
     EXPECT_EQ(ReadFile(Path("out/c.txt")), Big5Line);
     EXPECT_EQ(ReadFile(Path("out/d.txt")), Big5Line);
@@ -131,8 +132,8 @@ TEST_F(DropTest, FilePageTellsAFolderIsNotAFile) {
     OpenPage("FileTabSheet");
     ShownBox box;
     AnswerNextBox(box);
-    EXPECT_TRUE(Drop(Control("FilenameEdit1"), Files({"folder", "a.txt"})));
-    EXPECT_EQ(Control<QLineEdit>("FilenameEdit1")->text(), Path("a.txt"));
+    EXPECT_TRUE(Drop(Control("SourceFileEdit"), Files({"folder", "a.txt"})));
+    EXPECT_EQ(Control<QLineEdit>("SourceFileEdit")->text(), Path("a.txt"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return box.shown; }));
     EXPECT_EQ(box.text, "These are not files and were left out:\n" + Path("folder"));
 }
@@ -147,7 +148,7 @@ TEST_F(DropTest, OtherPagesSayWhereFilesGo) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return box.shown; })) << page;
         EXPECT_EQ(box.text, "Drop files on the File or Files page.") << page;
     }
-    EXPECT_EQ(Control<QLineEdit>("FilenameEdit1")->text(), "");
+    EXPECT_EQ(Control<QLineEdit>("SourceFileEdit")->text(), "");
     EXPECT_TRUE(Listed().isEmpty());
 }
 
@@ -156,7 +157,7 @@ TEST_F(DropTest, TextWithoutFilesIsNotTaken) {
     QMimeData data;
     data.setText("/some/typed/name.txt");
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(Control("FilenameEdit1"), &enter);
+    QApplication::sendEvent(Control("SourceFileEdit"), &enter);
     EXPECT_FALSE(enter.isAccepted());
 }
 

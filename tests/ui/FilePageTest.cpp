@@ -20,10 +20,10 @@ class FilePageTest : public FormTest {
 
     QString Path(const QString& name) const { return folder.filePath(name); }
     void SetSource(const QString& name) const {
-        Control<QLineEdit>("FilenameEdit1")->setText(name);
+        Control<QLineEdit>("SourceFileEdit")->setText(name);
     }
     void SetDestination(const QString& name) const {
-        Control<QLineEdit>("FilenameEdit2")->setText(name);
+        Control<QLineEdit>("DestinationFileEdit")->setText(name);
     }
     QString Status() const { return Control<QLabel>("StatusLb")->text(); }
 
@@ -140,21 +140,21 @@ TEST_F(FilePageTest, CharsetRewriteFollowsTheSourcesExtension) {
 TEST_F(FilePageTest, SourceIsPickedWithTheOpenDialog) {
     WriteFile(Path("gb.txt"), GbLine);
     AnswerNextFileDialog(Path("gb.txt"));
-    Click("Button1");
-    EXPECT_EQ(Control<QLineEdit>("FilenameEdit1")->text(), Path("gb.txt"));
+    Click("SourceFileButton");
+    EXPECT_EQ(Control<QLineEdit>("SourceFileEdit")->text(), Path("gb.txt"));
 }
 
 TEST_F(FilePageTest, CancelledOpenDialogChangesNothing) {
     SetSource("kept");
     CancelNextFileDialog();
-    Click("Button1");
-    EXPECT_EQ(Control<QLineEdit>("FilenameEdit1")->text(), "kept");
+    Click("SourceFileButton");
+    EXPECT_EQ(Control<QLineEdit>("SourceFileEdit")->text(), "kept");
 }
 
 TEST_F(FilePageTest, DestinationIsPickedWithTheSaveDialogWhichAddsTxt) {
     AnswerNextFileDialog(Path("out"));
-    Click("Button2");
-    EXPECT_EQ(Control<QLineEdit>("FilenameEdit2")->text(), Path("out.txt"));
+    Click("DestinationFileButton");
+    EXPECT_EQ(Control<QLineEdit>("DestinationFileEdit")->text(), Path("out.txt"));
 }
 
 TEST_F(FilePageTest, SaveDialogAsksBeforeAnExistingFileIsChosen) {
@@ -162,14 +162,14 @@ TEST_F(FilePageTest, SaveDialogAsksBeforeAnExistingFileIsChosen) {
     ShownBox question;
     AnswerNextFileDialog(Path("old.txt"));
     AnswerNextBox(question, QMessageBox::Yes);
-    Click("Button2");
+    Click("DestinationFileButton");
     EXPECT_TRUE(question.shown);
-    EXPECT_EQ(Control<QLineEdit>("FilenameEdit2")->text(), Path("old.txt"));
+    EXPECT_EQ(Control<QLineEdit>("DestinationFileEdit")->text(), Path("old.txt"));
     EXPECT_EQ(ReadFile(Path("old.txt")), "old");
 }
 
 TEST_F(FilePageTest, OpenDialogOffersTheFourFilters) {
-    auto* dialog = form->findChild<QFileDialog*>("OpenDialog1");
+    auto* dialog = form->findChild<QFileDialog*>("OpenDialog");
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
     EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
@@ -189,7 +189,7 @@ TEST_F(FilePageTest, OpenDialogOffersTheFourFilters) {
 }
 
 TEST_F(FilePageTest, SaveDialogAddsTxtAndAsksBeforeOverwriting) {
-    auto* dialog = form->findChild<QFileDialog*>("SaveDialog1");
+    auto* dialog = form->findChild<QFileDialog*>("SaveDialog");
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
     EXPECT_EQ(dialog->defaultSuffix(), "txt");

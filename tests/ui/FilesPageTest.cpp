@@ -3,6 +3,8 @@
 #include "TestFiles.h"
 
 #include "TDirectoryEdit.h"
+#include "TStatusLabel.h"
+#include "TUnprivileged.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -43,13 +45,13 @@ class FilesPageTest : public FormTest {
     }
 
     void UseSameFolder(const QString& suffix = {}) const {
-        Control<QTabWidget>("PageControl2")->setCurrentWidget(Control("SameTabSheet"));
+        Control<QTabWidget>("DestinationPageControl")->setCurrentWidget(Control("SameTabSheet"));
         Control<QLineEdit>("SuffixEdit")->setText(suffix);
     }
 
     void UseOtherFolder(const QString& field) const {
-        Control<QTabWidget>("PageControl2")->setCurrentWidget(Control("OtherTabSheet"));
-        Control<TDirectoryEdit>("DirectoryEdit1")->setText(field);
+        Control<QTabWidget>("DestinationPageControl")->setCurrentWidget(Control("OtherTabSheet"));
+        Control<TDirectoryEdit>("DestinationFolderEdit")->setText(field);
     }
 
     QString Status() const { return Control<QLabel>("StatusLb")->text(); }
@@ -176,22 +178,93 @@ TEST_F(FilesPageTest, EmptyFolderFieldAsksForAFolder) {
     EXPECT_EQ(QDir(Path("texts")).entryList(QDir::Files).size(), 1);
 }
 
-TEST_F(FilesPageTest, MissingSourceEndsTheBatch) {
+TEST_F(FilesPageTest, MissingSourceIsToldAtTheEndAndTheBatchGoesOn) {
     ListSources({"a.txt", Text("gone.txt"), "c.txt"});
     UseSameFolder();
-    ShownBox error;
-    AnswerNextBox(error);
+    ShownBox summary;
+    AnswerNextBox(summary);
     Click("GBBig5Bn");
-    EXPECT_EQ(error.text, "File not found: cannot open for reading (No such file or directory)\n" +
-                              Text("gone.txt") +
-                              "\n2 files were not converted, the first of them " +
-                              Text("gone.txt"));
+    EXPECT_EQ(summary.text, "Converted: 2, left out: 0, failed: 1.\n\n1 file failed:\n" +
+                                Text("gone.txt") +
+                                "\nFile not found: cannot open for reading (No such file or "
+                                "directory)");
     EXPECT_TRUE(QFile::exists(Text("a_gb.txt")));
     EXPECT_FALSE(QFile::exists(Text("gone_gb.txt")));
-    EXPECT_FALSE(QFile::exists(Text("c_gb.txt")));
-    // How far it got, never "Accomplished".
-    EXPECT_TRUE(Status().startsWith("Stopped by an error after ")) << Status().toStdString();
-    EXPECT_TRUE(Status().endsWith(" seconds; 1 of 3 files converted")) << Status().toStdString();
+    EXPECT_EQ(ReadFile(Text("c_gb.txt")), Big5Line);
+    // The counts first, never "Accomplished".
+    EXPECT_TRUE(Status().startsWith("Finished with errors: 2 of 3 files converted in "))
+        << Status().toStdString();
+}
+
+// A source the batch cannot read: made at `path` in a folder of the user
+// "nobody" when run as root.
+struct Unreadable {
+    const char* name;
+    void (*make)(const QString& path);
+};
+
+const Unreadable UnreadableSources[] = {
+    {"a folder named like a text file", [](const QString& path) { QDir().mkdir(path); }},
+    {"a file its user may not read",
+     [](const QString& path) {
+         WriteFile(path, GbLine);
+         TUnprivileged::GiveAway(QFile::encodeName(path).constData());
+         QFile::setPermissions(path, {});
+     }},
+};
+
+TEST_F(FilesPageTest, AFileThatCannotBeReadIsToldAndTheOthersConvert) {
+    for (const Unreadable& unreadable : UnreadableSources) {
+        SCOPED_TRACE(unreadable.name);
+        const QTemporaryDir texts;
+        const auto path = [&](const QString& name) { return texts.filePath(name); };
+        TUnprivileged::GiveAway(QFile::encodeName(texts.path()).constData());
+        for (const char* name : {"a.txt", "c.txt"}) {
+            WriteFile(path(name), GbLine);
+            TUnprivileged::GiveAway(QFile::encodeName(path(name)).constData());
+        }
+        unreadable.make(path("b.txt"));
+        auto* list = Control<QComboBox>("FilenameComboBox");
+        list->clear();
+        list->addItems({path("a.txt"), path("b.txt"), path("c.txt")});
+        UseSameFolder();
+        ShownBox summary;
+        AnswerNextBox(summary);
+        {
+            // Root reads any file.
+            const TUnprivileged nobody;
+            Click("GBBig5Bn");
+        }
+        EXPECT_TRUE(summary.text.startsWith(
+            "Converted: 2, left out: 0, failed: 1.\n\n1 file failed:\n" + path("b.txt") + "\n"))
+            << summary.text.toStdString();
+        EXPECT_EQ(ReadFile(path("a_gb.txt")), Big5Line);
+        EXPECT_EQ(ReadFile(path("c_gb.txt")), Big5Line);
+        EXPECT_FALSE(QFile::exists(path("b_gb.txt")));
+        EXPECT_TRUE(Status().startsWith("Finished with errors: 2 of 3 files converted in "))
+            << Status().toStdString();
+    }
+}
+
+TEST_F(FilesPageTest, AFailedRunLooksOtherThanAnAccomplishedOne) {
+    auto* status = Control<TStatusLabel>("StatusLb");
+    const QColor green(0xC0, 0xDC, 0xC0);
+    const auto background = [status] {
+        return status->palette().color(QPalette::Active, status->backgroundRole());
+    };
+    ListSources({"a.txt", Text("gone.txt")});
+    UseSameFolder();
+    ShownBox summary;
+    AnswerNextBox(summary);
+    Click("GBBig5Bn");
+    EXPECT_TRUE(status->Warning());
+    EXPECT_NE(background(), green);
+    EXPECT_GT(status->indent(), 0) << "no room for the warning icon";
+    Control<QComboBox>("FilenameComboBox")->removeItem(1);
+    Click("GBBig5Bn");
+    EXPECT_TRUE(Status().startsWith("Accomplished in ")) << Status().toStdString();
+    EXPECT_FALSE(status->Warning());
+    EXPECT_EQ(background(), green);
 }
 
 TEST_F(FilesPageTest, ADestinationThatIsAListedSourceRefusesTheBatch) {
@@ -205,7 +278,8 @@ TEST_F(FilesPageTest, ADestinationThatIsAListedSourceRefusesTheBatch) {
                                 ", one of the files to convert; nothing was converted.");
     EXPECT_EQ(ReadFile(Text("a_gb.txt")), GbLine);
     EXPECT_EQ(QDir(Path("texts")).entryList(QDir::Files).size(), 2);
-    EXPECT_TRUE(Status().startsWith("Stopped by an error after ")) << Status().toStdString();
+    EXPECT_TRUE(Status().startsWith("Stopped by an error: 0 of 2 files converted in "))
+        << Status().toStdString();
 }
 
 TEST_F(FilesPageTest, ErrorInsideOneFileIsToldAtTheEndAndTheBatchGoesOn) {
@@ -230,8 +304,9 @@ TEST_F(FilesPageTest, ErrorInsideOneFileIsToldAtTheEndAndTheBatchGoesOn) {
     EXPECT_EQ(statusMeanwhile, "Converting file 3 of 3: c.txt");
     EXPECT_EQ(ReadFile(Path("out/a.txt")), Big5Line);
     EXPECT_EQ(ReadFile(Path("out/c.txt")), Big5Line);
-    EXPECT_TRUE(Status().startsWith("Finished with errors in ")) << Status().toStdString();
-    EXPECT_TRUE(Status().endsWith(" seconds; 2 of 3 files converted")) << Status().toStdString();
+    EXPECT_TRUE(Status().startsWith("Finished with errors: 2 of 3 files converted in "))
+        << Status().toStdString();
+    EXPECT_TRUE(Status().endsWith(" seconds")) << Status().toStdString();
 }
 
 TEST_F(FilesPageTest, ANoteIsToldAndIsNoFailure) {
@@ -368,8 +443,12 @@ TEST_F(FilesPageTest, EmptyListSaysThereWasNothingToConvert) {
 TEST_F(FilesPageTest, SourcesArePickedWithTheOpenDialogInItsOrder) {
     WriteFile(Text("b.txt"), GbLine);
     WriteFile(Text("a.txt"), GbLine);
+    // Opened in their folder: Qt's dialog takes names quoted together as
+    // names in its own folder too, and it remembers the last folder of any
+    // test before.
+    form->findChild<QFileDialog*>("OpenDialog")->setDirectory(Text(""));
     AnswerNextFileDialog("\"" + Text("b.txt") + "\" \"" + Text("a.txt") + "\"");
-    Click("Button3");
+    Click("SourceFilesButton");
     auto* list = Control<QComboBox>("FilenameComboBox");
     ASSERT_EQ(list->count(), 2);
     EXPECT_EQ(list->itemText(0), Text("b.txt"));
@@ -378,15 +457,15 @@ TEST_F(FilesPageTest, SourcesArePickedWithTheOpenDialogInItsOrder) {
     EXPECT_TRUE(list->view()->isVisible()) << "the list drops down";
     EXPECT_EQ(list->view()->sizeHintForRow(0), 17);
     list->hidePopup();
-    EXPECT_EQ(form->findChild<QFileDialog*>("OpenDialog1")->fileMode(), QFileDialog::ExistingFile);
+    EXPECT_EQ(form->findChild<QFileDialog*>("OpenDialog")->fileMode(), QFileDialog::ExistingFile);
 }
 
 TEST_F(FilesPageTest, CancelledOpenDialogKeepsTheList) {
     ListSources({"a.txt"});
     CancelNextFileDialog();
-    Click("Button3");
+    Click("SourceFilesButton");
     EXPECT_EQ(Control<QComboBox>("FilenameComboBox")->count(), 1);
-    EXPECT_EQ(form->findChild<QFileDialog*>("OpenDialog1")->fileMode(), QFileDialog::ExistingFile);
+    EXPECT_EQ(form->findChild<QFileDialog*>("OpenDialog")->fileMode(), QFileDialog::ExistingFile);
 }
 
 } // namespace

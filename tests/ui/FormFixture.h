@@ -42,7 +42,20 @@ class FormTest : public ::testing::Test {
         pages->setCurrentWidget(Control(name));
     }
 
-    void Click(const char* name) const { QTest::mouseClick(Control(name), Qt::LeftButton); }
+    // Clicks the control and waits until the run it may have started has
+    // ended, answering the boxes it shows meanwhile.
+    void Click(const char* name) const {
+        QTest::mouseClick(Control(name), Qt::LeftButton);
+        WaitForTheRun();
+    }
+
+    void WaitForTheRun() const {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !form->Running(); }, RunMilliseconds))
+            << "the run did not end";
+    }
+
+    // Long enough for any run of the tests.
+    static constexpr int RunMilliseconds = 60000;
 
     std::unique_ptr<TForm1> form;
 };

@@ -7,7 +7,7 @@
 
 // Started with the desktop's language variables set by CTest; the program's
 // start picks the translation from them. QUENDREL_EXPECTED_EXIT holds the
-// caption "&Exit" must then have.
+// caption "E&xit" must then have.
 int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -20,7 +20,7 @@ int main(int argc, char* argv[]) {
 namespace {
 
 TEST(LanguageTest, TheDesktopsLanguageChoosesTheTranslation) {
-    EXPECT_EQ(QCoreApplication::translate("TForm1", "&Exit"),
+    EXPECT_EQ(QCoreApplication::translate("TForm1", "E&xit"),
               qEnvironmentVariable("QUENDREL_EXPECTED_EXIT"));
 }
 

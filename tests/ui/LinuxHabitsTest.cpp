@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 namespace {
@@ -26,8 +27,8 @@ class LinuxHabitsTest : public FormTest {
 
     void ConvertFilePage(const QString& source, const QString& dest, const char* button) {
         OpenPage("FileTabSheet");
-        Control<QLineEdit>("FilenameEdit1")->setText(source);
-        Control<QLineEdit>("FilenameEdit2")->setText(dest);
+        Control<QLineEdit>("SourceFileEdit")->setText(source);
+        Control<QLineEdit>("DestinationFileEdit")->setText(dest);
         Click(button);
     }
 
@@ -42,7 +43,7 @@ TEST_F(LinuxHabitsTest, LineEndsAsReadUnlessTheBoxIsTicked) {
     EXPECT_EQ(ReadFile(Path("as-read.txt")), "\xBE\xF7\xBE\xB9\n\xBE\xF7\xBE\xB9");
 
     auto* box = Control<QCheckBox>("CrLfCheckbox");
-    EXPECT_EQ(box->text(), "Windows line ends (CR LF)");
+    EXPECT_EQ(box->text(), "&Windows line ends (CR LF)");
     EXPECT_FALSE(box->isChecked());
     box->setChecked(true);
     ConvertFilePage(Path("lf.txt"), Path("crlf.txt"), "GBBig5Bn");
@@ -73,7 +74,7 @@ TEST_F(LinuxHabitsTest, ABatchAsksOnceForAllItsFilesOfTheWrongKind) {
     WriteFile(Path("c.txt"), GbLine);
     OpenPage("FilesTabSheet");
     Control<QComboBox>("FilenameComboBox")->addItems({Path("a.txt"), Path("b.txt"), Path("c.txt")});
-    Control<QTabWidget>("PageControl2")->setCurrentWidget(Control("SameTabSheet"));
+    Control<QTabWidget>("DestinationPageControl")->setCurrentWidget(Control("SameTabSheet"));
     // One question for both; no: only c.txt is converted, and no other box.
     ShownBox question;
     AnswerNextBox(question, QMessageBox::No);
@@ -98,8 +99,8 @@ TEST_F(LinuxHabitsTest, TheWindowsSummaryOfABatchNamesNoCommandLineOption) {
     // its end and tells the files left out too.
     OpenPage("FilesTabSheet");
     Control<QComboBox>("FilenameComboBox")->addItems({Path("a.txt"), "/proc/self/mem"});
-    Control<QTabWidget>("PageControl2")->setCurrentWidget(Control("OtherTabSheet"));
-    Control<TDirectoryEdit>("DirectoryEdit1")->setText(Path("out"));
+    Control<QTabWidget>("DestinationPageControl")->setCurrentWidget(Control("OtherTabSheet"));
+    Control<TDirectoryEdit>("DestinationFolderEdit")->setText(Path("out"));
     // No to the question, then the summary of what was not converted.
     ShownBox summary;
     AnswerNextModal(IsMessageBox, [&summary](QWidget* question) {
@@ -119,12 +120,13 @@ TEST_F(LinuxHabitsTest, ATooLongStatusIsElidedWithTheWholeTextAsTooltip) {
     WriteFile(Path(name), GbLine);
     ConvertFilePage(Path(name), Path("out.txt"), "GBBig5Bn");
     OpenPage("MemoTabSheet");
-    Control<QPlainTextEdit>("Memo1")->setPlainText("机");
+    Control<QPlainTextEdit>("MemoEdit")->setPlainText("机");
     // Saved into the long name: the status names it.
     AnswerNextFileDialog(Path(name + ".saved"));
     Click("SaveButton");
     auto* status = Control<QLabel>("StatusLb");
-    EXPECT_TRUE(status->text().contains(QChar(0x2026))) << status->text().toStdString();
+    // Cut at its end: its start, which tells what happened, stays.
+    EXPECT_TRUE(status->text().endsWith(QChar(0x2026))) << status->text().toStdString();
     EXPECT_TRUE(status->toolTip().endsWith(name + ".saved")) << status->toolTip().toStdString();
     EXPECT_LE(status->fontMetrics().horizontalAdvance(status->text()), status->width());
 }
@@ -142,32 +144,96 @@ TEST_F(LinuxHabitsTest, AnEmptyNameFieldIsToldByItsName) {
 }
 
 TEST_F(LinuxHabitsTest, AFieldThatTakesNoTypingLooksReadOnly) {
-    auto* source = Control<QLineEdit>("FilenameEdit1");
+    auto* source = Control<QLineEdit>("SourceFileEdit");
     ASSERT_TRUE(source->isReadOnly());
     EXPECT_EQ(source->palette().color(QPalette::Base), source->palette().color(QPalette::Window));
-    auto* dest = Control<QLineEdit>("FilenameEdit2");
+    auto* dest = Control<QLineEdit>("DestinationFileEdit");
     EXPECT_NE(dest->palette().color(QPalette::Base), dest->palette().color(QPalette::Window));
 }
 
 TEST_F(LinuxHabitsTest, TheWindowKeepsItsSettingsBetweenRuns) {
-    for (const char* box : {"CharsetCheckbox", "PhraseCheckbox", "CrLfCheckbox"})
+    for (const char* box :
+         {"CharsetCheckbox", "PhraseCheckbox", "LocalWordsCheckbox", "CrLfCheckbox"})
         Control<QCheckBox>(box)->setChecked(true);
     Control<QLineEdit>("SuffixEdit")->setText("_tw");
-    Control<TDirectoryEdit>("DirectoryEdit1")->setText(Path("out"));
+    Control<TDirectoryEdit>("DestinationFolderEdit")->setText(Path("out"));
     OpenPage("FilesTabSheet");
-    Control<QTabWidget>("PageControl2")->setCurrentWidget(Control("OtherTabSheet"));
+    Control<QTabWidget>("DestinationPageControl")->setCurrentWidget(Control("OtherTabSheet"));
     form.reset();
 
     form = std::make_unique<TForm1>();
-    for (const char* box : {"CharsetCheckbox", "PhraseCheckbox", "CrLfCheckbox"})
+    for (const char* box :
+         {"CharsetCheckbox", "PhraseCheckbox", "LocalWordsCheckbox", "CrLfCheckbox"})
         EXPECT_TRUE(Control<QCheckBox>(box)->isChecked()) << box;
     EXPECT_EQ(Control<QLineEdit>("SuffixEdit")->text(), "_tw");
-    EXPECT_EQ(Control<TDirectoryEdit>("DirectoryEdit1")->text(), Path("out"));
+    EXPECT_EQ(Control<TDirectoryEdit>("DestinationFolderEdit")->text(), Path("out"));
     EXPECT_EQ(Control<QTabWidget>("PageControl")->currentWidget()->objectName(), "FilesTabSheet");
-    EXPECT_EQ(Control<QTabWidget>("PageControl2")->currentWidget()->objectName(), "OtherTabSheet");
+    EXPECT_EQ(Control<QTabWidget>("DestinationPageControl")->currentWidget()->objectName(),
+              "OtherTabSheet");
     // In the tests' own folder, not the user's.
     EXPECT_TRUE(TForm1::Settings().fileName().startsWith(QDir::tempPath()))
         << TForm1::Settings().fileName().toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// What the settings file holds on the disk now.
+QString SettingsOnDisk() {
+    QFile file(TForm1::Settings().fileName());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+TEST_F(LinuxHabitsTest, SettingsAreWrittenAsTheyChange) {
+    const QTemporaryDir texts;
+    WriteFile(texts.filePath("a.txt"), GbLine);
+    // Each change, and what the file on the disk then holds.
+    const std::vector<std::pair<std::function<void()>, QStringList>> changes = {
+        {[&] { Control<QCheckBox>("CrLfCheckbox")->setChecked(true); }, {"crlf=true"}},
+        {[&] { Control<QCheckBox>("CharsetCheckbox")->setChecked(true); }, {"charset=true"}},
+        {[&] { OpenPage("FilesTabSheet"); }, {"page=FilesTabSheet"}},
+        {[&] { Control<QLineEdit>("SuffixEdit")->setText("_tw"); }, {"suffix=_tw"}},
+        {[&] { Control<QLineEdit>("PatternsEdit")->setText("*.md"); }, {"patterns=*.md"}},
+        {[&] {
+             Control<QTabWidget>("DestinationPageControl")
+                 ->setCurrentWidget(Control("OtherTabSheet"));
+             Control<TDirectoryEdit>("DestinationFolderEdit")->setText(Path("out"));
+         },
+         {"filesVariant=OtherTabSheet", "destinationFolder=" + Path("out")}},
+        {[&] {
+             OpenPage("FileTabSheet");
+             AnswerNextFileDialog(texts.filePath("a.txt"));
+             Click("SourceFileButton");
+         },
+         {"[OpenDialog1]\nfolder=" + texts.path()}},
+        {[&] {
+             OpenPage("MemoTabSheet");
+             AnswerNextFileDialog(texts.filePath("memo.txt"));
+             Click("SaveButton");
+         },
+         {"[MemoSaveDialog]\nfolder=" + texts.path()}},
+    };
+    for (const auto& [change, written] : changes) {
+        SCOPED_TRACE(written.join(", ").toStdString());
+        change();
+        for (const QString& line : written)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return SettingsOnDisk().contains(line); }))
+                << SettingsOnDisk().toStdString();
+    }
+    // Where the window stands, too.
+    form->resize(form->size() + QSize(50, 30));
+    const QByteArray before = SettingsOnDisk().toUtf8();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return SettingsOnDisk().toUtf8() != before; }));
+}
+
+TEST_F(LinuxHabitsTest, EditedPatternsAreKeptBetweenRuns) {
+    Control<QLineEdit>("PatternsEdit")->setText("*.md");
+    form.reset();
+    form = std::make_unique<TForm1>();
+    EXPECT_EQ(Control<QLineEdit>("PatternsEdit")->text(), "*.md");
 }
 
 } // namespace

@@ -1,13 +1,19 @@
 #include "FormFixture.h"
 #include "ModalAnswer.h"
+#include "TFileSizeLimit.h"
 #include "TestFiles.h"
 
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QInputMethodEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -22,7 +28,7 @@ class MemoTest : public FormTest {
     void SetUp() override {
         FormTest::SetUp();
         OpenPage("MemoTabSheet");
-        memo = Control<QPlainTextEdit>("Memo1");
+        memo = Control<QPlainTextEdit>("MemoEdit");
     }
 
     // Types `text` as an input method commits it.
@@ -144,6 +150,7 @@ TEST_F(MemoTest, OneUndoBringsTheTextBack) {
 }
 
 TEST_F(MemoTest, SaveWritesTheConvertersBytesWithCrLf) {
+    Control<QCheckBox>("CrLfCheckbox")->setChecked(true);
     SetText("机器\n树");
     ToBig5();
     // 機器 and 樹 in Big5; the text ended without a break, and so does the file.
@@ -170,7 +177,16 @@ TEST_F(MemoTest, SaveAfterUndoWritesTheTextAsItWas) {
 
 TEST_F(MemoTest, SaveBeforeAnyConversionWritesTheDesktopsEncoding) {
     SetText("机器\nabc");
-    EXPECT_EQ(Save(), QByteArray("机器\r\nabc"));
+    EXPECT_EQ(Save(), QByteArray("机器\nabc"));
+}
+
+TEST_F(MemoTest, SaveEndsLinesWithLfUnlessTheBoxIsTicked) {
+    SetText("机\n\n树\n");
+    ToBig5();
+    // 機 and 樹 in Big5.
+    EXPECT_EQ(Save("lf.txt").toStdString(), "\xBE\xF7\n\n\xBE\xF0\n");
+    Control<QCheckBox>("CrLfCheckbox")->setChecked(true);
+    EXPECT_EQ(Save("crlf.txt").toStdString(), "\xBE\xF7\r\n\r\n\xBE\xF0\r\n");
 }
 
 TEST_F(MemoTest, EditedTextIsSavedInTheCodePageTheMemoHolds) {
@@ -235,6 +251,42 @@ TEST_F(MemoTest, ClipboardCarriesUnicodeText) {
     EXPECT_EQ(Text(), "");
 }
 
+// What a clipboard may hold that is no text: nothing at all, or an image.
+const struct {
+    const char* name;
+    QMimeData* (*make)();
+} NoText[] = {
+    {"empty", [] { return static_cast<QMimeData*>(nullptr); }},
+    {"no formats", [] { return new QMimeData; }},
+    {"an image",
+     [] {
+         auto* data = new QMimeData;
+         data->setData("image/png", QByteArray("\x89PNG\r\n\x1A\n", 8));
+         return data;
+     }},
+};
+
+TEST_F(MemoTest, PasteWithoutTextOnTheClipboardChangesNothing) {
+    for (const auto& clipboard : NoText) {
+        SCOPED_TRACE(clipboard.name);
+        SetText("abc");
+        memo->moveCursor(QTextCursor::End);
+        if (QMimeData* data = clipboard.make())
+            QApplication::clipboard()->setMimeData(data);
+        else
+            QApplication::clipboard()->clear();
+        Click("PasteButton");
+        QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(memo, Qt::Key_Insert, Qt::ShiftModifier);
+        EXPECT_EQ(Text(), "abc");
+        EXPECT_FALSE(memo->canPaste());
+    }
+    // Text again: pasted as before.
+    QApplication::clipboard()->setText("机");
+    QTest::keyClick(memo, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(Text(), "abc机");
+}
+
 TEST_F(MemoTest, PasteGoesAtTheCaretOverTheSelection) {
     SetText("abcd");
     QTextCursor cursor = memo->textCursor();
@@ -291,8 +343,9 @@ TEST_F(MemoTest, SaveAsksBeforeCharactersBecomeQuestionMarks) {
     Click("SaveButton");
     ASSERT_TRUE(question.shown);
     EXPECT_EQ(question.title, "Quendrel");
-    EXPECT_EQ(question.text,
-              "3 characters cannot be written in Big5; the first is \"这\". Save them as \"?\"?");
+    EXPECT_EQ(question.text, "3 characters cannot be written in Big5; the first is \"这\". Save "
+                             "the file in UTF-8, which holds every character, or with \"?\" in "
+                             "their place?");
     EXPECT_EQ(ReadFile(name), QByteArray("?\xAC\x4F\xA7\xDA??\xAA\xBA"));
     EXPECT_EQ(Status(), "Saved in Big5: " + name + "; 3 characters became \"?\"");
 }
@@ -305,7 +358,8 @@ TEST_F(MemoTest, SaveNamesTheOneCharacterItCannotWrite) {
     ShownBox question;
     AnswerNextBox(question, QMessageBox::Save);
     const QByteArray saved = Save();
-    EXPECT_EQ(question.text, "1 character cannot be written in GBK: \"😀\". Save it as \"?\"?");
+    EXPECT_EQ(question.text, "1 character cannot be written in GBK: \"😀\". Save the file in "
+                             "UTF-8, which holds every character, or with \"?\" in its place?");
     EXPECT_EQ(saved, QByteArray("\xCA\xF7?"));
     EXPECT_TRUE(Status().endsWith("; 1 character became \"?\"")) << Status().toStdString();
 }
@@ -318,6 +372,7 @@ TEST_F(MemoTest, CancelledQuestionWritesNothing) {
     const QString before = Status();
     ShownBox question;
     AnswerNextBox(question, QMessageBox::Cancel);
+    AnswerNextFileDialog(folder.filePath("memo.txt"));
     Click("SaveButton");
     EXPECT_TRUE(question.shown);
     EXPECT_TRUE(QDir(folder.path()).isEmpty());
@@ -344,6 +399,122 @@ TEST_F(MemoTest, CancelledSaveWritesNothing) {
     CancelNextFileDialog();
     Click("SaveButton");
     EXPECT_TRUE(QDir(folder.path()).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// Answers the next save dialog with the encoding at `encoding` of its list
+// and the file `name`.
+void AnswerSaveDialog(const QString& name, const QString& encoding) {
+    AnswerNextModal(HasNameField, [=](QWidget* modal) {
+        auto* list = modal->findChild<QComboBox*>("EncodingComboBox");
+        if (list == nullptr) {
+            ADD_FAILURE() << "no encoding to choose";
+            return QTest::keyClick(modal, Qt::Key_Escape);
+        }
+        list->setCurrentIndex(list->findText(encoding));
+        auto* edit = modal->findChild<QLineEdit*>("fileNameEdit");
+        edit->setText(name);
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+}
+
+struct ChosenEncoding {
+    const char* text;
+    const char* direction; // clicked before saving, if any
+    const char* offered;   // the dialog's choice when it opens
+    const char* chosen;
+    const char* bytes;
+    const char* status; // the encoding the status line names
+};
+
+// The dialog offers what the memo holds; what the user chooses is written,
+// as Python's codecs write it.
+const ChosenEncoding ChosenEncodings[] = {
+    {"樹木", nullptr, "UTF-8", "Big5", "\xBE\xF0\xA4\xEC", "Big5"},
+    {"机器", nullptr, "UTF-8", "GB2312 / GBK", "\xBB\xFA\xC6\xF7", "GB2312"},
+    {"机器", "GBBig5Bn", "Big5", "UTF-8", "機器", "UTF-8"},
+    {"機器", "Big5ToGBBn", "GB2312 / GBK", "GB2312 / GBK", "\xBB\xFA\xC6\xF7", "GB2312"},
+    // 丂 is beyond GB2312; the memo holds GBK since the conversion before.
+    {"丂", nullptr, "GB2312 / GBK", "GB2312 / GBK", "\x81\x40", "GBK"},
+};
+
+TEST_F(MemoTest, SaveWritesTheEncodingChosenInItsDialog) {
+    int saved = 0;
+    for (const ChosenEncoding& c : ChosenEncodings) {
+        SCOPED_TRACE(std::string(c.text) + " " + c.chosen);
+        SetText(c.text);
+        if (c.direction != nullptr)
+            Click(c.direction);
+        QString offered;
+        AnswerNextModal(HasNameField, [&](QWidget* modal) {
+            offered = modal->findChild<QComboBox*>("EncodingComboBox")->currentText();
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        Click("SaveButton");
+        EXPECT_EQ(offered, c.offered);
+        const QString name = folder.filePath(QString("saved%1.txt").arg(++saved));
+        AnswerSaveDialog(name, c.chosen);
+        Click("SaveButton");
+        EXPECT_EQ(ReadFile(name).toStdString(), c.bytes);
+        EXPECT_EQ(Status(), QString("Saved in %1: %2").arg(c.status, name));
+    }
+}
+
+TEST_F(MemoTest, TheQuestionOffersUtf8WhichKeepsEveryCharacter) {
+    SetText("机");
+    ToBig5();
+    memo->moveCursor(QTextCursor::End);
+    Type(NotInBig5);
+    const QString name = folder.filePath("memo.txt");
+    bool offered = false;
+    AnswerNextModal(IsMessageBox, [&](QWidget* box) {
+        auto* utf8 = box->findChild<QPushButton*>("Utf8Button");
+        offered = utf8 != nullptr && static_cast<QMessageBox*>(box)->defaultButton() == utf8;
+        if (utf8 == nullptr)
+            return QTest::keyClick(box, Qt::Key_Escape);
+        QTest::mouseClick(utf8, Qt::LeftButton);
+    });
+    AnswerNextFileDialog(name);
+    Click("SaveButton");
+    EXPECT_TRUE(offered) << "UTF-8 is not the question's default";
+    EXPECT_EQ(ReadFile(name), QByteArray("機这是我们说的"));
+    EXPECT_EQ(Status(), "Saved in UTF-8: " + name);
+}
+
+struct FullDisk {
+    const char* name;
+    int lines; // of the memo: more than a megabyte is saved off the window's thread
+};
+
+const FullDisk FullDisks[] = {{"a short memo", 2000}, {"a long memo", 90000}};
+
+TEST_F(MemoTest, SaveOntoAFullDiskReportsItAndLeavesTheOldText) {
+    const QString name = folder.filePath("memo.txt");
+    WriteFile(name, "the old text\n");
+    for (const FullDisk& disk : FullDisks) {
+        SCOPED_TRACE(disk.name);
+        SetText(QString("机器树木\n").repeated(disk.lines));
+        ShownBox error;
+        AnswerNextFileDialog(name);
+        // Yes to replacing the old file, then the error.
+        AnswerNextModal(IsMessageBox, [&error](QWidget* replace) {
+            AnswerNextBox(error);
+            qobject_cast<QMessageBox*>(replace)->button(QMessageBox::Yes)->click();
+        });
+        {
+            // Writes past 16 KB fail as on a full disk.
+            const TFileSizeLimit limit(16 * 1024);
+            Click("SaveButton");
+            EXPECT_TRUE(QTest::qWaitFor([&] { return error.shown; }));
+        }
+        ASSERT_TRUE(error.shown);
+        EXPECT_TRUE(error.text.startsWith("Stream write error")) << error.text.toStdString();
+        EXPECT_EQ(error.icon, QMessageBox::Critical);
+        EXPECT_EQ(ReadFile(name), "the old text\n");
+    }
 }
 
 } // namespace

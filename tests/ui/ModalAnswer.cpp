@@ -71,8 +71,9 @@ void AnswerNextBox(ShownBox& shown, int button) {
         shown.text = box->text();
         shown.icon = box->icon();
         shown.buttonCount = static_cast<int>(box->buttons().size());
-        shown.waitCursor = QApplication::overrideCursor() != nullptr &&
-                           QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        const QCursor* cursor = QApplication::overrideCursor();
+        shown.waitCursor = cursor != nullptr &&
+                           (cursor->shape() == Qt::WaitCursor || cursor->shape() == Qt::BusyCursor);
         QAbstractButton* target = box->button(static_cast<QMessageBox::StandardButton>(button));
         if (target == nullptr) {
             ADD_FAILURE() << "the box has no such button";

@@ -21,7 +21,8 @@ void AnswerNextModal(std::function<bool(QWidget* modal)> wanted,
 bool IsMessageBox(QWidget* modal);
 bool HasNameField(QWidget* modal);
 
-// What a message box showed, and whether the wait cursor was set meanwhile.
+// What a message box showed, and whether the wait cursor, or the busy one of
+// a run the window answers through, was set meanwhile.
 struct ShownBox {
     bool shown = false;
     QString title;

@@ -31,7 +31,7 @@ class PhraseBoxTest : public FormTest {
 
 TEST_F(PhraseBoxTest, MemoConvertsByPhraseOnlyWhenTicked) {
     OpenPage("MemoTabSheet");
-    auto* memo = Control<QPlainTextEdit>("Memo1");
+    auto* memo = Control<QPlainTextEdit>("MemoEdit");
     ClickPhraseBox(false);
     memo->setPlainText("头发 几个");
     Click("GBBig5Bn");
@@ -46,17 +46,44 @@ TEST_F(PhraseBoxTest, MemoConvertsByPhraseOnlyWhenTicked) {
     EXPECT_EQ(memo->toPlainText(), "头发 几个");
 }
 
+TEST_F(PhraseBoxTest, MemoTakesLocalWordsWhenTicked) {
+    OpenPage("MemoTabSheet");
+    auto* memo = Control<QPlainTextEdit>("MemoEdit");
+    memo->setPlainText("用户的软件 头发");
+    Click("GBBig5Bn");
+    EXPECT_EQ(memo->toPlainText(), "用戶的軟件 頭髮");
+
+    // Taiwan's words, of another length than the mainland's.
+    auto* box = Control<QCheckBox>("LocalWordsCheckbox");
+    QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+    ASSERT_TRUE(box->isChecked());
+    memo->setPlainText("用户的软件 头发");
+    Click("GBBig5Bn");
+    EXPECT_EQ(memo->toPlainText(), "使用者的軟體 頭髮");
+    Click("Big5ToGBBn");
+    EXPECT_EQ(memo->toPlainText(), "用户的软件 头发");
+
+    // Without phrases there are no words to take.
+    ClickPhraseBox(false);
+    EXPECT_FALSE(box->isEnabled());
+    memo->setPlainText("用户的软件");
+    Click("GBBig5Bn");
+    EXPECT_EQ(memo->toPlainText(), "用戶的軟件");
+    ClickPhraseBox(true);
+    EXPECT_TRUE(box->isEnabled());
+}
+
 TEST_F(PhraseBoxTest, FilePageConvertsByPhraseWhenTicked) {
     OpenPage("FileTabSheet");
     WriteFile(Path("gb.txt"), GbHair);
-    Control<QLineEdit>("FilenameEdit1")->setText(Path("gb.txt"));
-    Control<QLineEdit>("FilenameEdit2")->setText(Path("plain.txt"));
+    Control<QLineEdit>("SourceFileEdit")->setText(Path("gb.txt"));
+    Control<QLineEdit>("DestinationFileEdit")->setText(Path("plain.txt"));
     ClickPhraseBox(false);
     Click("GBBig5Bn");
     EXPECT_EQ(ReadFile(Path("plain.txt")), Big5HairByCharacter);
 
     ClickPhraseBox(true);
-    Control<QLineEdit>("FilenameEdit2")->setText(Path("phrase.txt"));
+    Control<QLineEdit>("DestinationFileEdit")->setText(Path("phrase.txt"));
     Click("GBBig5Bn");
     EXPECT_EQ(ReadFile(Path("phrase.txt")), Big5HairByPhrase);
 }
@@ -66,7 +93,7 @@ TEST_F(PhraseBoxTest, FilesPageConvertsEachFileByPhraseWhenTicked) {
     WriteFile(Path("a.txt"), GbHair);
     WriteFile(Path("b.htm"), GbHair + GbLine);
     Control<QComboBox>("FilenameComboBox")->addItems({Path("a.txt"), Path("b.htm")});
-    Control<QTabWidget>("PageControl2")->setCurrentWidget(Control("SameTabSheet"));
+    Control<QTabWidget>("DestinationPageControl")->setCurrentWidget(Control("SameTabSheet"));
     Click("GBBig5Bn");
     EXPECT_EQ(ReadFile(Path("a_gb.txt")), Big5HairByPhrase);
     EXPECT_EQ(ReadFile(Path("b_gb.htm")), Big5HairByPhrase + Big5Line);

@@ -31,3 +31,29 @@ TEST(StatusTextTest, UnmappedCharactersAreCountedOnlyWhenThereAreAny) {
 }
 
 } // namespace
+
+namespace {
+
+// How a run ends that did not convert everything: for a batch the counts
+// come first, so that they stay in sight.
+TEST(StatusTextTest, AnUnfinishedRunSaysHowAndABatchItsCountsFirst) {
+    const QLocale c = QLocale::c();
+    EXPECT_EQ(EndText(RunEnd::Stopped, 0.5, c), "Stopped by an error after 0.500 seconds");
+    EXPECT_EQ(EndText(RunEnd::Errors, 0.5, c), "Finished with errors in 0.500 seconds");
+    EXPECT_EQ(EndText(RunEnd::Cancelled, 0.5, c), "Cancelled after 0.500 seconds");
+    EXPECT_EQ(BatchEndText(RunEnd::Errors, 2998, 3000, 12.25, c),
+              "Finished with errors: 2998 of 3000 files converted in 12.250 seconds");
+    EXPECT_EQ(BatchEndText(RunEnd::Stopped, 0, 2, 0.001, c),
+              "Stopped by an error: 0 of 2 files converted in 0.001 seconds");
+    EXPECT_EQ(BatchEndText(RunEnd::Cancelled, 1, 3, 2, QLocale(QLocale::German, QLocale::Germany)),
+              "Cancelled: 1 of 3 files converted in 2,000 seconds");
+}
+
+TEST(StatusTextTest, TimeLeftInSecondsThenInMinutes) {
+    EXPECT_EQ(TimeLeftNote(4.4), "; about 4 seconds left");
+    EXPECT_EQ(TimeLeftNote(89), "; about 89 seconds left");
+    EXPECT_EQ(TimeLeftNote(90), "; about 2 minutes left");
+    EXPECT_EQ(TimeLeftNote(600), "; about 10 minutes left");
+}
+
+} // namespace

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -46,13 +47,13 @@ struct TranslatedText {
 const TranslatedText Texts[] = {
     {"GBBig5Bn", "&GB to Big5", "&GB 转 Big5", "&GB 轉 Big5"},
     {"Big5ToGBBn", "&Big5 to GB", "&Big5 转 GB", "&Big5 轉 GB"},
-    {"CloseButton", "&Exit", "退出(&X)", "結束(&X)"},
+    {"CloseButton", "E&xit", "退出(&X)", "結束(&X)"},
     {"SaveButton", "&Save", "保存(&S)", "儲存(&S)"},
-    {"CharsetCheckbox", "Modify html charset", "修改 HTML 字符集", "修改 HTML 字元集"},
-    {"Label1", "Source file:", "源文件：", "來源檔案："},
-    {"Label7", "Destination folder", "目标文件夹", "目的資料夾"},
-    {"FolderButton", "Folder...", "文件夹...", "資料夾..."},
-    {"Label8", "Patterns:", "模式：", "模式："},
+    {"CharsetCheckbox", "Modify &html charset", "修改 HTML 字符集(&H)", "修改 HTML 字元集(&H)"},
+    {"SourceFileLabel", "&Source file:", "源文件(&S)：", "來源檔案(&S)："},
+    {"DestinationFolderLabel", "&Destination folder", "目标文件夹(&D)", "目的資料夾(&D)"},
+    {"FolderButton", "F&older...", "文件夹(&O)...", "資料夾(&O)..."},
+    {"PatternsLabel", "&Patterns:", "模式(&P)：", "模式(&P)："},
 };
 
 class TranslatedFormTest : public ::testing::Test {
@@ -84,7 +85,7 @@ TEST_F(TranslatedFormTest, WindowSpeaksTheReadersScript) {
             EXPECT_EQ(TextOf(*form, text.control), simplified ? text.simplified : text.traditional)
                 << translation << " " << text.control;
         const auto* pages = form->findChild<QTabWidget*>("PageControl");
-        EXPECT_EQ(pages->tabText(1), simplified ? "便笺" : "便箋");
+        EXPECT_EQ(pages->tabText(1), simplified ? "便笺(&M)" : "便箋(&M)");
         EXPECT_EQ(MessageText(TMessage(MessageId::FileNotFound)),
                   simplified ? "找不到文件" : "找不到檔案");
         EXPECT_EQ(MessageText(TMessage(MessageId::IoError, {"32"})),
@@ -141,7 +142,7 @@ TEST_F(TranslatedFormTest, WithoutATranslationTheTextsStayAsTheyAre) {
 TEST_F(TranslatedFormTest, TranslatedStatusAndQuestion) {
     const auto form = FormIn("zh_TW");
     form->findChild<QTabWidget*>("PageControl")->setCurrentIndex(1);
-    auto* memo = form->findChild<QPlainTextEdit*>("Memo1");
+    auto* memo = form->findChild<QPlainTextEdit*>("MemoEdit");
     memo->setPlainText("机");
     QTest::mouseClick(form->findChild<QAbstractButton*>("GBBig5Bn"), Qt::LeftButton);
     const QString status = form->findChild<QLabel*>("StatusLb")->text();
@@ -149,14 +150,26 @@ TEST_F(TranslatedFormTest, TranslatedStatusAndQuestion) {
     memo->setPlainText("这");
     ShownBox question;
     AnswerNextBox(question, QMessageBox::Cancel);
+    AnswerNextFileDialog(QDir::temp().filePath("never-written.txt"));
     QTest::mouseClick(form->findChild<QAbstractButton*>("SaveButton"), Qt::LeftButton);
-    EXPECT_EQ(question.text, "有 1 個字元無法以 Big5 寫入：「这」。要將它儲存為「?」嗎？");
+    EXPECT_EQ(question.text, "有 1 個字元無法以 Big5 寫入：「这」。要以可容納所有字元的 UTF-8 "
+                             "儲存檔案，還是以「?」取代它？");
+}
+
+// Brings the page that holds `control`, and the pages that hold that one, to
+// the front, where it is laid out.
+void ShowPageOf(const TForm1& form, const QWidget* control) {
+    for (QTabWidget* pages : form.findChildren<QTabWidget*>())
+        for (const QWidget* widget = control; widget != nullptr; widget = widget->parentWidget())
+            if (pages->indexOf(const_cast<QWidget*>(widget)) >= 0)
+                pages->setCurrentWidget(const_cast<QWidget*>(widget));
 }
 
 TEST_F(TranslatedFormTest, TranslatedCaptionsFitTheirControls) {
     for (const char* translation : {"zh_CN", "zh_TW"}) {
         const auto form = FormIn(translation);
         for (QAbstractButton* button : form->findChildren<QAbstractButton*>()) {
+            ShowPageOf(*form, button);
             if (!button->text().isEmpty()) {
                 EXPECT_GE(button->width(),
                           button->fontMetrics().size(Qt::TextShowMnemonic, button->text()).width())
@@ -164,6 +177,7 @@ TEST_F(TranslatedFormTest, TranslatedCaptionsFitTheirControls) {
             }
         }
         for (QLabel* label : form->findChildren<QLabel*>()) {
+            ShowPageOf(*form, label);
             if (!label->wordWrap() && label->objectName() != "StatusLb") {
                 EXPECT_GE(label->width(), label->sizeHint().width())
                     << translation << " " << label->objectName().toStdString();

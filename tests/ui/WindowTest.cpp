@@ -4,12 +4,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -29,49 +31,53 @@ const ExpectedControl Controls[] = {
     {"PageControl", "Form1", "QTabWidget", nullptr, ""},
     {"Big5ToGBBn", "Form1", "QPushButton", "&Big5 to GB", ""},
     {"GBBig5Bn", "Form1", "QPushButton", "&GB to Big5", ""},
-    {"CloseButton", "Form1", "QPushButton", "&Exit", ""},
-    {"CharsetCheckbox", "Form1", "QCheckBox", "Modify html charset",
+    {"CloseButton", "Form1", "QPushButton", "E&xit", ""},
+    {"CharsetCheckbox", "Form1", "QCheckBox", "Modify &html charset",
      "Mark the html file with 'gb2312' or 'big5'."},
-    {"PhraseCheckbox", "Form1", "QCheckBox", "Convert by phrase",
+    {"PhraseCheckbox", "Form1", "QCheckBox", "Convert by ph&rase",
      "Convert whole words, so that a character with several counterparts becomes the one its "
      "word needs (头发 to 頭髮, not 頭發)."},
-    {"CrLfCheckbox", "Form1", "QCheckBox", "Windows line ends (CR LF)",
+    {"LocalWordsCheckbox", "Form1", "QCheckBox", "Lo&cal words (软件 → 軟體)",
+     "By phrase, write the words used where the text goes: Taiwan's for simplified text, the "
+     "mainland's for traditional text."},
+    {"CrLfCheckbox", "Form1", "QCheckBox", "&Windows line ends (CR LF)",
      "Write every line end as CR LF, as Windows programs expect; unticked, each line end is "
      "written as it was read."},
     {"StatusLb", "Form1", "QLabel", "", ""},
-    {"Memo2", "HelpTabSheet", "QPlainTextEdit", nullptr, ""},
-    {"Memo1", "MemoTabSheet", "QPlainTextEdit", nullptr, ""},
-    {"CopyButton", "MemoTabSheet", "QPushButton", "&Copy", "Copy selected text to the clipboard"},
+    {"AboutText", "HelpTabSheet", "QPlainTextEdit", nullptr, ""},
+    {"MemoEdit", "MemoTabSheet", "QPlainTextEdit", nullptr, ""},
+    {"CopyButton", "MemoTabSheet", "QPushButton", "C&opy", "Copy selected text to the clipboard"},
     {"PasteButton", "MemoTabSheet", "QPushButton", "&Paste", "Paste from the clipboard"},
     {"SelectAllButton", "MemoTabSheet", "QPushButton", "Select &All", ""},
     {"ClearButton", "MemoTabSheet", "QPushButton", "Cl&ear", ""},
     {"SaveButton", "MemoTabSheet", "QPushButton", "&Save", ""},
-    {"Label1", "FileTabSheet", "QLabel", "Source file:", ""},
-    {"Label2", "FileTabSheet", "QLabel", "Destination file:", ""},
-    {"FilenameEdit1", "FileTabSheet", "QLineEdit", "", "Click the right button to select a file"},
-    {"Button1", "FileTabSheet", "QPushButton", "...", "Click to select a file"},
-    {"FilenameEdit2", "FileTabSheet", "QLineEdit", "", "Click the right button to select a file"},
-    {"Button2", "FileTabSheet", "QPushButton", "...", "Click to select a file"},
-    {"Label3", "FilesTabSheet", "QLabel", "Source files:", ""},
-    {"Label6", "FilesTabSheet", "QLabel", "Destination files:", ""},
-    {"Label8", "FilesTabSheet", "QLabel", "Patterns:", ""},
+    {"SourceFileLabel", "FileTabSheet", "QLabel", "&Source file:", ""},
+    {"DestinationFileLabel", "FileTabSheet", "QLabel", "&Destination file:", ""},
+    {"SourceFileEdit", "FileTabSheet", "QLineEdit", "", "Click the right button to select a file"},
+    {"SourceFileButton", "FileTabSheet", "QPushButton", "...", "Click to select a file"},
+    {"DestinationFileEdit", "FileTabSheet", "QLineEdit", "",
+     "Click the right button to select a file"},
+    {"DestinationFileButton", "FileTabSheet", "QPushButton", "...", "Click to select a file"},
+    {"SourceFilesLabel", "FilesTabSheet", "QLabel", "&Source files:", ""},
+    {"DestinationFilesLabel", "FilesTabSheet", "QLabel", "Destination files:", ""},
+    {"PatternsLabel", "FilesTabSheet", "QLabel", "&Patterns:", ""},
     {"FilenameComboBox", "FilesTabSheet", "QComboBox", "",
      "Click the right button to select files"},
-    {"Button3", "FilesTabSheet", "QPushButton", "...", "Click to select files"},
-    {"FolderButton", "FilesTabSheet", "QPushButton", "Folder...",
+    {"SourceFilesButton", "FilesTabSheet", "QPushButton", "...", "Click to select files"},
+    {"FolderButton", "FilesTabSheet", "QPushButton", "F&older...",
      "Click to select a folder: every file under it whose name matches the patterns"},
     {"PatternsEdit", "FilesTabSheet", "QLineEdit",
      "*.txt;*.htm;*.html;*.shtml;*.xml;*.css;*.js;*.srt;*.ass;*.ssa;*.lrc;*.csv;*.ini",
      "The names of the files a folder adds, separated by ';'"},
-    {"PageControl2", "FilesTabSheet", "TButtonTabWidget", nullptr, ""},
-    {"Label4", "SameTabSheet", "QLabel",
+    {"DestinationPageControl", "FilesTabSheet", "TButtonTabWidget", nullptr, ""},
+    {"SuffixNoteLabel", "SameTabSheet", "QLabel",
      "The destination files will be like 'source_big5.txt' or 'source_gb.txt' by default.\n"
      "You may customize the suffix name.",
      ""},
-    {"Label5", "SameTabSheet", "QLabel", "Suffix:", ""},
+    {"SuffixLabel", "SameTabSheet", "QLabel", "Suff&ix:", ""},
     {"SuffixEdit", "SameTabSheet", "QLineEdit", "", ""},
-    {"Label7", "OtherTabSheet", "QLabel", "Destination folder", ""},
-    {"DirectoryEdit1", "OtherTabSheet", "TDirectoryEdit", "",
+    {"DestinationFolderLabel", "OtherTabSheet", "QLabel", "&Destination folder", ""},
+    {"DestinationFolderEdit", "OtherTabSheet", "TDirectoryEdit", "",
      "Click the right button to select a folder"},
 };
 
@@ -114,15 +120,18 @@ const ExpectedRows Layout[] = {
      {{"PageControl"},
       {"StatusLb"},
       {"CharsetCheckbox", "Big5ToGBBn", "GBBig5Bn", "CloseButton"},
-      {"PhraseCheckbox"}}},
-    {"HelpTabSheet", {{"Memo2"}}},
+      {"PhraseCheckbox", "LocalWordsCheckbox"}}},
+    {"HelpTabSheet", {{"AboutText"}}},
     {"MemoTabSheet",
-     {{"Memo1"}, {"CopyButton", "PasteButton", "SelectAllButton", "ClearButton", "SaveButton"}}},
+     {{"MemoEdit"}, {"CopyButton", "PasteButton", "SelectAllButton", "ClearButton", "SaveButton"}}},
     {"FileTabSheet",
-     {{"Label1", "FilenameEdit1", "Button1"}, {"Label2", "FilenameEdit2", "Button2"}}},
-    {"FilesTabSheet", {{"Label3", "FilenameComboBox", "Button3"}, {"Label6", "PageControl2"}}},
-    {"SameTabSheet", {{"Label4"}, {"Label5", "SuffixEdit"}}},
-    {"OtherTabSheet", {{"Label7"}, {"DirectoryEdit1"}}},
+     {{"SourceFileLabel", "SourceFileEdit", "SourceFileButton"},
+      {"DestinationFileLabel", "DestinationFileEdit", "DestinationFileButton"}}},
+    {"FilesTabSheet",
+     {{"SourceFilesLabel", "FilenameComboBox", "SourceFilesButton"},
+      {"DestinationFilesLabel", "DestinationPageControl"}}},
+    {"SameTabSheet", {{"SuffixNoteLabel"}, {"SuffixLabel", "SuffixEdit"}}},
+    {"OtherTabSheet", {{"DestinationFolderLabel"}, {"DestinationFolderEdit"}}},
 };
 
 // Brings `page`, and the pages that hold it, to the front.
@@ -167,10 +176,12 @@ TEST_F(FormTest, ControlsInRowsWithoutOverlapInsideTheirPage) {
 }
 
 // A caption shows whole: a line's width, a button's text, the lines of a
-// wrapped caption down to the last one's baseline.
+// wrapped caption down to the last one's baseline. A page is laid out when
+// it is shown.
 TEST_F(FormTest, EveryCaptionFitsItsControl) {
     for (const ExpectedControl& expected : Controls) {
         QWidget* control = Control(expected.name);
+        ShowPage(*form, control->parentWidget());
         const auto* label = qobject_cast<const QLabel*>(control);
         const auto* button = qobject_cast<const QPushButton*>(control);
         if (label != nullptr && label->wordWrap()) {
@@ -195,12 +206,12 @@ struct ExpectedPage {
 };
 
 const ExpectedPage Pages[] = {
-    {"PageControl", 0, "HelpTabSheet", "About"},
-    {"PageControl", 1, "MemoTabSheet", "Memo"},
-    {"PageControl", 2, "FileTabSheet", "File"},
-    {"PageControl", 3, "FilesTabSheet", "Files"},
-    {"PageControl2", 0, "SameTabSheet", "In the same folder"},
-    {"PageControl2", 1, "OtherTabSheet", "In the other folder"},
+    {"PageControl", 0, "HelpTabSheet", "Abo&ut"},
+    {"PageControl", 1, "MemoTabSheet", "&Memo"},
+    {"PageControl", 2, "FileTabSheet", "&File"},
+    {"PageControl", 3, "FilesTabSheet", "Fi&les"},
+    {"DestinationPageControl", 0, "SameTabSheet", "In the s&ame folder"},
+    {"DestinationPageControl", 1, "OtherTabSheet", "In the o&ther folder"},
 };
 
 TEST_F(FormTest, PagesInOrderWithTheFirstOpen) {
@@ -214,16 +225,77 @@ TEST_F(FormTest, PagesInOrderWithTheFirstOpen) {
     }
 }
 
-TEST_F(FormTest, FixedSizeWindowThatMinimisesButDoesNotMaximise) {
+// The size the window always had is where it starts, and its least.
+constexpr QSize LeastSize(597, 417);
+
+TEST_F(FormTest, WindowStartsAtItsLeastSizeAndMaximises) {
     EXPECT_EQ(form->windowTitle(), "Quendrel");
     // One row taller than the bottom row of buttons needs: the phrase box.
-    EXPECT_EQ(form->size(), QSize(597, 417));
-    EXPECT_EQ(form->minimumSize(), QSize(597, 417));
-    EXPECT_EQ(form->maximumSize(), QSize(597, 417));
+    EXPECT_EQ(form->size(), LeastSize);
+    EXPECT_EQ(form->minimumSize(), LeastSize);
+    EXPECT_GT(form->maximumSize().width(), 4 * LeastSize.width());
+    EXPECT_GT(form->maximumSize().height(), 4 * LeastSize.height());
     const Qt::WindowFlags flags = form->windowFlags();
     EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
-    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+}
+
+// Resizes the shown window and waits until its controls have their places.
+void ResizeWindow(QWidget& form, const QSize& size) {
+    form.resize(size);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.size() == size.expandedTo(LeastSize); }))
+        << form.width() << "x" << form.height();
+    QApplication::processEvents();
+}
+
+struct Growing {
+    const char* control;
+    bool taller; // grows in height too
+};
+
+// What takes the room of a larger window, on each page.
+const Growing GrowingControls[] = {
+    {"AboutText", true},
+    {"MemoEdit", true},
+    {"SourceFileEdit", false},
+    {"DestinationFileEdit", false},
+    {"FilenameComboBox", false},
+    {"PatternsEdit", false},
+    {"DestinationPageControl", false},
+    {"DestinationFolderEdit", false},
+    {"StatusLb", false},
+};
+
+TEST_F(FormTest, MemoListAndFieldsGrowWithTheWindow) {
+    const QSize larger = LeastSize + QSize(300, 200);
+    for (const Growing& growing : GrowingControls) {
+        SCOPED_TRACE(growing.control);
+        QWidget* control = Control(growing.control);
+        ShowPage(*form, control);
+        ResizeWindow(*form, LeastSize);
+        const QSize before = control->size();
+        ResizeWindow(*form, larger);
+        EXPECT_GE(control->width(), before.width() + 250);
+        if (growing.taller) {
+            EXPECT_GE(control->height(), before.height() + 150);
+        }
+        EXPECT_TRUE(control->parentWidget()->rect().contains(control->geometry()));
+    }
+    // Never smaller than it started.
+    ResizeWindow(*form, QSize(300, 200));
+    EXPECT_EQ(form->size(), LeastSize);
+}
+
+TEST_F(FormTest, SizeAndPlaceAreKeptBetweenRuns) {
+    const QRect place(40, 30, 800, 560);
+    form->setGeometry(place);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->geometry() == place; }));
+    form.reset();
+    form = std::make_unique<TForm1>();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    EXPECT_EQ(form->geometry(), place);
 }
 
 TEST_F(FormTest, CentredOnTheScreen) {
@@ -236,7 +308,7 @@ TEST_F(FormTest, TheDesktopsFontThroughout) {
     // The font the desktop gives the application, as the window's dialogs
     // have it; a font set on the window would be a serif of its own.
     const QFont desktop = QApplication::font();
-    for (const char* name : {"Memo1", "Big5ToGBBn", "Label4", "StatusLb"}) {
+    for (const char* name : {"MemoEdit", "Big5ToGBBn", "SuffixNoteLabel", "StatusLb"}) {
         const QFont font = Control(name)->font();
         EXPECT_EQ(font.family(), desktop.family()) << name;
         EXPECT_EQ(font.pointSizeF(), desktop.pointSizeF()) << name;
@@ -256,13 +328,14 @@ TEST_F(FormTest, ControlsAtStart) {
     EXPECT_FALSE(Control<QCheckBox>("CharsetCheckbox")->isChecked());
     // By phrase unless the user chose otherwise.
     EXPECT_TRUE(Control<QCheckBox>("PhraseCheckbox")->isChecked());
-    EXPECT_TRUE(Control<QLineEdit>("FilenameEdit1")->isReadOnly());
-    EXPECT_FALSE(Control<QLineEdit>("FilenameEdit2")->isReadOnly());
+    EXPECT_FALSE(Control<QCheckBox>("LocalWordsCheckbox")->isChecked());
+    EXPECT_TRUE(Control<QLineEdit>("SourceFileEdit")->isReadOnly());
+    EXPECT_FALSE(Control<QLineEdit>("DestinationFileEdit")->isReadOnly());
     auto* combo = Control<QComboBox>("FilenameComboBox");
     EXPECT_TRUE(combo->isEditable());
     EXPECT_EQ(combo->count(), 0);
     EXPECT_EQ(combo->maxVisibleItems(), 10);
-    auto* memo = Control<QPlainTextEdit>("Memo1");
+    auto* memo = Control<QPlainTextEdit>("MemoEdit");
     EXPECT_TRUE(memo->toPlainText().isEmpty());
     EXPECT_FALSE(memo->isReadOnly());
     EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
@@ -271,17 +344,19 @@ TEST_F(FormTest, ControlsAtStart) {
 }
 
 TEST_F(FormTest, AboutPageDescribesThisProgram) {
-    auto* about = Control<QPlainTextEdit>("Memo2");
+    auto* about = Control<QPlainTextEdit>("AboutText");
     EXPECT_TRUE(about->isReadOnly());
     const QString text = about->toPlainText();
     const QStringList lines = text.split('\n');
     EXPECT_EQ(lines[0], "Quendrel");
     // The version as packaged.
     EXPECT_EQ(lines[2], "Version 1.0.0");
-    for (const char* told :
-         {"GB2312", "Big5", "Drop files", "Windows line ends (CR LF)", "MIT licence", "https://"})
+    for (const char* told : {"GB2312", "Big5", "Drop files", "Windows line ends (CR LF)",
+                             "MIT licence", "/usr/share/doc/quendrel/README.md"})
         EXPECT_TRUE(text.contains(told)) << told;
     EXPECT_FALSE(text.contains("will be available soon"));
+    // No made-up web address.
+    EXPECT_FALSE(text.contains("example.")) << text.toStdString();
 }
 
 // The control a focused widget belongs to: itself, or the nearest named
@@ -310,35 +385,37 @@ struct ExpectedTabOrder {
 const ExpectedTabOrder TabOrders[] = {
     {"HelpTabSheet",
      nullptr,
-     {"PageControl", "Memo2", "Big5ToGBBn", "GBBig5Bn", "CloseButton", "CharsetCheckbox",
-      "PhraseCheckbox", "CrLfCheckbox", "PageControl"}},
+     {"PageControl", "AboutText", "CharsetCheckbox", "Big5ToGBBn", "GBBig5Bn", "CloseButton",
+      "PhraseCheckbox", "LocalWordsCheckbox", "CrLfCheckbox", "PageControl"}},
     {"MemoTabSheet",
      nullptr,
-     {"PageControl", "Memo1", "CopyButton", "PasteButton", "SelectAllButton", "ClearButton",
-      "SaveButton", "Big5ToGBBn", "GBBig5Bn", "CloseButton", "CharsetCheckbox", "PhraseCheckbox",
-      "CrLfCheckbox", "PageControl"}},
+     {"PageControl", "MemoEdit", "CopyButton", "PasteButton", "SelectAllButton", "ClearButton",
+      "SaveButton", "CharsetCheckbox", "Big5ToGBBn", "GBBig5Bn", "CloseButton", "PhraseCheckbox",
+      "LocalWordsCheckbox", "CrLfCheckbox", "PageControl"}},
     {"FileTabSheet",
      nullptr,
-     {"PageControl", "FilenameEdit1", "Button1", "FilenameEdit2", "Button2", "Big5ToGBBn",
-      "GBBig5Bn", "CloseButton", "CharsetCheckbox", "PhraseCheckbox", "CrLfCheckbox",
-      "PageControl"}},
+     {"PageControl", "SourceFileEdit", "SourceFileButton", "DestinationFileEdit",
+      "DestinationFileButton", "CharsetCheckbox", "Big5ToGBBn", "GBBig5Bn", "CloseButton",
+      "PhraseCheckbox", "LocalWordsCheckbox", "CrLfCheckbox", "PageControl"}},
     {"FilesTabSheet",
      "SameTabSheet",
-     {"PageControl", "FilenameComboBox", "Button3", "FolderButton", "PatternsEdit", "PageControl2",
-      "SuffixEdit", "Big5ToGBBn", "GBBig5Bn", "CloseButton", "CharsetCheckbox", "PhraseCheckbox",
-      "CrLfCheckbox", "PageControl"}},
+     {"PageControl", "FilenameComboBox", "SourceFilesButton", "FolderButton", "PatternsEdit",
+      "DestinationPageControl", "SuffixEdit", "CharsetCheckbox", "Big5ToGBBn", "GBBig5Bn",
+      "CloseButton", "PhraseCheckbox", "LocalWordsCheckbox", "CrLfCheckbox", "PageControl"}},
     {"FilesTabSheet",
      "OtherTabSheet",
-     {"PageControl", "FilenameComboBox", "Button3", "FolderButton", "PatternsEdit", "PageControl2",
-      "DirectoryEdit1", "Big5ToGBBn", "GBBig5Bn", "CloseButton", "CharsetCheckbox",
-      "PhraseCheckbox", "CrLfCheckbox", "PageControl"}},
+     {"PageControl", "FilenameComboBox", "SourceFilesButton", "FolderButton", "PatternsEdit",
+      "DestinationPageControl", "DestinationFolderEdit", "CharsetCheckbox", "Big5ToGBBn",
+      "GBBig5Bn", "CloseButton", "PhraseCheckbox", "LocalWordsCheckbox", "CrLfCheckbox",
+      "PageControl"}},
 };
 
 TEST_F(FormTest, TabKeyFollowsTheTabOrderOnEveryPage) {
     for (const ExpectedTabOrder& page : TabOrders) {
         OpenPage(page.page);
         if (page.innerPage != nullptr)
-            Control<QTabWidget>("PageControl2")->setCurrentWidget(Control(page.innerPage));
+            Control<QTabWidget>("DestinationPageControl")
+                ->setCurrentWidget(Control(page.innerPage));
         Control<QTabWidget>("PageControl")->tabBar()->setFocus();
         QStringList visited{FocusedControl()};
         for (std::size_t i = 1; i < page.order.size(); ++i) {
@@ -368,6 +445,75 @@ TEST_F(FormTest, DirectionButtonsOnTheAboutPageDoNothing) {
 TEST_F(FormTest, ExitClosesTheWindow) {
     Click("CloseButton");
     EXPECT_FALSE(form->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+// The letter that Alt takes to `text`'s control, or none.
+QChar MnemonicOf(const QString& text) {
+    const QKeySequence alt = QKeySequence::mnemonic(text);
+    if (alt.isEmpty())
+        return {};
+    return QChar(alt[0].key()).toUpper();
+}
+
+// The controls the user sees now, by the letter Alt takes to each: buttons,
+// check boxes, labels of a field, and page tabs.
+std::map<QChar, QStringList> VisibleMnemonics(const QWidget& form) {
+    std::map<QChar, QStringList> letters;
+    const auto add = [&](const QString& text, const QString& owner) {
+        if (const QChar letter = MnemonicOf(text); !letter.isNull())
+            letters[letter] << owner;
+    };
+    for (const QAbstractButton* button : form.findChildren<QAbstractButton*>())
+        if (button->isVisible())
+            add(button->text(), button->objectName());
+    for (const QLabel* label : form.findChildren<QLabel*>())
+        if (label->isVisible() && label->buddy() != nullptr)
+            add(label->text(), label->objectName());
+    for (const QTabBar* tabs : form.findChildren<QTabBar*>())
+        if (tabs->isVisible())
+            for (int i = 0; i < tabs->count(); ++i)
+                add(tabs->tabText(i),
+                    tabs->parentWidget()->objectName() + " tab " + QString::number(i));
+    return letters;
+}
+
+TEST_F(FormTest, OneControlPerLetterOnEveryPage) {
+    for (const char* page :
+         {"HelpTabSheet", "MemoTabSheet", "FileTabSheet", "SameTabSheet", "OtherTabSheet"}) {
+        SCOPED_TRACE(page);
+        ShowPage(*form, Control(page));
+        for (const auto& [letter, owners] : VisibleMnemonics(*form))
+            EXPECT_EQ(owners.size(), 1)
+                << QString(letter).toStdString() << ": " << owners.join(", ").toStdString();
+    }
+    // Every box and every page has its letter.
+    for (const char* box : {"CharsetCheckbox", "PhraseCheckbox", "CrLfCheckbox"})
+        EXPECT_FALSE(MnemonicOf(Control<QCheckBox>(box)->text()).isNull()) << box;
+    for (const char* pages : {"PageControl", "DestinationPageControl"}) {
+        auto* tabs = Control<QTabWidget>(pages);
+        for (int i = 0; i < tabs->count(); ++i)
+            EXPECT_FALSE(MnemonicOf(tabs->tabText(i)).isNull()) << pages << " " << i;
+    }
+}
+
+TEST_F(FormTest, AltAndALetterReachTheirControl) {
+    QTest::keyClick(form.get(), Qt::Key_L, Qt::AltModifier);
+    EXPECT_EQ(Control<QTabWidget>("PageControl")->currentWidget()->objectName(), "FilesTabSheet");
+    QTest::keyClick(form.get(), Qt::Key_T, Qt::AltModifier);
+    EXPECT_EQ(Control<QTabWidget>("DestinationPageControl")->currentWidget()->objectName(),
+              "OtherTabSheet");
+    QTest::keyClick(form.get(), Qt::Key_D, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), Control("DestinationFolderEdit"));
+    // A button shows its press before it takes it.
+    QTest::keyClick(form.get(), Qt::Key_W, Qt::AltModifier);
+    EXPECT_TRUE(
+        QTest::qWaitFor([this] { return Control<QCheckBox>("CrLfCheckbox")->isChecked(); }));
+    QTest::keyClick(form.get(), Qt::Key_M, Qt::AltModifier);
+    EXPECT_EQ(Control<QTabWidget>("PageControl")->currentWidget()->objectName(), "MemoTabSheet");
 }
 
 } // namespace

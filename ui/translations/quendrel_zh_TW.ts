@@ -315,12 +315,78 @@ Convert them anyway?</source>
         <translation>費時 %1 秒完成，但有錯誤</translation>
     </message>
     <message>
-        <source>; %1 of %2 files converted</source>
-        <translation>；已轉換 %2 個檔案中的 %1 個</translation>
-    </message>
-    <message>
         <source>Nothing to convert: the list is empty</source>
         <translation>沒有可轉換的內容：清單是空的</translation>
+    </message>
+    <message>
+        <source>Cancelled after %1 seconds</source>
+        <translation>已在 %1 秒後取消</translation>
+    </message>
+    <message>
+        <source>Converting %1</source>
+        <translation>正在轉換 %1</translation>
+    </message>
+    <message>
+        <source>; about %1 seconds left</source>
+        <translation>；約剩 %1 秒</translation>
+    </message>
+    <message>
+        <source>; about %1 minutes left</source>
+        <translation>；約剩 %1 分鐘</translation>
+    </message>
+    <message>
+        <source>Stopped by an error: %1 of %2 files converted in %3 seconds</source>
+        <translation>因發生錯誤而停止：%2 個檔案中已轉換 %1 個，用時 %3 秒</translation>
+    </message>
+    <message>
+        <source>Finished with errors: %1 of %2 files converted in %3 seconds</source>
+        <translation>完成但有錯誤：%2 個檔案中已轉換 %1 個，用時 %3 秒</translation>
+    </message>
+    <message>
+        <source>Cancelled: %1 of %2 files converted in %3 seconds</source>
+        <translation>已取消：%2 個檔案中已轉換 %1 個，用時 %3 秒</translation>
+    </message>
+</context>
+<context>
+    <name>TAboutPage</name>
+    <message>
+        <source>Quendrel
+
+Version 1.0.0
+
+Converts Chinese text between GB2312 (simplified characters) and Big5 (traditional characters), in either direction: text typed or pasted on the Memo page, one file on the File page, a batch of files on the Files page.
+
+Drop files on the File page to pick the source, or on the Files page to list them.
+
+Line ends are written as they were read, or all as CR LF with &quot;Windows line ends (CR LF)&quot;. Text that looks like UTF-8, or like the other encoding, is converted only when you say so.
+
+Free software under the MIT licence; the licences of the data it carries are in /usr/share/doc/quendrel/copyright.
+
+Its manual is /usr/share/doc/quendrel/README.md; quendrel-convert converts files from the command line (man quendrel-convert).</source>
+        <translation>Quendrel
+
+版本 1.0.0
+
+在 GB2312（簡體字）與 Big5（繁體字）之間雙向轉換中文文字：「便箋」頁上輸入或貼上的文字，「檔案」頁上的單一檔案，「多個檔案」頁上的一批檔案。
+
+把檔案拖到「檔案」頁可選為來源檔，拖到「多個檔案」頁可列入清單。
+
+行尾依讀入時的樣子寫出；勾選「Windows 行尾 (CR LF)」則一律寫為 CR LF。看起來是 UTF-8 或另一種編碼的文字，只有在您同意後才會轉換。
+
+自由軟體，採用 MIT 授權條款；所附資料的授權條款見 /usr/share/doc/quendrel/copyright。
+
+使用手冊見 /usr/share/doc/quendrel/README.md；quendrel-convert 在命令列中轉換檔案（man quendrel-convert）。</translation>
+    </message>
+</context>
+<context>
+    <name>TConversionPage</name>
+    <message>
+        <source>Drop files on the File or Files page.</source>
+        <translation>請將檔案拖放到「檔案」或「多個檔案」頁。</translation>
+    </message>
+    <message>
+        <source>These are not files and were left out:</source>
+        <translation>以下不是檔案，已略過：</translation>
     </message>
 </context>
 <context>
@@ -343,50 +409,185 @@ Convert them anyway?</source>
     </message>
 </context>
 <context>
+    <name>TFilePage</name>
+    <message>
+        <source>Click the right button to select a file</source>
+        <translation>按一下右側按鈕選擇檔案</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>Click to select a file</source>
+        <translation>按一下選擇檔案</translation>
+    </message>
+    <message>
+        <source>&amp;Source file:</source>
+        <translation>來源檔案(&amp;S)：</translation>
+    </message>
+    <message>
+        <source>&amp;Destination file:</source>
+        <translation>目的檔案(&amp;D)：</translation>
+    </message>
+</context>
+<context>
+    <name>TFilesPage</name>
+    <message>
+        <source>Click the right button to select files</source>
+        <translation>按一下右側按鈕選擇檔案</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>Click to select files</source>
+        <translation>按一下選擇檔案</translation>
+    </message>
+    <message>
+        <source>Click to select a folder: every file under it whose name matches the patterns</source>
+        <translation>按一下選擇資料夾：其中名稱符合模式的所有檔案</translation>
+    </message>
+    <message>
+        <source>The names of the files a folder adds, separated by &apos;;&apos;</source>
+        <translation>資料夾中要加入的檔案名稱，以「;」分隔</translation>
+    </message>
+    <message>
+        <source>Destination files:</source>
+        <translation>目的檔案：</translation>
+    </message>
+    <message>
+        <source>The destination files will be like &apos;source_big5.txt&apos; or &apos;source_gb.txt&apos; by default.
+You may customize the suffix name.</source>
+        <translation>目的檔案預設命名為「source_big5.txt」或「source_gb.txt」。
+可以自訂後綴。</translation>
+    </message>
+    <message>
+        <source>Click the right button to select a folder</source>
+        <translation>按一下右側按鈕選擇資料夾</translation>
+    </message>
+    <message>
+        <source>No file under these folders matches the patterns:</source>
+        <translation>以下資料夾中沒有符合模式的檔案：</translation>
+    </message>
+    <message>
+        <source>&amp;Source files:</source>
+        <translation>來源檔案(&amp;S)：</translation>
+    </message>
+    <message>
+        <source>F&amp;older...</source>
+        <translation>資料夾(&amp;O)...</translation>
+    </message>
+    <message>
+        <source>&amp;Patterns:</source>
+        <translation>模式(&amp;P)：</translation>
+    </message>
+    <message>
+        <source>In the s&amp;ame folder</source>
+        <translation>在同一資料夾(&amp;A)</translation>
+    </message>
+    <message>
+        <source>Suff&amp;ix:</source>
+        <translation>後綴(&amp;I)：</translation>
+    </message>
+    <message>
+        <source>In the o&amp;ther folder</source>
+        <translation>在另一資料夾(&amp;T)</translation>
+    </message>
+    <message>
+        <source>&amp;Destination folder</source>
+        <translation>目的資料夾(&amp;D)</translation>
+    </message>
+</context>
+<context>
     <name>TForm1</name>
     <message>
         <source>Quendrel</source>
         <translation>Quendrel</translation>
     </message>
     <message>
-        <source>About</source>
-        <translation>關於</translation>
+        <source>&amp;Big5 to GB</source>
+        <translation>&amp;Big5 轉 GB</translation>
     </message>
     <message>
-        <source>Quendrel
-
-Version 1.0.0
-
-Converts Chinese text between GB2312 (simplified characters) and Big5 (traditional characters), in either direction: text typed or pasted on the Memo page, one file on the File page, a batch of files on the Files page.
-
-Drop files on the File page to pick the source, or on the Files page to list them.
-
-Line ends are written as they were read, or all as CR LF with &quot;Windows line ends (CR LF)&quot;. Text that looks like UTF-8, or like the other encoding, is converted only when you say so.
-
-Free software under the MIT licence; the licences of the data it carries are in /usr/share/doc/quendrel/copyright.
-
-Updated versions at https://quendrel.example.org/</source>
-        <translation>Quendrel
-
-版本 1.0.0
-
-在 GB2312（簡體字）與 Big5（繁體字）之間雙向轉換中文文字：「便箋」頁上輸入或貼上的文字，「檔案」頁上的單一檔案，「多個檔案」頁上的一批檔案。
-
-把檔案拖到「檔案」頁可選為來源檔，拖到「多個檔案」頁可列入清單。
-
-行尾依讀入時的樣子寫出；勾選「Windows 行尾 (CR LF)」則一律寫為 CR LF。看起來是 UTF-8 或另一種編碼的文字，只有在您同意後才會轉換。
-
-自由軟體，採用 MIT 授權條款；所附資料的授權條款見 /usr/share/doc/quendrel/copyright。
-
-新版本發佈於 https://quendrel.example.org/</translation>
+        <source>&amp;GB to Big5</source>
+        <translation>&amp;GB 轉 Big5</translation>
     </message>
     <message>
-        <source>Memo</source>
-        <translation>便箋</translation>
+        <source>Mark the html file with &apos;gb2312&apos; or &apos;big5&apos;.</source>
+        <translation>在 HTML 檔案中標示「gb2312」或「big5」。</translation>
     </message>
     <message>
-        <source>&amp;Copy</source>
-        <translation>複製(&amp;C)</translation>
+        <source>Convert whole words, so that a character with several counterparts becomes the one its word needs (头发 to 頭髮, not 頭發).</source>
+        <translation>按整詞轉換，使有多個對應字元的字元依所在的詞取正確的一個（头发轉為頭髮，而不是頭發）。</translation>
+    </message>
+    <message>
+        <source>By phrase, write the words used where the text goes: Taiwan&apos;s for simplified text, the mainland&apos;s for traditional text.</source>
+        <translation>按詞轉換時，寫出文字去向之地所用的詞語：簡體文字用台灣的詞語，繁體文字用大陸的詞語。</translation>
+    </message>
+    <message>
+        <source>Lo&amp;cal words (软件 → 軟體)</source>
+        <translation>在地用語（软件 → 軟體）(&amp;C)</translation>
+    </message>
+    <message>
+        <source>Write every line end as CR LF, as Windows programs expect; unticked, each line end is written as it was read.</source>
+        <translation>所有行尾都寫為 CR LF，符合 Windows 程式的習慣；不勾選時，每個行尾依讀入時的樣子寫出。</translation>
+    </message>
+    <message>
+        <source>Select a Folder to Convert</source>
+        <translation>選擇要轉換的資料夾</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Stop the conversion (Escape); the file being converted is not written</source>
+        <translation>停止轉換（Esc）；正在轉換的檔案不會寫入</translation>
+    </message>
+    <message>
+        <source>A conversion is under way. Cancel it and close the window?</source>
+        <translation>正在進行轉換。要取消轉換並關閉視窗嗎？</translation>
+    </message>
+    <message>
+        <source>Modify &amp;html charset</source>
+        <translation>修改 HTML 字元集(&amp;H)</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>結束(&amp;X)</translation>
+    </message>
+    <message>
+        <source>Convert by ph&amp;rase</source>
+        <translation>按詞轉換(&amp;R)</translation>
+    </message>
+    <message>
+        <source>&amp;Windows line ends (CR LF)</source>
+        <translation>Windows 行尾 (CR LF)(&amp;W)</translation>
+    </message>
+    <message>
+        <source>Abo&amp;ut</source>
+        <translation>關於(&amp;U)</translation>
+    </message>
+    <message>
+        <source>&amp;Memo</source>
+        <translation>便箋(&amp;M)</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>檔案(&amp;F)</translation>
+    </message>
+    <message>
+        <source>Fi&amp;les</source>
+        <translation>多個檔案(&amp;L)</translation>
+    </message>
+</context>
+<context>
+    <name>TMemoPage</name>
+    <message>
+        <source>C&amp;opy</source>
+        <translation>複製(&amp;O)</translation>
     </message>
     <message>
         <source>Copy selected text to the clipboard</source>
@@ -413,150 +614,27 @@ Updated versions at https://quendrel.example.org/</source>
         <translation>儲存(&amp;S)</translation>
     </message>
     <message>
-        <source>File</source>
-        <translation>檔案</translation>
+        <source>1 character cannot be written in %1: &quot;%2&quot;. Save the file in UTF-8, which holds every character, or with &quot;?&quot; in its place?</source>
+        <translation>有 1 個字元無法以 %1 寫入：「%2」。要以可容納所有字元的 UTF-8 儲存檔案，還是以「?」取代它？</translation>
     </message>
     <message>
-        <source>Source file:</source>
-        <translation>來源檔案：</translation>
+        <source>%1 characters cannot be written in %2; the first is &quot;%3&quot;. Save the file in UTF-8, which holds every character, or with &quot;?&quot; in their place?</source>
+        <translation>有 %1 個字元無法以 %2 寫入，第一個是「%3」。要以可容納所有字元的 UTF-8 儲存檔案，還是以「?」取代它們？</translation>
     </message>
     <message>
-        <source>Destination file:</source>
-        <translation>目的檔案：</translation>
+        <source>Save with &quot;?&quot;</source>
+        <translation>以「?」儲存</translation>
     </message>
     <message>
-        <source>Click the right button to select a file</source>
-        <translation>按一下右側按鈕選擇檔案</translation>
+        <source>Save in &amp;UTF-8</source>
+        <translation>以 UTF-8 儲存(&amp;U)</translation>
     </message>
+</context>
+<context>
+    <name>TMemoSaveDialog</name>
     <message>
-        <source>...</source>
-        <translation>...</translation>
-    </message>
-    <message>
-        <source>Click to select a file</source>
-        <translation>按一下選擇檔案</translation>
-    </message>
-    <message>
-        <source>Files</source>
-        <translation>多個檔案</translation>
-    </message>
-    <message>
-        <source>Source files:</source>
-        <translation>來源檔案：</translation>
-    </message>
-    <message>
-        <source>Destination files:</source>
-        <translation>目的檔案：</translation>
-    </message>
-    <message>
-        <source>Click the right button to select files</source>
-        <translation>按一下右側按鈕選擇檔案</translation>
-    </message>
-    <message>
-        <source>Click to select files</source>
-        <translation>按一下選擇檔案</translation>
-    </message>
-    <message>
-        <source>In the same folder</source>
-        <translation>在同一資料夾</translation>
-    </message>
-    <message>
-        <source>The destination files will be like &apos;source_big5.txt&apos; or &apos;source_gb.txt&apos; by default.
-You may customize the suffix name.</source>
-        <translation>目的檔案預設命名為「source_big5.txt」或「source_gb.txt」。
-可以自訂後綴。</translation>
-    </message>
-    <message>
-        <source>Suffix:</source>
-        <translation>後綴：</translation>
-    </message>
-    <message>
-        <source>In the other folder</source>
-        <translation>在另一資料夾</translation>
-    </message>
-    <message>
-        <source>Destination folder</source>
-        <translation>目的資料夾</translation>
-    </message>
-    <message>
-        <source>Click the right button to select a folder</source>
-        <translation>按一下右側按鈕選擇資料夾</translation>
-    </message>
-    <message>
-        <source>&amp;Big5 to GB</source>
-        <translation>&amp;Big5 轉 GB</translation>
-    </message>
-    <message>
-        <source>&amp;GB to Big5</source>
-        <translation>&amp;GB 轉 Big5</translation>
-    </message>
-    <message>
-        <source>&amp;Exit</source>
-        <translation>結束(&amp;X)</translation>
-    </message>
-    <message>
-        <source>Mark the html file with &apos;gb2312&apos; or &apos;big5&apos;.</source>
-        <translation>在 HTML 檔案中標示「gb2312」或「big5」。</translation>
-    </message>
-    <message>
-        <source>Modify html charset</source>
-        <translation>修改 HTML 字元集</translation>
-    </message>
-    <message>
-        <source>These are not files and were left out:</source>
-        <translation>以下不是檔案，已略過：</translation>
-    </message>
-    <message>
-        <source>Drop files on the File or Files page.</source>
-        <translation>請將檔案拖放到「檔案」或「多個檔案」頁。</translation>
-    </message>
-    <message>
-        <source>1 character cannot be written in %1: &quot;%2&quot;. Save it as &quot;?&quot;?</source>
-        <translation>有 1 個字元無法以 %1 寫入：「%2」。要將它儲存為「?」嗎？</translation>
-    </message>
-    <message>
-        <source>%1 characters cannot be written in %2; the first is &quot;%3&quot;. Save them as &quot;?&quot;?</source>
-        <translation>有 %1 個字元無法以 %2 寫入，第一個是「%3」。要將它們儲存為「?」嗎？</translation>
-    </message>
-    <message>
-        <source>Convert whole words, so that a character with several counterparts becomes the one its word needs (头发 to 頭髮, not 頭發).</source>
-        <translation>按整詞轉換，使有多個對應字元的字元依所在的詞取正確的一個（头发轉為頭髮，而不是頭發）。</translation>
-    </message>
-    <message>
-        <source>Convert by phrase</source>
-        <translation>按詞轉換</translation>
-    </message>
-    <message>
-        <source>Windows line ends (CR LF)</source>
-        <translation>Windows 行尾 (CR LF)</translation>
-    </message>
-    <message>
-        <source>Write every line end as CR LF, as Windows programs expect; unticked, each line end is written as it was read.</source>
-        <translation>所有行尾都寫為 CR LF，符合 Windows 程式的習慣；不勾選時，每個行尾依讀入時的樣子寫出。</translation>
-    </message>
-    <message>
-        <source>Folder...</source>
-        <translation>資料夾...</translation>
-    </message>
-    <message>
-        <source>Click to select a folder: every file under it whose name matches the patterns</source>
-        <translation>按一下選擇資料夾：其中名稱符合模式的所有檔案</translation>
-    </message>
-    <message>
-        <source>Patterns:</source>
-        <translation>模式：</translation>
-    </message>
-    <message>
-        <source>The names of the files a folder adds, separated by &apos;;&apos;</source>
-        <translation>資料夾中要加入的檔案名稱，以「;」分隔</translation>
-    </message>
-    <message>
-        <source>Select a Folder to Convert</source>
-        <translation>選擇要轉換的資料夾</translation>
-    </message>
-    <message>
-        <source>No file under these folders matches the patterns:</source>
-        <translation>以下資料夾中沒有符合模式的檔案：</translation>
+        <source>&amp;Encoding:</source>
+        <translation>編碼(&amp;E)：</translation>
     </message>
 </context>
 <context>
