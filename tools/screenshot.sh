@@ -126,7 +126,7 @@ shots_in() {
 
     # The large file by phrase: running, with the About and Memo pages open
     # meanwhile, and after.
-    key alt+f alt+r alt+g
+    key alt+f alt+g
     shot file-running.png 2.4
     key alt+u
     shot about-running.png 0.3
