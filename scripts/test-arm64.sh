@@ -11,10 +11,14 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh arm64
 build_dir="${BUILD_DIR:-build-arm64}"
 sysroot=/usr/aarch64-linux-gnu
-emulator="qemu-aarch64;-L;$sysroot"
+# The programs name their loader and libraries in the cross sysroot, so qemu
+# runs them without -L, which would take "/" itself for the sysroot and send
+# every walk from the root folder there.
+emulator="qemu-aarch64"
 cross=(-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=aarch64
     -DCMAKE_C_COMPILER=aarch64-linux-gnu-gcc -DCMAKE_CXX_COMPILER=aarch64-linux-gnu-g++
     -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+linked=("-DCMAKE_EXE_LINKER_FLAGS=-Wl,--dynamic-linker=$sysroot/lib/ld-linux-aarch64.so.1 -Wl,-rpath,$sysroot/lib -Wl,--disable-new-dtags")
 
 # GoogleTest from Debian's sources, built once with the cross compiler.
 gtest="$PWD/$build_dir/googletest"
@@ -24,7 +28,7 @@ if [ ! -f "$gtest/lib/cmake/GTest/GTestConfig.cmake" ]; then
     cmake --build "$build_dir/googletest-build" -j "$(nproc)" --target install >/dev/null
 fi
 
-cmake -S . -B "$build_dir" "${cross[@]}" -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator" \
+cmake -S . -B "$build_dir" "${cross[@]}" "${linked[@]}" -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator" \
     -DGTest_DIR="$gtest/lib/cmake/GTest" -DQUENDREL_BUILD_GUI=OFF \
     -DQUENDREL_BUILD_TESTS=ON -DQUENDREL_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build "$build_dir" -j "$(nproc)"
@@ -38,4 +42,4 @@ if [ ! -x "$host_program" ]; then
     host_program="$build_dir/host/cli/quendrel-convert"
 fi
 python3 scripts/same_output.py --reference "$host_program" \
-    --program "qemu-aarch64 -L $sysroot $build_dir/cli/quendrel-convert"
+    --program "qemu-aarch64 $build_dir/cli/quendrel-convert"

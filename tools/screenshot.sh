@@ -104,8 +104,14 @@ start() {
         LC_ALL=C.UTF-8 LANGUAGE= XDG_CONFIG_HOME="$work/config-en" "$program" "$@" &
     fi
     pid=$!
-    window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" --name '^Quendrel$' |
-        head -n 1)
+    # The first window found may be replaced while the window settles: look
+    # again until the one found stays.
+    for _ in 1 2 3 4 5; do
+        window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" --name '^Quendrel$' |
+            head -n 1)
+        sleep 0.5
+        xdotool getwindowname "$window" >/dev/null 2>&1 && break
+    done
     xdotool windowfocus --sync "$window"
     sleep 1.5
 }

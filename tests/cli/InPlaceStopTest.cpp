@@ -15,9 +15,11 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <ostream>
+#include <string_view>
 #include <sys/stat.h>
 #include <thread>
 #include <tuple>
@@ -70,6 +72,13 @@ enum class FileSystem { WithUnnamedFiles, WithoutUnnamedFiles };
 
 using Param = std::tuple<StopCase, FileSystem>;
 
+// Whether the program runs under an emulator, through the script the build
+// writes for it.
+bool Emulated() {
+    const char* program = std::getenv("QUENDREL_CONVERT");
+    return program != nullptr && std::string_view(program).ends_with("-emulated");
+}
+
 // A stop by `signalNumber` on a file system with or without unnamed files.
 class InPlaceTest : public ::testing::Test {
   protected:
@@ -79,6 +88,9 @@ class InPlaceTest : public ::testing::Test {
     void SetUp() override {
         if (const std::string why = TConverterProcess::Unavailable(); !why.empty())
             GTEST_SKIP() << why;
+        // qemu's user mode keeps the last real-time signals for itself.
+        if (FSignal == SIGRTMAX && Emulated())
+            GTEST_SKIP() << "the emulator takes this signal for its own use";
         if (Named()) {
             if (const std::string why = UnnamedFilesRefusalUnavailable(); !why.empty())
                 GTEST_SKIP() << why;
