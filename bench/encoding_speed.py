@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Times conversion by phrase through code points on real text: the phrase
-sample of tests/cli/phrase_sample repeated to about MEGABYTES, simplified
-UTF-8 to traditional UTF-8, GBK to UTF-8 and UTF-8 to Big5, beside the GBK
-to Big5 conversion and OpenCC's own `opencc -c s2tw` on the same UTF-8 text.
+"""Times conversion by phrase (the default) through code points on real
+text: the phrase sample of tests/cli/phrase_sample repeated to about
+MEGABYTES, simplified UTF-8 to traditional UTF-8, GBK to UTF-8 and UTF-8 to
+Big5, and UTF-8 to UTF-8 with --local-words, beside the GBK to Big5
+conversion and OpenCC's own `opencc -c s2tw` on the same UTF-8 text.
 Prints the least processor time (user + system) of RUNS runs, the speed in
 MB of input per second, and the peak memory; with --long-line, also the peak
 memory on one line of that many MB.
@@ -56,11 +57,13 @@ def main():
         size = {utf8: os.path.getsize(utf8), gbk: os.path.getsize(gbk)}
         program = args.program
         runs = [
-            ("UTF-8 to UTF-8", [program, "--gb-to-big5", "--phrases", "--from", "utf-8",
-                                "--to", "utf-8"], utf8),
-            ("GBK to UTF-8", [program, "--gb-to-big5", "--phrases", "--to", "utf-8"], gbk),
-            ("UTF-8 to Big5", [program, "--gb-to-big5", "--phrases", "--from", "utf-8"], utf8),
-            ("GBK to Big5", [program, "--gb-to-big5", "--phrases"], gbk),
+            ("UTF-8 to UTF-8", [program, "--gb-to-big5", "--from", "utf-8", "--to", "utf-8"],
+             utf8),
+            ("GBK to UTF-8", [program, "--gb-to-big5", "--to", "utf-8"], gbk),
+            ("UTF-8 to Big5", [program, "--gb-to-big5", "--from", "utf-8"], utf8),
+            ("GBK to Big5", [program, "--gb-to-big5"], gbk),
+            ("UTF-8 local", [program, "--gb-to-big5", "--local-words", "--from", "utf-8",
+                             "--to", "utf-8"], utf8),
         ]
         print(f"{'run':16} {'input MB':>9} {'seconds':>8} {'MB/s':>7} {'peak KB':>8}")
         ours = None
