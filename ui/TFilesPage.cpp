@@ -47,8 +47,8 @@ TFilesPage::TFilesPage(const PageServices& services, QFileDialog& folderDialog, 
         connect(field, &QLineEdit::textChanged, this, &TConversionPage::SettingsChanged);
     connect(ui->DestinationPageControl, &QTabWidget::currentChanged, this,
             &TConversionPage::SettingsChanged);
-    FEncodings =
-        std::make_unique<TEncodingChoice>(*ui->FilesReadAsComboBox, *ui->FilesWriteAsComboBox, "files");
+    FEncodings = std::make_unique<TEncodingChoice>(*ui->FilesReadAsComboBox,
+                                                   *ui->FilesWriteAsComboBox, "files");
     FEncodings->OnChange(this, [this] { emit SettingsChanged(); });
 }
 
@@ -57,7 +57,7 @@ TFilesPage::~TFilesPage() = default;
 QWidgetList TFilesPage::TabOrder() const {
     return {ui->FilenameComboBox,      ui->SourceFilesButton,      ui->FolderButton,
             ui->PatternsEdit,          ui->DestinationPageControl, ui->SuffixEdit,
-            ui->DestinationFolderEdit, ui->FilesReadAsComboBox,         ui->FilesWriteAsComboBox};
+            ui->DestinationFolderEdit, ui->FilesReadAsComboBox,    ui->FilesWriteAsComboBox};
 }
 
 void TFilesPage::TakeNoDropsAsText() {
@@ -72,7 +72,8 @@ void TFilesPage::SetRunning(bool running) {
          {static_cast<QWidget*>(ui->FilenameComboBox), static_cast<QWidget*>(ui->SourceFilesButton),
           static_cast<QWidget*>(ui->FolderButton), static_cast<QWidget*>(ui->PatternsEdit),
           static_cast<QWidget*>(ui->SuffixEdit), static_cast<QWidget*>(ui->DestinationFolderEdit),
-          static_cast<QWidget*>(ui->FilesReadAsComboBox), static_cast<QWidget*>(ui->FilesWriteAsComboBox)})
+          static_cast<QWidget*>(ui->FilesReadAsComboBox),
+          static_cast<QWidget*>(ui->FilesWriteAsComboBox)})
         control->setEnabled(!running);
 }
 
