@@ -42,11 +42,12 @@ struct UnicodeCarry {
 // (and by phrase, when asked, as the GB and Big5 converters convert: the
 // longest word from each character in its place, else an inner phrase, else
 // the character's single; a target may have more or fewer characters than
-// it takes), and written in the output encoding. UTF-8 and GB18030 output hold every character, so
-// a character the map leaves alone (a symbol, an emoji, Hangul, a hanzi beyond the Basic
-// Multilingual Plane) is written as it came, a byte order mark too; GBK and
-// Big5 output write the code tables' form of a character they lack, else two
-// spaces, and leave out a byte order mark that starts the text.
+// it takes), and written in the output encoding. UTF-8 and GB18030 output
+// hold every character, so a character the map leaves alone (a symbol, an
+// emoji, Hangul, a hanzi beyond the Basic Multilingual Plane) is written as
+// it came, a byte order mark too; GBK and Big5 output write the code
+// tables' form of a character they lack, else two spaces, and leave out a
+// byte order mark that starts the text.
 //
 // Input that is no character: in UTF-8, a byte that no valid sequence
 // holds is refused (EInvalidUtf8) unless `force` is set; then each maximal
