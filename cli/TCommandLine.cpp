@@ -20,6 +20,8 @@ enum class OptionId {
     CrLf,
     Force,
     Output,
+    From,
+    To,
     Suffix,
     OutputDir,
     Recursive,
@@ -44,6 +46,8 @@ constexpr Option Options[] = {
     {"--strict", OptionId::Strict, false},
     {"--crlf", OptionId::CrLf, false},
     {"--force", OptionId::Force, false},
+    {"--from", OptionId::From, true},
+    {"--to", OptionId::To, true},
     {"-o", OptionId::Output, true},
     {"--output", OptionId::Output, true},
     {"--suffix", OptionId::Suffix, true},
@@ -65,6 +69,40 @@ const Option* FindOption(std::string_view name) {
 
 bool IsFileName(const ByteString& argument) {
     return argument.size() < 2 || argument.front() != '-';
+}
+
+// An encoding's names, in lower case.
+struct EncodingName {
+    std::string_view name;
+    TextEncoding encoding;
+};
+
+constexpr EncodingName EncodingNames[] = {
+    {"utf-8", TextEncoding::Utf8},      {"utf8", TextEncoding::Utf8},
+    {"gbk", TextEncoding::Gbk},         {"gb2312", TextEncoding::Gbk},
+    {"cp936", TextEncoding::Gbk},       {"x-gbk", TextEncoding::Gbk},
+    {"euc-cn", TextEncoding::Gbk},      {"gb18030", TextEncoding::Gb18030},
+    {"big5", TextEncoding::Big5},       {"cp950", TextEncoding::Big5},
+    {"big5-hkscs", TextEncoding::Big5}, {"x-x-big5", TextEncoding::Big5},
+    {"cn-big5", TextEncoding::Big5},
+};
+
+TextEncoding EncodingNamed(const ByteString& option, const ByteString& name) {
+    ByteString lower = name;
+    for (char& byte : lower) {
+        if (byte >= 'A' && byte <= 'Z')
+            byte = static_cast<char>(byte + ('a' - 'A'));
+    }
+    for (const EncodingName& known : EncodingNames) {
+        if (known.name == lower)
+            return known.encoding;
+    }
+    throw EUsageError("unknown encoding '" + name + "' for " + option +
+                      " (utf-8, gbk, gb2312, gb18030, big5, cp950)");
+}
+
+bool OnGbSide(TextEncoding encoding) {
+    return encoding == TextEncoding::Gbk || encoding == TextEncoding::Gb18030;
 }
 
 } // namespace
@@ -148,6 +186,14 @@ void TCommandLine::ParseOption(const ByteString& argument, const std::vector<Byt
         // "-" is standard output, as a FILE "-" is standard input.
         FOutput = *value == "-" ? std::nullopt : std::optional<ByteString>(*value);
         break;
+    case OptionId::From:
+        FFrom = EncodingNamed("--from", *value);
+        FFromName = *value;
+        break;
+    case OptionId::To:
+        FTo = EncodingNamed("--to", *value);
+        FToName = *value;
+        break;
     case OptionId::Suffix:
         SetBatch(BatchKind::SameFolder);
         FSuffix = *value;
@@ -185,13 +231,14 @@ void TCommandLine::SetBatch(BatchKind batch) {
     FBatch = batch;
 }
 
-void TCommandLine::Check() const {
+void TCommandLine::Check() {
     if (!FDirectionGiven)
         throw EUsageError("choose a direction: --gb-to-big5 or --big5-to-gb");
     if (FPhrases && FNoPhrases)
         throw EUsageError("--phrases and --no-phrases cannot be combined");
     if (FOptions.localWords && FNoPhrases)
         throw EUsageError("--local-words and --no-phrases cannot be combined");
+    CheckEncodings();
     if (FIncludeGiven && !FOptions.recursive)
         throw EUsageError("--include needs --recursive");
     // A folder is a batch of files, however many it holds.
@@ -214,13 +261,40 @@ void TCommandLine::Check() const {
         throw EUsageError("Please choose a destination folder.");
 }
 
+// The direction reads its own side or UTF-8 and writes the other side,
+// UTF-8, or on the GB side GB18030; the side itself is the default.
+void TCommandLine::CheckEncodings() {
+    const bool toBig5 = FOptions.direction == ConversionDirection::GbToBig5;
+    const ByteString direction = toBig5 ? "--gb-to-big5" : "--big5-to-gb";
+    if (FFrom && *FFrom != TextEncoding::Utf8) {
+        if (OnGbSide(*FFrom) != toBig5)
+            throw EUsageError(direction + " reads " + (toBig5 ? "GB" : "Big5") +
+                              " or UTF-8 text, not " + FFromName);
+        FFrom.reset();
+    }
+    if (FTo && *FTo != TextEncoding::Utf8) {
+        if (OnGbSide(*FTo) == toBig5)
+            throw EUsageError(direction + " writes " + (toBig5 ? "Big5" : "GB") +
+                              " or UTF-8 text, not " + FToName);
+        if (*FTo != TextEncoding::Gb18030)
+            FTo.reset();
+    }
+    FOptions.from = FFrom;
+    FOptions.to = FTo;
+    if (FOptions.strict && ThroughCodePoints(FOptions))
+        throw EUsageError("--strict reads and writes GB2312 and Big5 alone, not " +
+                          (FOptions.from ? FFromName : FToName));
+}
+
 ByteString TCommandLine::HelpText() {
     return R"(Usage: quendrel-convert (--gb-to-big5 | --big5-to-gb) [--html-charset]
                         [--phrases | --no-phrases] [--local-words] [--strict]
-                        [--crlf] [--force] [-o OUTPUT] [FILE]
+                        [--crlf] [--force] [--from ENCODING] [--to ENCODING]
+                        [-o OUTPUT] [FILE]
   or:  quendrel-convert (--gb-to-big5 | --big5-to-gb) [--html-charset]
                         [--phrases | --no-phrases] [--local-words] [--strict]
-                        [--crlf] [--force] [-r [--include PATTERNS]]
+                        [--crlf] [--force] [--from ENCODING] [--to ENCODING]
+                        [-r [--include PATTERNS]]
                         (--suffix S | --output-dir DIR) FILE...
 Convert Chinese text between GB2312 and Big5, line by line, by phrase: where
 a character has several counterparts, the word around it chooses one. A line
@@ -232,6 +306,12 @@ With no FILE, or when FILE is -, read standard input.
 
   --gb-to-big5          convert GB2312 text to Big5
   --big5-to-gb          convert Big5 text to GB2312
+  --from=ENCODING       read the text as ENCODING: the direction's side (gbk,
+                        gb2312, gb18030; big5, cp950), the default, or utf-8
+  --to=ENCODING         write the text as ENCODING: the other side (big5;
+                        gbk, gb2312), the default, or utf-8, or gb18030 for
+                        --big5-to-gb; UTF-8 and GB18030 keep every character
+                        that neither side converts, such as emoji and Hangul
   --html-charset        rewrite the charset declaration in the first 21 lines
                         of .htm and .html files (always on standard input)
   --no-phrases          convert character by character, by the code tables
@@ -246,7 +326,9 @@ With no FILE, or when FILE is -, read standard input.
   --crlf                write every line end as CR LF, and end the last line
                         with one
   --force               convert a FILE that looks like UTF-8 text, or like
-                        text of the other encoding, too
+                        text of the other encoding, too; read as UTF-8, each
+                        broken sequence becomes U+FFFD (two spaces in GBK or
+                        Big5 output)
   -o, --output=OUTPUT   write to OUTPUT instead of standard output (-)
   --suffix=S            write each FILE beside itself, with S after its base
                         name; a blank S means _gb for --gb-to-big5 and

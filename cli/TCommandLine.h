@@ -16,10 +16,10 @@ enum class BatchKind { None, SameFolder, OtherFolder };
 
 // The arguments of quendrel-convert, parsed and checked:
 //
-//   quendrel-convert (--gb-to-big5 | --big5-to-gb) [--html-charset]
-//                    [--phrases | --no-phrases] [--local-words] [--strict] [--crlf] [--force]
-//                    [-o OUTPUT | --suffix S | --output-dir DIR] [-r [--include PATTERNS]]
-//                    [FILE...]
+//   quendrel-convert (--gb-to-big5 | --big5-to-gb) [--from ENCODING] [--to ENCODING]
+//                    [--html-charset] [--phrases | --no-phrases] [--local-words] [--strict]
+//                    [--crlf] [--force] [-o OUTPUT | --suffix S | --output-dir DIR]
+//                    [-r [--include PATTERNS]] [FILE...]
 //
 // Options and file names may come in any order; "--" ends the options, and
 // a FILE "-" is standard input. An option's value follows as the next
@@ -55,7 +55,8 @@ class TCommandLine {
                      std::size_t& next);
     void SetDirection(ConversionDirection direction);
     void SetBatch(BatchKind batch);
-    void Check() const;
+    void Check();
+    void CheckEncodings();
 
     CommandAction FAction = CommandAction::Convert;
     bool FDirectionGiven = false;
@@ -68,4 +69,9 @@ class TCommandLine {
     bool FIncludeGiven = false;
     bool FPhrases = false;
     bool FNoPhrases = false;
+    // --from and --to as given, and their names for messages.
+    std::optional<TextEncoding> FFrom;
+    std::optional<TextEncoding> FTo;
+    ByteString FFromName;
+    ByteString FToName;
 };

@@ -11,6 +11,7 @@
 #include "TFileHandle.h"
 #include "TFileIdentity.h"
 #include "TFolderScan.h"
+#include "TInputCheck.h"
 #include "TNotices.h"
 #include "TTextReader.h"
 #include "TTextWriter.h"
@@ -193,8 +194,16 @@ void TCommandRunner::Show(const ByteString& fileName, const TMessage& message) {
     if (!fileName.empty())
         FErrors << ShownName(fileName) << ": ";
     FErrors << ShownName(message.Text());
-    if (message.Id() == MessageId::WrongInput || message.Id() == MessageId::WrongInputFrom)
-        FErrors << " (--force converts it)";
+    if (message.Id() == MessageId::WrongInput || message.Id() == MessageId::WrongInputFrom) {
+        // A start of UTF-8 given for the direction's side has a better way out.
+        const auto& arguments = message.Arguments();
+        if (message.Id() == MessageId::WrongInput &&
+            arguments.front() == TInputCheck::KindName(TextLooks::Utf8))
+            FErrors << " (--from utf-8 reads it as UTF-8, --force converts it as "
+                    << arguments.back() << ")";
+        else
+            FErrors << " (--force converts it)";
+    }
     FErrors << '\n' << std::flush;
 }
 

@@ -4,6 +4,9 @@
 #include "ConversionDirection.h"
 #include "LineEndStyle.h"
 #include "TFolderScan.h"
+#include "TextEncoding.h"
+
+#include <optional>
 
 // When the charset declaration of a file is rewritten.
 enum class CharsetRewrite {
@@ -18,6 +21,10 @@ enum class CharsetRewrite {
 // line; passed whole to the batch runner and to ConvertFile.
 struct ConversionOptions {
     ConversionDirection direction = ConversionDirection::GbToBig5;
+    // The encodings read and written: --from, --to. None stands for the
+    // direction's own side: GBK read for GB to Big5, Big5 written, and back.
+    std::optional<TextEncoding> from;
+    std::optional<TextEncoding> to;
     // Whole words first: the "Convert by phrase" box; quendrel-convert's
     // default, --no-phrases.
     bool byPhrase = false;
@@ -40,3 +47,22 @@ struct ConversionOptions {
     // --include.
     ByteString folderPatterns = ByteString(TFolderScan::DefaultPatterns);
 };
+
+// The encoding `options` reads and the one it writes.
+inline TextEncoding InputEncoding(const ConversionOptions& options) {
+    const bool fromGb = options.direction == ConversionDirection::GbToBig5;
+    return options.from.value_or(fromGb ? TextEncoding::Gbk : TextEncoding::Big5);
+}
+
+inline TextEncoding OutputEncoding(const ConversionOptions& options) {
+    const bool fromGb = options.direction == ConversionDirection::GbToBig5;
+    return options.to.value_or(fromGb ? TextEncoding::Big5 : TextEncoding::Gbk);
+}
+
+// Whether the text goes through code points, and not from one side's pairs
+// straight to the other's: UTF-8 read or written, or GB18030 written.
+inline bool ThroughCodePoints(const ConversionOptions& options) {
+    return InputEncoding(options) == TextEncoding::Utf8 ||
+           OutputEncoding(options) == TextEncoding::Utf8 ||
+           OutputEncoding(options) == TextEncoding::Gb18030;
+}

@@ -8,6 +8,7 @@
 #include "TDestinationFile.h"
 #include "TPairTable.h"
 #include "TPhraseConverter.h"
+#include "TUnicodeConverter.h"
 #include "TWholeTextCheck.h"
 
 #include <algorithm>
@@ -37,10 +38,37 @@ struct Declarations {
     std::string_view target;
 };
 
-constexpr Declarations DeclarationsFor(ConversionDirection direction) {
-    if (direction == ConversionDirection::Big5ToGb)
-        return {Big5Labels, "gb2312"};
-    return {GbLabels, "big5"};
+constexpr std::string_view Utf8Labels[] = {"utf-8", "utf8"};
+
+std::span<const std::string_view> LabelsOf(TextEncoding encoding) {
+    switch (encoding) {
+    case TextEncoding::Utf8:
+        return Utf8Labels;
+    case TextEncoding::Big5:
+        return Big5Labels;
+    case TextEncoding::Gbk:
+    case TextEncoding::Gb18030:
+        break;
+    }
+    return GbLabels;
+}
+
+std::string_view LabelOf(TextEncoding encoding) {
+    switch (encoding) {
+    case TextEncoding::Utf8:
+        return "utf-8";
+    case TextEncoding::Gb18030:
+        return "gb18030";
+    case TextEncoding::Big5:
+        return "big5";
+    case TextEncoding::Gbk:
+        break;
+    }
+    return "gb2312";
+}
+
+Declarations DeclarationsFor(const ConversionOptions& options) {
+    return {LabelsOf(InputEncoding(options)), LabelOf(OutputEncoding(options))};
 }
 
 // What a converter carries from one part of a line to the next, and the room
@@ -240,10 +268,46 @@ void CloseBoth(TTextReader& source, TTextWriter& dest, const StreamNames& names)
         throw *destFailure;
 }
 
+// Through code points: the declaration's lines a line at a time, then what
+// the reader's buffer holds in one go; the converter carries what a piece
+// cuts off, so the buffers' sizes change nothing.
+void ConvertCodePoints(TTextReader& source, TTextWriter& dest, TCharsetRewriter& rewriter,
+                       const ConversionOptions& options, std::size_t& unmapped,
+                       TConversionWatch* watch) {
+    const TUnicodeConverter converter(TUnicodeMap::Program(), CodePointSetup(options));
+    UnicodeCarry carry;
+    std::string out;
+    std::string rewritten;
+    while (rewriter.Searching() && !source.Eof()) {
+        const LinePart part = source.ReadLinePart();
+        rewritten.clear();
+        rewriter.RewritePart(part.bytes, rewritten);
+        if (part.endsLine) {
+            rewriter.FinishLine(rewritten);
+            rewritten.append(part.lineEnd);
+        }
+        converter.Convert(rewritten, out, carry, unmapped);
+        dest.Write(out);
+        out.clear();
+    }
+    for (std::string_view text = source.PeekText(); !text.empty(); text = source.PeekText()) {
+        converter.Convert(text, out, carry, unmapped);
+        source.Skip(text.size());
+        dest.Write(out);
+        out.clear();
+        if (watch != nullptr)
+            watch->Passed(source.Passed());
+    }
+    converter.Finish(out, carry, unmapped);
+    dest.Write(out);
+}
+
 void ConvertAll(TTextReader& source, TTextWriter& dest, TCharsetRewriter& rewriter,
                 const ConversionOptions& options, const Converters& converters,
                 std::size_t& unmapped, TConversionWatch* watch) {
-    if (options.byPhrase) {
+    if (ThroughCodePoints(options)) {
+        ConvertCodePoints(source, dest, rewriter, options, unmapped, watch);
+    } else if (options.byPhrase) {
         const TPhraseConverter phrases(converters.Big5ToGb, converters.GbToBig5, options.direction,
                                        options.localWords ? Vocabulary::Local
                                                           : Vocabulary::Standard);
@@ -259,16 +323,19 @@ void ConvertAll(TTextReader& source, TTextWriter& dest, TCharsetRewriter& rewrit
 FileConversion ConvertAndClose(TTextReader& source, TTextWriter& dest, const StreamNames& names,
                                const ConversionOptions& options, const Converters& converters,
                                const ShowMessage& showMessage, TConversionWatch* watch) {
-    const Declarations declarations = DeclarationsFor(options.direction);
+    const Declarations declarations = DeclarationsFor(options);
     TCharsetRewriter rewriter(declarations.labels, declarations.target,
                               ShouldModifyCharset(names.source, options));
     FileConversion result;
+    std::optional<WrongStretch> broken;
     try {
         ConvertAll(source, dest, rewriter, options, converters, result.unmapped, watch);
         result.whole = true;
     } catch (const EConversionCancelled&) {
         // Both files close on the way out, and the destination keeps nothing.
         throw;
+    } catch (const EInvalidUtf8& e) {
+        broken = WrongStretch{TextLooks::NotUtf8, e.Offset()};
     } catch (const EInOutError& e) {
         showMessage(e.FileName().empty() ? names.source : e.FileName(), e.Value());
     } catch (const Exception& e) {
@@ -278,6 +345,10 @@ FileConversion ConvertAndClose(TTextReader& source, TTextWriter& dest, const Str
     }
 
     CloseBoth(source, dest, names);
+    // Text read as UTF-8 that breaks further on is the wrong input, as text
+    // of the other side found further on is.
+    if (broken)
+        throw EWrongInput(names.source, *broken, options.direction, InputEncoding(options));
 
     if (const auto mark = source.MarkBeforeMoreBytes(); result.whole && mark)
         showMessage(names.source, TrailingBytesMessage(names.source, *mark));
@@ -291,15 +362,16 @@ void CheckInput(TTextReader& source, const ByteString& sourceName,
     if (options.force)
         return;
     TextLooks looks = TextLooks::Unclear;
+    const TextEncoding encoding = InputEncoding(options);
     try {
-        looks = LooksOfStart(source);
+        looks = LooksOfStart(source, encoding);
     } catch (const EInOutError&) {
         // The conversion meets the failed read again and tells it as one
         // inside the file.
         return;
     }
-    if (TInputCheck::IsWrongInput(looks, options.direction))
-        throw EWrongInput(sourceName, looks, options.direction);
+    if (TInputCheck::IsWrongInput(looks, options.direction, encoding))
+        throw EWrongInput(sourceName, looks, options.direction, encoding);
 }
 
 // Follows the whole text as the source reads it, unless `options` forces
@@ -309,7 +381,8 @@ class TextFollowing {
   public:
     TextFollowing(TTextReader& source, const ConversionOptions& options)
         : FSource(source), FDirection(options.direction) {
-        if (options.force)
+        // Text read as UTF-8 is checked by its reader, sequence by sequence.
+        if (options.force || InputEncoding(options) == TextEncoding::Utf8)
             return;
         FCheck.emplace(options.direction);
         source.Watch([this](std::string_view bytes) { FCheck->Add(bytes); });
@@ -341,9 +414,22 @@ TextLooks LooksOfStart(TTextReader& source) {
     return check.Looks();
 }
 
+TextLooks LooksOfStart(TTextReader& source, TextEncoding encoding) {
+    TInputCheck check;
+    check.Add(source.PeekStart());
+    return check.LooksFor(encoding);
+}
+
 TextLooks LooksOfFile(const ByteString& fileName) {
     TTextReader source = OpenSource(fileName, TInputCheck::SampleSize);
     const TextLooks looks = LooksOfStart(source);
+    source.Close();
+    return looks;
+}
+
+TextLooks LooksOfFile(const ByteString& fileName, TextEncoding encoding) {
+    TTextReader source = OpenSource(fileName, TInputCheck::SampleSize);
+    const TextLooks looks = LooksOfStart(source, encoding);
     source.Close();
     return looks;
 }
@@ -356,14 +442,15 @@ std::optional<TMessage> WrongInputOf(const ByteString& sourceName,
     if (options.force || ::stat(sourceName.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
         return std::nullopt;
     TextLooks looks = TextLooks::Unclear;
+    const TextEncoding encoding = InputEncoding(options);
     try {
-        looks = LooksOfFile(sourceName);
+        looks = LooksOfFile(sourceName, encoding);
     } catch (const EInOutError&) {
         return std::nullopt;
     }
-    if (!TInputCheck::IsWrongInput(looks, options.direction))
+    if (!TInputCheck::IsWrongInput(looks, options.direction, encoding))
         return std::nullopt;
-    return EWrongInput(sourceName, looks, options.direction).Value();
+    return EWrongInput(sourceName, looks, options.direction, encoding).Value();
 }
 
 FileConversion ConvertFile(const ByteString& sourceName, const ByteString& destName,
@@ -432,4 +519,16 @@ bool ShouldModifyCharset(const ByteString& fileName, const ConversionOptions& op
         break;
     }
     return false;
+}
+
+TUnicodeConverter::Setup CodePointSetup(const ConversionOptions& options) {
+    TUnicodeConverter::Setup setup;
+    setup.direction = options.direction;
+    setup.from = InputEncoding(options);
+    setup.to = OutputEncoding(options);
+    setup.byPhrase = options.byPhrase;
+    setup.vocabulary = options.localWords ? Vocabulary::Local : Vocabulary::Standard;
+    setup.force = options.force;
+    setup.lineEnds = options.lineEnds;
+    return setup;
 }

@@ -11,6 +11,7 @@
 #include "TMessage.h"
 #include "TTextReader.h"
 #include "TTextWriter.h"
+#include "TUnicodeConverter.h"
 
 #include <cstddef>
 #include <functional>
@@ -69,8 +70,11 @@ FileConversion ConvertFile(const ByteString& sourceName, const ByteString& destN
 // What the start of the text of `source`, not yet read, looks like: the
 // first TInputCheck::SampleSize bytes or less, as its buffer holds them.
 TextLooks LooksOfStart(TTextReader& source);
+// The same to a reader of `encoding` (TInputCheck::LooksFor).
+TextLooks LooksOfStart(TTextReader& source, TextEncoding encoding);
 // The same for the file `fileName`. Raises EInOutError.
 TextLooks LooksOfFile(const ByteString& fileName);
+TextLooks LooksOfFile(const ByteString& fileName, TextEncoding encoding);
 // Why `sourceName` is not to be converted with `options`: its start looks
 // like another kind of text than the direction reads, and `options` does
 // not force it. Nothing when it may be converted, cannot be read (the
@@ -99,6 +103,9 @@ FileConversion ConvertStream(TTextReader& source, TTextWriter& dest, const ByteS
 // True when the box is ticked and the extension of the file name part is .htm
 // or .html, a..z taken as capitals.
 bool ShouldModifyCharset(const ByteString& fileName, bool charsetBoxTicked);
+
+// The conversion through code points that `options` ask for.
+TUnicodeConverter::Setup CodePointSetup(const ConversionOptions& options);
 
 // Whether `options` rewrites the declaration of the file `fileName`.
 bool ShouldModifyCharset(const ByteString& fileName, const ConversionOptions& options);

@@ -258,6 +258,8 @@ ByteString TInputCheck::KindName(TextLooks looks) {
         return "Big5 text";
     case TextLooks::Binary:
         return "binary data";
+    case TextLooks::NotUtf8:
+        return "text in another encoding";
     case TextLooks::Ascii:
     case TextLooks::Unclear:
         break;
@@ -489,10 +491,40 @@ std::uint64_t TInputCheck::SignsFrom() const {
     return FZeroByte ? FFirstZeroByte : FFirstNonAscii;
 }
 
+TextLooks TInputCheck::LooksFor(TextEncoding encoding) const {
+    if (encoding != TextEncoding::Utf8 || FZeroByte)
+        return Looks();
+    if (ValidUtf8())
+        return FNonAscii ? TextLooks::Utf8 : TextLooks::Ascii;
+    const TextLooks looks = Looks();
+    return looks == TextLooks::Gb || looks == TextLooks::Big5 ? looks : TextLooks::NotUtf8;
+}
+
+ByteString TInputCheck::SourceEncoding(ConversionDirection direction, TextEncoding encoding) {
+    switch (encoding) {
+    case TextEncoding::Utf8:
+        return "UTF-8";
+    case TextEncoding::Gb18030:
+        return "GB18030";
+    case TextEncoding::Gbk:
+    case TextEncoding::Big5:
+        break;
+    }
+    return SourceEncoding(direction);
+}
+
+bool TInputCheck::IsWrongInput(TextLooks looks, ConversionDirection direction,
+                               TextEncoding encoding) {
+    if (encoding != TextEncoding::Utf8)
+        return IsWrongInput(looks, direction);
+    return looks != TextLooks::Utf8 && looks != TextLooks::Ascii && looks != TextLooks::Unclear;
+}
+
 bool TInputCheck::IsWrongInput(TextLooks looks, ConversionDirection direction) {
     switch (looks) {
     case TextLooks::Utf8:
     case TextLooks::Binary:
+    case TextLooks::NotUtf8:
         return true;
     case TextLooks::Big5:
         return direction == ConversionDirection::GbToBig5;

@@ -2,6 +2,7 @@
 
 #include "ByteString.h"
 #include "ConversionDirection.h"
+#include "TextEncoding.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,7 @@ enum class TextLooks {
     Gb,      // GB2312 or GBK
     Big5,    // Big5, CP950 or HKSCS
     Binary,  // holds zero bytes: no text
+    NotUtf8, // read as UTF-8, broken, and no clear sign of GB or Big5
 };
 
 // Tells, before anything is converted, what the start of a text looks like,
@@ -50,6 +52,10 @@ class TInputCheck {
 
     // What the bytes added so far look like.
     TextLooks Looks() const;
+    // What they look like to a reader of `encoding`: as Looks(), except that
+    // text read as UTF-8 is told by its sequences alone (Utf8 or Ascii when
+    // valid so far, else what else it looks like).
+    TextLooks LooksFor(TextEncoding encoding) const;
 
     // Where, among the bytes added, the signs of what they look like begin:
     // the first zero byte for binary data, else the first byte beyond ASCII.
@@ -58,6 +64,8 @@ class TInputCheck {
     // Whether text that looks like `looks` is the wrong input for
     // `direction`: binary data, UTF-8, or clearly the other side's encoding.
     static bool IsWrongInput(TextLooks looks, ConversionDirection direction);
+    // The same for text read as `encoding` (GBK and GB18030 read alike).
+    static bool IsWrongInput(TextLooks looks, ConversionDirection direction, TextEncoding encoding);
 
     // "looks like UTF-8 text, not GB2312", for a wrong input.
     static ByteString WrongInputText(TextLooks looks, ConversionDirection direction);
@@ -65,6 +73,8 @@ class TInputCheck {
     static ByteString KindName(TextLooks looks);
     // What the input of `direction` should be: "GB2312" or "Big5".
     static ByteString SourceEncoding(ConversionDirection direction);
+    // What text read as `encoding` should be: "UTF-8", "GB18030", or as above.
+    static ByteString SourceEncoding(ConversionDirection direction, TextEncoding encoding);
 
   private:
     std::size_t AddBlock(const unsigned char* bytes, std::uint64_t offset);

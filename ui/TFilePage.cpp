@@ -6,6 +6,7 @@
 #include "MessageBox.h"
 #include "RunMessages.h"
 #include "TConversionRun.h"
+#include "TEncodingChoice.h"
 #include "TWrongInputs.h"
 #include "ui_TFilePage.h"
 
@@ -21,13 +22,24 @@ TFilePage::TFilePage(const PageServices& services, QWidget* parent)
     connect(ui->SourceFileButton, &QPushButton::clicked, this, &TFilePage::SourceFileButtonClick);
     connect(ui->DestinationFileButton, &QPushButton::clicked, this,
             &TFilePage::DestinationFileButtonClick);
+    FEncodings =
+        std::make_unique<TEncodingChoice>(*ui->ReadAsComboBox, *ui->WriteAsComboBox, "file");
+    FEncodings->OnChange(this, [this] { emit SettingsChanged(); });
 }
 
 TFilePage::~TFilePage() = default;
 
 QWidgetList TFilePage::TabOrder() const {
-    return {ui->SourceFileEdit, ui->SourceFileButton, ui->DestinationFileEdit,
-            ui->DestinationFileButton};
+    return {ui->SourceFileEdit,        ui->SourceFileButton, ui->DestinationFileEdit,
+            ui->DestinationFileButton, ui->ReadAsComboBox,   ui->WriteAsComboBox};
+}
+
+void TFilePage::LoadSettings(const QSettings& settings) {
+    FEncodings->Load(settings);
+}
+
+void TFilePage::SaveSettings(QSettings& settings) const {
+    FEncodings->Save(settings);
 }
 
 void TFilePage::TakeNoDropsAsText() {
@@ -43,9 +55,11 @@ void TFilePage::ShowReadOnlyFields() {
 }
 
 void TFilePage::SetRunning(bool running) {
-    for (QWidget* control : {static_cast<QWidget*>(ui->SourceFileButton),
-                             static_cast<QWidget*>(ui->DestinationFileEdit),
-                             static_cast<QWidget*>(ui->DestinationFileButton)})
+    for (QWidget* control :
+         {static_cast<QWidget*>(ui->SourceFileButton),
+          static_cast<QWidget*>(ui->DestinationFileEdit),
+          static_cast<QWidget*>(ui->DestinationFileButton),
+          static_cast<QWidget*>(ui->ReadAsComboBox), static_cast<QWidget*>(ui->WriteAsComboBox)})
         control->setEnabled(!running);
 }
 
@@ -103,6 +117,7 @@ void TFilePage::Convert(ConversionDirection direction) {
     const ByteString source = FileName(ui->SourceFileEdit->text());
     const ByteString dest = FileName(ui->DestinationFileEdit->text());
     ConversionOptions options = Services().options(direction);
+    FEncodings->Apply(options);
     options.charset = ::ShouldModifyCharset(source, options.charset != CharsetRewrite::Never)
                           ? CharsetRewrite::Always
                           : CharsetRewrite::Never;
@@ -110,10 +125,14 @@ void TFilePage::Convert(ConversionDirection direction) {
     TConversionRun& run = Services().run;
     auto wrong = std::make_shared<TWrongInputs>();
     run.Begin();
-    run.Step([=, &run] { wrong->Find({source}, direction, run.Watch()); },
+    const TextEncoding encoding = InputEncoding(options);
+    run.Step([=, &run] { wrong->Find({source}, direction, encoding, run.Watch()); },
              [=, this, &run]() mutable {
-                 options.force = wrong->Ask(this);
-                 if (!wrong->Empty() && !options.force) {
+                 const WrongInputAnswer answer = wrong->Ask(this);
+                 options.force = answer == WrongInputAnswer::Convert;
+                 if (answer == WrongInputAnswer::ReadAsUtf8)
+                     TEncodingChoice::ReadAsUtf8(options);
+                 if (!wrong->Empty() && answer == WrongInputAnswer::Skip) {
                      run.FileFailed();
                      run.End();
                      return;

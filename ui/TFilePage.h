@@ -4,6 +4,8 @@
 
 #include <memory>
 
+class TEncodingChoice;
+
 namespace Ui {
 class TFilePage;
 }
@@ -22,6 +24,8 @@ class TFilePage : public TConversionPage {
     QString TakeDropped(const QList<QUrl>& urls) override;
     void SetRunning(bool running) override;
     QWidgetList TabOrder() const override;
+    void LoadSettings(const QSettings& settings) override;
+    void SaveSettings(QSettings& settings) const override;
 
     // Takes `name` as the source; an empty destination field gets a name
     // beside it.
@@ -39,4 +43,5 @@ class TFilePage : public TConversionPage {
     static QString ProposedDestination(const QString& source);
 
     std::unique_ptr<Ui::TFilePage> ui;
+    std::unique_ptr<TEncodingChoice> FEncodings;
 };

@@ -7,6 +7,7 @@
 #include "StatusText.h"
 #include "TBatchRunner.h"
 #include "TConversionRun.h"
+#include "TEncodingChoice.h"
 #include "TFolderScan.h"
 #include "TWrongInputs.h"
 #include "ui_TFilesPage.h"
@@ -46,14 +47,17 @@ TFilesPage::TFilesPage(const PageServices& services, QFileDialog& folderDialog, 
         connect(field, &QLineEdit::textChanged, this, &TConversionPage::SettingsChanged);
     connect(ui->DestinationPageControl, &QTabWidget::currentChanged, this,
             &TConversionPage::SettingsChanged);
+    FEncodings = std::make_unique<TEncodingChoice>(*ui->FilesReadAsComboBox,
+                                                   *ui->FilesWriteAsComboBox, "files");
+    FEncodings->OnChange(this, [this] { emit SettingsChanged(); });
 }
 
 TFilesPage::~TFilesPage() = default;
 
 QWidgetList TFilesPage::TabOrder() const {
-    return {ui->FilenameComboBox,     ui->SourceFilesButton,      ui->FolderButton,
-            ui->PatternsEdit,         ui->DestinationPageControl, ui->SuffixEdit,
-            ui->DestinationFolderEdit};
+    return {ui->FilenameComboBox,      ui->SourceFilesButton,      ui->FolderButton,
+            ui->PatternsEdit,          ui->DestinationPageControl, ui->SuffixEdit,
+            ui->DestinationFolderEdit, ui->FilesReadAsComboBox,    ui->FilesWriteAsComboBox};
 }
 
 void TFilesPage::TakeNoDropsAsText() {
@@ -67,7 +71,9 @@ void TFilesPage::SetRunning(bool running) {
     for (QWidget* control :
          {static_cast<QWidget*>(ui->FilenameComboBox), static_cast<QWidget*>(ui->SourceFilesButton),
           static_cast<QWidget*>(ui->FolderButton), static_cast<QWidget*>(ui->PatternsEdit),
-          static_cast<QWidget*>(ui->SuffixEdit), static_cast<QWidget*>(ui->DestinationFolderEdit)})
+          static_cast<QWidget*>(ui->SuffixEdit), static_cast<QWidget*>(ui->DestinationFolderEdit),
+          static_cast<QWidget*>(ui->FilesReadAsComboBox),
+          static_cast<QWidget*>(ui->FilesWriteAsComboBox)})
         control->setEnabled(!running);
 }
 
@@ -81,6 +87,7 @@ void TFilesPage::LoadSettings(const QSettings& settings) {
     if (auto* variant = findChild<QWidget*>(settings.value("filesVariant").toString());
         variant != nullptr && ui->DestinationPageControl->indexOf(variant) >= 0)
         ui->DestinationPageControl->setCurrentWidget(variant);
+    FEncodings->Load(settings);
 }
 
 void TFilesPage::SaveSettings(QSettings& settings) const {
@@ -88,6 +95,7 @@ void TFilesPage::SaveSettings(QSettings& settings) const {
     settings.setValue("destinationFolder", ui->DestinationFolderEdit->text());
     settings.setValue("filesVariant", ui->DestinationPageControl->currentWidget()->objectName());
     settings.setValue("patterns", ui->PatternsEdit->text());
+    FEncodings->Save(settings);
 }
 
 QString TFilesPage::TakeDropped(const QList<QUrl>& urls) {
@@ -238,7 +246,9 @@ void TFilesPage::ConvertOtherFolder(ConversionDirection direction) {
 void TFilesPage::RunBatch(const std::function<TBatchRunner()>& makeBatch,
                           ConversionDirection direction) {
     ConversionOptions options = Services().options(direction);
+    FEncodings->Apply(options);
     options.folderPatterns = FileName(ui->PatternsEdit->text());
+    const TextEncoding encoding = InputEncoding(options);
     const Converters converters = Services().converters;
     TConversionRun& run = Services().run;
     // What the steps share: the batch, the files that look wrong, the end.
@@ -258,12 +268,15 @@ void TFilesPage::RunBatch(const std::function<TBatchRunner()>& makeBatch,
                 bytes += TConversionRun::SizeOf(entry.source);
             }
             run.StartBatch(sources.size(), bytes);
-            batch->wrong.Find(sources, direction, run.Watch());
+            batch->wrong.Find(sources, direction, encoding, run.Watch());
         },
         [=, this, &run]() mutable {
             // Asked once for all such files of the batch; after a no they
             // are left out, and the batch goes on with the others.
-            options.force = batch->wrong.Ask(this);
+            const WrongInputAnswer answer = batch->wrong.Ask(this);
+            options.force = answer == WrongInputAnswer::Convert;
+            if (answer == WrongInputAnswer::ReadAsUtf8)
+                TEncodingChoice::ReadAsUtf8(options);
             batch->runner->SetInputCheck(WrongInputOf);
             run.Step(
                 [=, &run] {

@@ -10,6 +10,7 @@
 
 class QFileDialog;
 class TConversionRun;
+class TEncodingChoice;
 class TWrongInputs;
 
 namespace Ui {
@@ -61,5 +62,6 @@ class TFilesPage : public TConversionPage {
     void TellSummary(const BatchSummary& summary, const TWrongInputs& wrong);
 
     std::unique_ptr<Ui::TFilesPage> ui;
+    std::unique_ptr<TEncodingChoice> FEncodings;
     QFileDialog& FFolderDialog;
 };

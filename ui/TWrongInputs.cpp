@@ -4,16 +4,19 @@
 #include "EInOutError.h"
 #include "MessageBox.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <algorithm>
 #include <sys/stat.h>
 
 void TWrongInputs::Find(const std::vector<ByteString>& sources, ConversionDirection direction,
-                        TConversionWatch& watch) {
+                        TextEncoding encoding, TConversionWatch& watch) {
     FFound.clear();
     FSourceCount = sources.size();
     FDirection = direction;
+    FEncoding = encoding;
     for (const ByteString& source : sources) {
         watch.Passed(0);
         struct stat status {};
@@ -21,11 +24,11 @@ void TWrongInputs::Find(const std::vector<ByteString>& sources, ConversionDirect
             continue;
         TextLooks looks = TextLooks::Unclear;
         try {
-            looks = LooksOfFile(source);
+            looks = LooksOfFile(source, encoding);
         } catch (const EInOutError&) {
             continue;
         }
-        if (TInputCheck::IsWrongInput(looks, direction))
+        if (TInputCheck::IsWrongInput(looks, direction, encoding))
             FFound.push_back({source, looks});
     }
 }
@@ -34,10 +37,10 @@ bool TWrongInputs::Contains(const ByteString& source) const {
     return std::ranges::any_of(FFound, [&](const Found& found) { return found.source == source; });
 }
 
-bool TWrongInputs::Ask(QWidget* parent) const {
+WrongInputAnswer TWrongInputs::Ask(QWidget* parent) const {
     if (FFound.empty())
-        return false;
-    const ByteString encoding = TInputCheck::SourceEncoding(FDirection);
+        return WrongInputAnswer::Skip;
+    const ByteString encoding = TInputCheck::SourceEncoding(FDirection, FEncoding);
     TMessage message(MessageId::ConvertWrongInput);
     if (FSourceCount == 1) {
         const Found& found = FFound.front();
@@ -54,5 +57,18 @@ bool TWrongInputs::Ask(QWidget* parent) const {
                          QMessageBox::Yes | QMessageBox::No, parent);
     question.setObjectName("WrongInputQuestion");
     question.setDefaultButton(QMessageBox::No);
-    return question.exec() == QMessageBox::Yes;
+    const bool allUtf8 = FEncoding != TextEncoding::Utf8 && FFound.size() == FSourceCount &&
+                         std::ranges::all_of(FFound, [](const Found& found) {
+                             return found.looks == TextLooks::Utf8;
+                         });
+    QPushButton* utf8 = nullptr;
+    if (allUtf8) {
+        utf8 = question.addButton(QCoreApplication::translate("TWrongInputs", "&Read as UTF-8"),
+                                  QMessageBox::AcceptRole);
+        utf8->setObjectName("ReadAsUtf8Button");
+    }
+    const int answer = question.exec();
+    if (utf8 != nullptr && question.clickedButton() == utf8)
+        return WrongInputAnswer::ReadAsUtf8;
+    return answer == QMessageBox::Yes ? WrongInputAnswer::Convert : WrongInputAnswer::Skip;
 }

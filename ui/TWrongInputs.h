@@ -4,10 +4,19 @@
 #include "ConversionDirection.h"
 #include "TConversionWatch.h"
 #include "TInputCheck.h"
+#include "TextEncoding.h"
 
 #include <vector>
 
 class QWidget;
+
+// What the user answers to the question about sources of the wrong kind.
+enum class WrongInputAnswer {
+    Skip,
+    Convert,
+    // Convert them, reading them as UTF-8.
+    ReadAsUtf8,
+};
 
 // The sources of a run that look like another kind of text than its
 // direction reads, and the question whether to convert them anyway.
@@ -18,14 +27,15 @@ class TWrongInputs {
     // pipe or a device gives is read once, by the conversion.
     // Stops with EConversionCancelled once `watch` is cancelled.
     void Find(const std::vector<ByteString>& sources, ConversionDirection direction,
-              TConversionWatch& watch);
+              TextEncoding encoding, TConversionWatch& watch);
 
     bool Empty() const { return FFound.empty(); }
     bool Contains(const ByteString& source) const;
 
     // Asks once for all of them whether to convert them anyway; No by
-    // default. False when there are none or the user says no.
-    bool Ask(QWidget* parent) const;
+    // default. Where every source looks like UTF-8 and is read otherwise,
+    // the question offers "Read as UTF-8" too. Skip when there are none.
+    WrongInputAnswer Ask(QWidget* parent) const;
 
   private:
     struct Found {
@@ -36,4 +46,5 @@ class TWrongInputs {
     std::vector<Found> FFound;
     std::size_t FSourceCount = 0;
     ConversionDirection FDirection = ConversionDirection::GbToBig5;
+    TextEncoding FEncoding = TextEncoding::Gbk;
 };

@@ -16,6 +16,7 @@ extern const unsigned char quendrel_GB2BIGPHRASES_begin[], quendrel_GB2BIGPHRASE
 extern const unsigned char quendrel_BIG2GBPHRASES_begin[], quendrel_BIG2GBPHRASES_end[];
 extern const unsigned char quendrel_GB2BIGLOCAL_begin[], quendrel_GB2BIGLOCAL_end[];
 extern const unsigned char quendrel_BIG2GBLOCAL_begin[], quendrel_BIG2GBLOCAL_end[];
+extern const unsigned char quendrel_UNICODEMAP_begin[], quendrel_UNICODEMAP_end[];
 }
 
 namespace {
@@ -41,6 +42,7 @@ std::span<const ResourceEntry> ProgramResources() {
         RawData("BIG2GBPHRASES", quendrel_BIG2GBPHRASES_begin, quendrel_BIG2GBPHRASES_end),
         RawData("GB2BIGLOCAL", quendrel_GB2BIGLOCAL_begin, quendrel_GB2BIGLOCAL_end),
         RawData("BIG2GBLOCAL", quendrel_BIG2GBLOCAL_begin, quendrel_BIG2GBLOCAL_end),
+        RawData("UNICODEMAP", quendrel_UNICODEMAP_begin, quendrel_UNICODEMAP_end),
     };
     return entries;
 }

@@ -18,7 +18,9 @@ and committed. Reads the installed Debian packages:
                    writes them as text)
 Only what the tables need is kept: the two-byte codes of the charmaps, the
 GB18030 four-byte codes of characters that may have a Big5 counterpart, and
-the lines of the other files about characters of the charmaps.
+the lines of the other files about characters of the charmaps; and, for
+reading and writing GB18030 whole, its four-byte codes of the Basic
+Multilingual Plane as runs of consecutive code points.
 """
 
 import bz2
@@ -105,6 +107,55 @@ def extract_gb18030(wanted, outdir):
                     out.write(line)
 
 
+def extract_gb18030_runs(outdir):
+    """The two-byte codes that GBK's charmap lacks, as they stand, and every
+    four-byte code of the Basic Multilingual Plane, as runs of code points
+    whose codes follow one another: <Ufirst>..<Ulast> and the first run's
+    code, the form glibc's charmap gives runs beyond the plane in."""
+    runs = []
+    two_bytes = []
+    with gzip.open(os.path.join(CHARMAPS, "GBK.gz"), "rt", encoding="ascii") as f:
+        gbk_codes = {line.split()[1] for line in f if TWO_BYTES.match(line)}
+    with gzip.open(os.path.join(CHARMAPS, "GB18030.gz"), "rt", encoding="ascii") as f:
+        for line in f:
+            if TWO_BYTES.match(line) and line.split()[1] not in gbk_codes:
+                two_bytes.append(line)
+            m = FOUR_BYTES.match(line)
+            if not m or m.group(2) or int(m.group(1), 16) > 0xFFFF:
+                continue
+            cp = int(m.group(1), 16)
+            code = bytes(int(x, 16) for x in line.split()[1].split("/x")[1:])
+            number = (((code[0] - 0x81) * 10 + code[1] - 0x30) * 126 + code[2] - 0x81) * 10 \
+                + code[3] - 0x30
+            if runs and runs[-1][1] + 1 == cp and runs[-1][3] + 1 == number:
+                runs[-1][1] = cp
+                runs[-1][3] = number
+            else:
+                runs.append([cp, cp, code, number])
+    with open(os.path.join(outdir, "GB18030-BMP.charmap"), "w", encoding="ascii") as out:
+        out.write("% GB18030's two-byte codes that GBK lacks and its four-byte codes of the\n"
+                  "% Basic Multilingual Plane, from glibc's charmap GB18030, each run of\n"
+                  "% consecutive code points and four-byte codes on one line. Written by\n"
+                  "% make_extracts.py.\n")
+        out.writelines(two_bytes)
+        for first, last, code, _ in runs:
+            bytes_text = "".join(f"/x{b:02x}" for b in code)
+            span = f"<U{first:04X}>..<U{last:04X}>" if last != first else f"<U{first:04X}>"
+            out.write(f"{span} {bytes_text}\n")
+
+
+def extract_hkscs_supplementary(outdir):
+    """HKSCS's two-byte codes of characters beyond the Basic Multilingual
+    Plane, which glibc writes with eight digits, as they stand."""
+    line_re = re.compile(r"^<U[0-9A-F]{8}>\s+/x[0-9a-f]{2}/x[0-9a-f]{2}\s")
+    with gzip.open(os.path.join(CHARMAPS, "BIG5-HKSCS.gz"), "rt", encoding="ascii") as f, \
+            open(os.path.join(outdir, "BIG5-HKSCS-SUPPLEMENTARY.charmap"), "w",
+                 encoding="ascii") as out:
+        out.write("% HKSCS-2008's two-byte codes of characters beyond the Basic Multilingual\n"
+                  "% Plane, from glibc's charmap BIG5-HKSCS. Written by make_extracts.py.\n")
+        out.writelines(line for line in f if line_re.match(line))
+
+
 def read_unihan():
     fields = ("kTraditionalVariant", "kSimplifiedVariant")
     with bz2.open(os.path.join(UNICODE, "Unihan_Variants.txt.bz2"), "rt", encoding="utf-8") as f:
@@ -169,6 +220,8 @@ def main():
     four_byte = (code_points | simplified | with_traditional | folded_code_points()) \
         - set(range(0x80))
     extract_gb18030(four_byte, outdir)
+    extract_gb18030_runs(outdir)
+    extract_hkscs_supplementary(outdir)
     code_points |= simplified | with_traditional
     extract_unihan(unihan, code_points, outdir)
     extract_unicode_data(outdir)

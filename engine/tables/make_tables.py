@@ -418,13 +418,20 @@ def build_full_big2gb(full, strict_big2gb):
         if c in strict_big2gb:
             table[c] = strict_big2gb[c]
             continue
-        forms = [x for x in simplified_forms(full, v) + full.simp_unihan.get(v, [])
-                 if x != v and x in full.gb_of]
-        forms += [v] if v in full.gb_of else []
-        forms += [full.gb[g] for g in full.gb_by_fold.get(full.fold(v), [])]
+        forms = gbk_forms(full, v)
         if forms:
             table[c] = full.gb_of[forms[0]]
     return table
+
+
+def gbk_forms(full, v):
+    """The characters GBK holds that a character beyond the strict tables
+    converts to, in order: its simplified forms, itself, the symbol's forms."""
+    forms = [x for x in simplified_forms(full, v) + full.simp_unihan.get(v, [])
+             if x != v and x in full.gb_of]
+    forms += [v] if v in full.gb_of else []
+    forms += [full.gb[g] for g in full.gb_by_fold.get(full.fold(v), [])]
+    return forms
 
 
 def four_byte_records(table):

@@ -207,14 +207,18 @@ TEST_F(CommandLineTest, WrongInputIsRefusedUnlessForced) {
         ByteString text;
         const char* direction;
         ByteString says;
+        // The way out the message names.
+        ByteString hint;
     };
     const Case cases[] = {
-        {"UTF-8 to GB to Big5", prose, "--gb-to-big5", "looks like UTF-8 text, not GB2312"},
-        {"UTF-8 to Big5 to GB", prose, "--big5-to-gb", "looks like UTF-8 text, not Big5"},
+        {"UTF-8 to GB to Big5", prose, "--gb-to-big5", "looks like UTF-8 text, not GB2312",
+         "--from utf-8 reads it as UTF-8, --force converts it as GB2312"},
+        {"UTF-8 to Big5 to GB", prose, "--big5-to-gb", "looks like UTF-8 text, not Big5",
+         "--from utf-8 reads it as UTF-8, --force converts it as Big5"},
         {"Big5 to GB to Big5", IconvText(prose, "BIG5"), "--gb-to-big5",
-         "looks like Big5 text, not GB2312"},
+         "looks like Big5 text, not GB2312", "--force converts it"},
         {"GB2312 to Big5 to GB", IconvText(simplified, "GB2312"), "--big5-to-gb",
-         "looks like GB2312 text, not Big5"},
+         "looks like GB2312 text, not Big5", "--force converts it"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -225,7 +229,7 @@ TEST_F(CommandLineTest, WrongInputIsRefusedUnlessForced) {
         const RunResult batch = Run({c.direction, "--output-dir", "out", "a.txt", "b.txt"});
         EXPECT_EQ(batch.status, 1);
         // Left out with one line, and counted at the batch's end.
-        EXPECT_EQ(batch.err, Message("a.txt: " + c.says + "; not converted (--force converts it)") +
+        EXPECT_EQ(batch.err, Message("a.txt: " + c.says + "; not converted (" + c.hint + ")") +
                                  Message("1 converted, 1 left out, 0 failed"));
         EXPECT_FALSE(std::filesystem::exists(Path("out/a.txt")));
         EXPECT_TRUE(std::filesystem::exists(Path("out/b.txt")));
@@ -237,7 +241,7 @@ TEST_F(CommandLineTest, WrongInputIsRefusedUnlessForced) {
         EXPECT_EQ(piped.status, 1);
         EXPECT_EQ(piped.out, "");
         EXPECT_EQ(piped.err,
-                  Message("standard input: " + c.says + "; not converted (--force converts it)"));
+                  Message("standard input: " + c.says + "; not converted (" + c.hint + ")"));
         // --force converts it as any text.
         const RunResult forced = Run({c.direction, "--force", "a.txt", "-o", "forced.txt"});
         EXPECT_EQ(forced.status, 0);

@@ -2,12 +2,17 @@
 #include "ModalAnswer.h"
 #include "TestFiles.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
+
+#include <utility>
 
 namespace {
 
@@ -108,6 +113,61 @@ TEST_F(FilePageTest, WrongTextFurtherOnIsNotPutInPlace) {
     }
     EXPECT_FALSE(QFile::exists(Path("new.txt")));
     EXPECT_EQ(ReadFile(Path("old.txt")), "the old text\n");
+}
+
+// Simplified UTF-8 into traditional UTF-8, the boxes set with the keyboard:
+// Alt and their letters, then the arrow key. Written as OpenCC's s2tw writes
+// it.
+TEST_F(FilePageTest, Utf8FileConvertsToTraditionalUtf8) {
+    WriteFile(Path("s.txt"), "这里的头发，干净的干部\n");
+    SetSource(Path("s.txt"));
+    SetDestination(Path("t.txt"));
+    for (const auto& [letter, box] :
+         {std::pair{Qt::Key_E, "ReadAsComboBox"}, std::pair{Qt::Key_T, "WriteAsComboBox"}}) {
+        QTest::keyClick(form.get(), letter, Qt::AltModifier);
+        ASSERT_EQ(QApplication::focusWidget(), Control(box));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        EXPECT_EQ(Control<QComboBox>(box)->currentText(), "UTF-8");
+    }
+    Click("GBBig5Bn");
+    EXPECT_EQ(ReadFile(Path("t.txt")), QByteArray("這裡的頭髮，乾淨的幹部\n"));
+    EXPECT_TRUE(Status().startsWith("Accomplished in")) << Status().toStdString();
+}
+
+// A UTF-8 file read as GB: the question offers to read it as UTF-8, and
+// that answer converts it so, into Big5 as the Write as box says.
+TEST_F(FilePageTest, ReadAsUtf8AnswersTheWrongInputQuestion) {
+    WriteFile(Path("s.txt"), "这里的头发\n");
+    SetSource(Path("s.txt"));
+    SetDestination(Path("t.txt"));
+    QString question;
+    bool offered = false;
+    AnswerNextModal(IsMessageBox, [&](QWidget* modal) {
+        auto* box = static_cast<QMessageBox*>(modal);
+        question = box->text();
+        auto* button = box->findChild<QAbstractButton*>("ReadAsUtf8Button");
+        offered = button != nullptr;
+        if (offered)
+            QTest::mouseClick(button, Qt::LeftButton);
+        else
+            box->reject();
+    });
+    Click("GBBig5Bn");
+    ASSERT_TRUE(offered) << question.toStdString();
+    EXPECT_TRUE(question.contains("looks like UTF-8 text, not GB2312")) << question.toStdString();
+    EXPECT_EQ(ReadFile(Path("t.txt")), QByteArray("\xB3o\xB8\xCC\xAA\xBA\xC0Y\xBEv\n"));
+    // Big5 text is asked about without it.
+    WriteFile(Path("b.txt"), QByteArray("\xB3o\xB8\xCC\xAA\xBA\xC0Y\xBEv\xA1A\xB0\xAE\xB2b"
+                                        "\xAA\xBA\xB7F\xB3\xA1\n")
+                                 .repeated(3));
+    SetSource(Path("b.txt"));
+    offered = true;
+    AnswerNextModal(IsMessageBox, [&](QWidget* modal) {
+        offered = modal->findChild<QAbstractButton*>("ReadAsUtf8Button") != nullptr;
+        static_cast<QMessageBox*>(modal)->reject();
+    });
+    Click("GBBig5Bn");
+    EXPECT_FALSE(offered);
 }
 
 struct CharsetCase {

@@ -6,7 +6,9 @@
 #include "TStatusLabel.h"
 #include "TUnprivileged.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -72,6 +74,38 @@ TEST_F(FilesPageTest, SameFolderWithTheDefaultSuffixes) {
 
     Click("Big5ToGBBn");
     EXPECT_TRUE(QFile::exists(Text("a_big5.htm")));
+}
+
+// A batch of traditional UTF-8 files read as Big5: the question offers to
+// read them as UTF-8, and that answer converts them so, into GB18030 as the
+// Write as box, set with the keyboard, says; the emoji is kept. Written as
+// OpenCC's tw2s writes it.
+TEST_F(FilesPageTest, ReadAsUtf8AndWriteAsGb18030) {
+    WriteFile(Text("a.txt"), "頭髮乾淨的幹部😀\n");
+    WriteFile(Text("b.txt"), "頭髮乾淨的幹部😀\n");
+    Control<QComboBox>("FilenameComboBox")->addItems({Text("a.txt"), Text("b.txt")});
+    UseSameFolder("_gb");
+    QTest::keyClick(form.get(), Qt::Key_T, Qt::AltModifier);
+    ASSERT_EQ(QApplication::focusWidget(), Control("FilesWriteAsComboBox"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(Control<QComboBox>("FilesWriteAsComboBox")->currentText(), "GB18030");
+    bool offered = false;
+    AnswerNextModal(IsMessageBox, [&](QWidget* modal) {
+        auto* button = modal->findChild<QAbstractButton*>("ReadAsUtf8Button");
+        offered = button != nullptr;
+        if (offered)
+            QTest::mouseClick(button, Qt::LeftButton);
+        else
+            static_cast<QMessageBox*>(modal)->reject();
+    });
+    Click("Big5ToGBBn");
+    ASSERT_TRUE(offered);
+    const QByteArray gb18030 =
+        "\xCD\xB7\xB7\xA2\xB8\xC9\xBE\xBB\xB5\xC4\xB8\xC9\xB2\xBF\x94\x39\xFC\x36\n";
+    EXPECT_EQ(ReadFile(Text("a_gb.txt")), gb18030);
+    EXPECT_EQ(ReadFile(Text("b_gb.txt")), gb18030);
+    EXPECT_TRUE(Status().startsWith("Accomplished in")) << Status().toStdString();
 }
 
 TEST_F(FilesPageTest, SameFolderWithATypedSuffix) {

@@ -197,6 +197,9 @@ TEST_F(LinuxHabitsTest, SettingsAreWrittenAsTheyChange) {
         {[&] { OpenPage("FilesTabSheet"); }, {"page=FilesTabSheet"}},
         {[&] { Control<QLineEdit>("SuffixEdit")->setText("_tw"); }, {"suffix=_tw"}},
         {[&] { Control<QLineEdit>("PatternsEdit")->setText("*.md"); }, {"patterns=*.md"}},
+        {[&] { Control<QComboBox>("FilesWriteAsComboBox")->setCurrentIndex(2); },
+         {"filesWriteAs=gb18030"}},
+        {[&] { Control<QComboBox>("ReadAsComboBox")->setCurrentIndex(1); }, {"fileReadAs=utf-8"}},
         {[&] {
              Control<QTabWidget>("DestinationPageControl")
                  ->setCurrentWidget(Control("OtherTabSheet"));
@@ -234,6 +237,17 @@ TEST_F(LinuxHabitsTest, EditedPatternsAreKeptBetweenRuns) {
     form.reset();
     form = std::make_unique<TForm1>();
     EXPECT_EQ(Control<QLineEdit>("PatternsEdit")->text(), "*.md");
+}
+
+TEST_F(LinuxHabitsTest, ReadAsAndWriteAsAreKeptBetweenRuns) {
+    Control<QComboBox>("ReadAsComboBox")->setCurrentIndex(1);
+    Control<QComboBox>("FilesWriteAsComboBox")->setCurrentIndex(2);
+    form.reset();
+    form = std::make_unique<TForm1>();
+    EXPECT_EQ(Control<QComboBox>("ReadAsComboBox")->currentText(), "UTF-8");
+    EXPECT_EQ(Control<QComboBox>("WriteAsComboBox")->currentIndex(), 0);
+    EXPECT_EQ(Control<QComboBox>("FilesReadAsComboBox")->currentIndex(), 0);
+    EXPECT_EQ(Control<QComboBox>("FilesWriteAsComboBox")->currentIndex(), 2);
 }
 
 } // namespace

@@ -197,7 +197,7 @@ std::multiset<std::string> KeptAsTheyAre(const QString& text) {
 }
 
 // Texts that read the same in every language.
-const QStringList SameInEveryLanguage = {"Quendrel", "..."};
+const QStringList SameInEveryLanguage = {"Quendrel", "...", "UTF-8", "GB18030"};
 
 // Each compiled translation, as the program carries it.
 class CompiledTranslationTest : public ::testing::TestWithParam<const char*> {

@@ -27,6 +27,12 @@ struct ExpectedControl {
 };
 
 // Every control of the window: its page, kind, caption and hint.
+const char* const ReadAsHint = "The encoding the source is read in: the direction's own (GB for "
+                               "GB to Big5, Big5 for Big5 to GB) or UTF-8";
+const char* const WriteAsHint =
+    "The encoding the result is written in: the direction's own, UTF-8, or GB18030, which holds "
+    "every character, where GB is written (Big5 to GB)";
+
 const ExpectedControl Controls[] = {
     {"PageControl", "Form1", "QTabWidget", nullptr, ""},
     {"Big5ToGBBn", "Form1", "QPushButton", "&Big5 to GB", ""},
@@ -79,6 +85,14 @@ const ExpectedControl Controls[] = {
     {"DestinationFolderLabel", "OtherTabSheet", "QLabel", "&Destination folder", ""},
     {"DestinationFolderEdit", "OtherTabSheet", "TDirectoryEdit", "",
      "Click the right button to select a folder"},
+    {"ReadAsLabel", "FileTabSheet", "QLabel", "R&ead as:", ""},
+    {"ReadAsComboBox", "FileTabSheet", "QComboBox", "GB or Big5", ReadAsHint},
+    {"WriteAsLabel", "FileTabSheet", "QLabel", "Wri&te as:", ""},
+    {"WriteAsComboBox", "FileTabSheet", "QComboBox", "Big5 or GB", WriteAsHint},
+    {"FilesReadAsLabel", "FilesTabSheet", "QLabel", "R&ead as:", ""},
+    {"FilesReadAsComboBox", "FilesTabSheet", "QComboBox", "GB or Big5", ReadAsHint},
+    {"FilesWriteAsLabel", "FilesTabSheet", "QLabel", "Wri&te as:", ""},
+    {"FilesWriteAsComboBox", "FilesTabSheet", "QComboBox", "Big5 or GB", WriteAsHint},
 };
 
 QString TextOf(const QWidget* control) {
@@ -126,10 +140,12 @@ const ExpectedRows Layout[] = {
      {{"MemoEdit"}, {"CopyButton", "PasteButton", "SelectAllButton", "ClearButton", "SaveButton"}}},
     {"FileTabSheet",
      {{"SourceFileLabel", "SourceFileEdit", "SourceFileButton"},
-      {"DestinationFileLabel", "DestinationFileEdit", "DestinationFileButton"}}},
+      {"DestinationFileLabel", "DestinationFileEdit", "DestinationFileButton"},
+      {"ReadAsLabel", "ReadAsComboBox", "WriteAsLabel", "WriteAsComboBox"}}},
     {"FilesTabSheet",
      {{"SourceFilesLabel", "FilenameComboBox", "SourceFilesButton"},
-      {"DestinationFilesLabel", "DestinationPageControl"}}},
+      {"DestinationFilesLabel", "DestinationPageControl"},
+      {"FilesReadAsLabel", "FilesReadAsComboBox", "FilesWriteAsLabel", "FilesWriteAsComboBox"}}},
     {"SameTabSheet", {{"SuffixNoteLabel"}, {"SuffixLabel", "SuffixEdit"}}},
     {"OtherTabSheet", {{"DestinationFolderLabel"}, {"DestinationFolderEdit"}}},
 };
@@ -211,7 +227,7 @@ const ExpectedPage Pages[] = {
     {"PageControl", 2, "FileTabSheet", "&File"},
     {"PageControl", 3, "FilesTabSheet", "Fi&les"},
     {"DestinationPageControl", 0, "SameTabSheet", "In the s&ame folder"},
-    {"DestinationPageControl", 1, "OtherTabSheet", "In the o&ther folder"},
+    {"DestinationPageControl", 1, "OtherTabSheet", "I&n the other folder"},
 };
 
 TEST_F(FormTest, PagesInOrderWithTheFirstOpen) {
@@ -395,19 +411,21 @@ const ExpectedTabOrder TabOrders[] = {
     {"FileTabSheet",
      nullptr,
      {"PageControl", "SourceFileEdit", "SourceFileButton", "DestinationFileEdit",
-      "DestinationFileButton", "CharsetCheckbox", "Big5ToGBBn", "GBBig5Bn", "CloseButton",
-      "PhraseCheckbox", "LocalWordsCheckbox", "CrLfCheckbox", "PageControl"}},
+      "DestinationFileButton", "ReadAsComboBox", "WriteAsComboBox", "CharsetCheckbox", "Big5ToGBBn",
+      "GBBig5Bn", "CloseButton", "PhraseCheckbox", "LocalWordsCheckbox", "CrLfCheckbox",
+      "PageControl"}},
     {"FilesTabSheet",
      "SameTabSheet",
      {"PageControl", "FilenameComboBox", "SourceFilesButton", "FolderButton", "PatternsEdit",
-      "DestinationPageControl", "SuffixEdit", "CharsetCheckbox", "Big5ToGBBn", "GBBig5Bn",
-      "CloseButton", "PhraseCheckbox", "LocalWordsCheckbox", "CrLfCheckbox", "PageControl"}},
+      "DestinationPageControl", "SuffixEdit", "FilesReadAsComboBox", "FilesWriteAsComboBox",
+      "CharsetCheckbox", "Big5ToGBBn", "GBBig5Bn", "CloseButton", "PhraseCheckbox",
+      "LocalWordsCheckbox", "CrLfCheckbox", "PageControl"}},
     {"FilesTabSheet",
      "OtherTabSheet",
      {"PageControl", "FilenameComboBox", "SourceFilesButton", "FolderButton", "PatternsEdit",
-      "DestinationPageControl", "DestinationFolderEdit", "CharsetCheckbox", "Big5ToGBBn",
-      "GBBig5Bn", "CloseButton", "PhraseCheckbox", "LocalWordsCheckbox", "CrLfCheckbox",
-      "PageControl"}},
+      "DestinationPageControl", "DestinationFolderEdit", "FilesReadAsComboBox",
+      "FilesWriteAsComboBox", "CharsetCheckbox", "Big5ToGBBn", "GBBig5Bn", "CloseButton",
+      "PhraseCheckbox", "LocalWordsCheckbox", "CrLfCheckbox", "PageControl"}},
 };
 
 TEST_F(FormTest, TabKeyFollowsTheTabOrderOnEveryPage) {
@@ -503,9 +521,11 @@ TEST_F(FormTest, OneControlPerLetterOnEveryPage) {
 TEST_F(FormTest, AltAndALetterReachTheirControl) {
     QTest::keyClick(form.get(), Qt::Key_L, Qt::AltModifier);
     EXPECT_EQ(Control<QTabWidget>("PageControl")->currentWidget()->objectName(), "FilesTabSheet");
-    QTest::keyClick(form.get(), Qt::Key_T, Qt::AltModifier);
+    QTest::keyClick(form.get(), Qt::Key_N, Qt::AltModifier);
     EXPECT_EQ(Control<QTabWidget>("DestinationPageControl")->currentWidget()->objectName(),
               "OtherTabSheet");
+    QTest::keyClick(form.get(), Qt::Key_T, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), Control("FilesWriteAsComboBox"));
     QTest::keyClick(form.get(), Qt::Key_D, Qt::AltModifier);
     EXPECT_EQ(QApplication::focusWidget(), Control("DestinationFolderEdit"));
     // A button shows its press before it takes it.

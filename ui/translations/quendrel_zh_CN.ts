@@ -430,6 +430,38 @@ Its manual is /usr/share/doc/quendrel/README.md; quendrel-convert converts files
         <source>&amp;Destination file:</source>
         <translation>目标文件(&amp;D)：</translation>
     </message>
+    <message>
+        <source>R&amp;ead as:</source>
+        <translation>读取为(&amp;E):</translation>
+    </message>
+    <message>
+        <source>UTF-8</source>
+        <translation>UTF-8</translation>
+    </message>
+    <message>
+        <source>Wri&amp;te as:</source>
+        <translation>写入为(&amp;T):</translation>
+    </message>
+    <message>
+        <source>The encoding the source is read in: the direction&apos;s own (GB for GB to Big5, Big5 for Big5 to GB) or UTF-8</source>
+        <translation>读取源文件所用的编码：转换方向自身的编码（GB 转 Big5 时为 GB，Big5 转 GB 时为 Big5）或 UTF-8</translation>
+    </message>
+    <message>
+        <source>GB or Big5</source>
+        <translation>GB 或 Big5</translation>
+    </message>
+    <message>
+        <source>The encoding the result is written in: the direction&apos;s own, UTF-8, or GB18030, which holds every character, where GB is written (Big5 to GB)</source>
+        <translation>写入结果所用的编码：转换方向自身的编码、UTF-8，或在写入 GB 时（Big5 转 GB）使用容纳所有字符的 GB18030</translation>
+    </message>
+    <message>
+        <source>Big5 or GB</source>
+        <translation>Big5 或 GB</translation>
+    </message>
+    <message>
+        <source>GB18030</source>
+        <translation>GB18030</translation>
+    </message>
 </context>
 <context>
     <name>TFilesPage</name>
@@ -492,12 +524,44 @@ You may customize the suffix name.</source>
         <translation>后缀(&amp;I)：</translation>
     </message>
     <message>
-        <source>In the o&amp;ther folder</source>
-        <translation>在另一文件夹(&amp;T)</translation>
-    </message>
-    <message>
         <source>&amp;Destination folder</source>
         <translation>目标文件夹(&amp;D)</translation>
+    </message>
+    <message>
+        <source>I&amp;n the other folder</source>
+        <translation>在另一文件夹(&amp;N)</translation>
+    </message>
+    <message>
+        <source>R&amp;ead as:</source>
+        <translation>读取为(&amp;E):</translation>
+    </message>
+    <message>
+        <source>UTF-8</source>
+        <translation>UTF-8</translation>
+    </message>
+    <message>
+        <source>Wri&amp;te as:</source>
+        <translation>写入为(&amp;T):</translation>
+    </message>
+    <message>
+        <source>The encoding the source is read in: the direction&apos;s own (GB for GB to Big5, Big5 for Big5 to GB) or UTF-8</source>
+        <translation>读取源文件所用的编码：转换方向自身的编码（GB 转 Big5 时为 GB，Big5 转 GB 时为 Big5）或 UTF-8</translation>
+    </message>
+    <message>
+        <source>GB or Big5</source>
+        <translation>GB 或 Big5</translation>
+    </message>
+    <message>
+        <source>The encoding the result is written in: the direction&apos;s own, UTF-8, or GB18030, which holds every character, where GB is written (Big5 to GB)</source>
+        <translation>写入结果所用的编码：转换方向自身的编码、UTF-8，或在写入 GB 时（Big5 转 GB）使用容纳所有字符的 GB18030</translation>
+    </message>
+    <message>
+        <source>Big5 or GB</source>
+        <translation>Big5 或 GB</translation>
+    </message>
+    <message>
+        <source>GB18030</source>
+        <translation>GB18030</translation>
     </message>
 </context>
 <context>
@@ -635,6 +699,13 @@ You may customize the suffix name.</source>
     <message>
         <source>&amp;Encoding:</source>
         <translation>编码(&amp;E)：</translation>
+    </message>
+</context>
+<context>
+    <name>TWrongInputs</name>
+    <message>
+        <source>&amp;Read as UTF-8</source>
+        <translation>按 UTF-8 读取(&amp;R)</translation>
     </message>
 </context>
 <context>

@@ -430,6 +430,38 @@ Its manual is /usr/share/doc/quendrel/README.md; quendrel-convert converts files
         <source>&amp;Destination file:</source>
         <translation>目的檔案(&amp;D)：</translation>
     </message>
+    <message>
+        <source>R&amp;ead as:</source>
+        <translation>讀取為(&amp;E):</translation>
+    </message>
+    <message>
+        <source>UTF-8</source>
+        <translation>UTF-8</translation>
+    </message>
+    <message>
+        <source>Wri&amp;te as:</source>
+        <translation>寫入為(&amp;T):</translation>
+    </message>
+    <message>
+        <source>The encoding the source is read in: the direction&apos;s own (GB for GB to Big5, Big5 for Big5 to GB) or UTF-8</source>
+        <translation>讀取來源檔案所用的編碼：轉換方向自身的編碼（GB 轉 Big5 時為 GB，Big5 轉 GB 時為 Big5）或 UTF-8</translation>
+    </message>
+    <message>
+        <source>GB or Big5</source>
+        <translation>GB 或 Big5</translation>
+    </message>
+    <message>
+        <source>The encoding the result is written in: the direction&apos;s own, UTF-8, or GB18030, which holds every character, where GB is written (Big5 to GB)</source>
+        <translation>寫入結果所用的編碼：轉換方向自身的編碼、UTF-8，或在寫入 GB 時（Big5 轉 GB）使用容納所有字元的 GB18030</translation>
+    </message>
+    <message>
+        <source>Big5 or GB</source>
+        <translation>Big5 或 GB</translation>
+    </message>
+    <message>
+        <source>GB18030</source>
+        <translation>GB18030</translation>
+    </message>
 </context>
 <context>
     <name>TFilesPage</name>
@@ -492,12 +524,44 @@ You may customize the suffix name.</source>
         <translation>後綴(&amp;I)：</translation>
     </message>
     <message>
-        <source>In the o&amp;ther folder</source>
-        <translation>在另一資料夾(&amp;T)</translation>
-    </message>
-    <message>
         <source>&amp;Destination folder</source>
         <translation>目的資料夾(&amp;D)</translation>
+    </message>
+    <message>
+        <source>I&amp;n the other folder</source>
+        <translation>在另一資料夾(&amp;N)</translation>
+    </message>
+    <message>
+        <source>R&amp;ead as:</source>
+        <translation>讀取為(&amp;E):</translation>
+    </message>
+    <message>
+        <source>UTF-8</source>
+        <translation>UTF-8</translation>
+    </message>
+    <message>
+        <source>Wri&amp;te as:</source>
+        <translation>寫入為(&amp;T):</translation>
+    </message>
+    <message>
+        <source>The encoding the source is read in: the direction&apos;s own (GB for GB to Big5, Big5 for Big5 to GB) or UTF-8</source>
+        <translation>讀取來源檔案所用的編碼：轉換方向自身的編碼（GB 轉 Big5 時為 GB，Big5 轉 GB 時為 Big5）或 UTF-8</translation>
+    </message>
+    <message>
+        <source>GB or Big5</source>
+        <translation>GB 或 Big5</translation>
+    </message>
+    <message>
+        <source>The encoding the result is written in: the direction&apos;s own, UTF-8, or GB18030, which holds every character, where GB is written (Big5 to GB)</source>
+        <translation>寫入結果所用的編碼：轉換方向自身的編碼、UTF-8，或在寫入 GB 時（Big5 轉 GB）使用容納所有字元的 GB18030</translation>
+    </message>
+    <message>
+        <source>Big5 or GB</source>
+        <translation>Big5 或 GB</translation>
+    </message>
+    <message>
+        <source>GB18030</source>
+        <translation>GB18030</translation>
     </message>
 </context>
 <context>
@@ -635,6 +699,13 @@ You may customize the suffix name.</source>
     <message>
         <source>&amp;Encoding:</source>
         <translation>編碼(&amp;E)：</translation>
+    </message>
+</context>
+<context>
+    <name>TWrongInputs</name>
+    <message>
+        <source>&amp;Read as UTF-8</source>
+        <translation>以 UTF-8 讀取(&amp;R)</translation>
     </message>
 </context>
 <context>
