@@ -543,35 +543,31 @@ void TUnicodeConverter::Encode(const unsigned char* units, std::size_t count, st
     out.resize(start + 4 * count + 2);
     char* const at = out.data() + start;
     char* end = nullptr;
-    const bool crlf = FSetup.lineEnds == LineEndStyle::CrLf;
     switch (FSetup.to) {
     case TextEncoding::Utf8:
-        end = crlf ? EncodeAs<TextEncoding::Utf8, LineEndStyle::CrLf>(units, count, at, carry,
-                                                                      unmapped)
-                   : EncodeAs<TextEncoding::Utf8, LineEndStyle::AsRead>(units, count, at, carry,
-                                                                        unmapped);
+        end = EncodeWithLineEnds<TextEncoding::Utf8>(units, count, at, carry, unmapped);
         break;
     case TextEncoding::Gb18030:
-        end = crlf ? EncodeAs<TextEncoding::Gb18030, LineEndStyle::CrLf>(units, count, at, carry,
-                                                                         unmapped)
-                   : EncodeAs<TextEncoding::Gb18030, LineEndStyle::AsRead>(units, count, at, carry,
-                                                                           unmapped);
+        end = EncodeWithLineEnds<TextEncoding::Gb18030>(units, count, at, carry, unmapped);
         break;
     case TextEncoding::Gbk:
-        end = crlf ? EncodeAs<TextEncoding::Gbk, LineEndStyle::CrLf>(units, count, at, carry,
-                                                                     unmapped)
-                   : EncodeAs<TextEncoding::Gbk, LineEndStyle::AsRead>(units, count, at, carry,
-                                                                       unmapped);
+        end = EncodeWithLineEnds<TextEncoding::Gbk>(units, count, at, carry, unmapped);
         break;
     case TextEncoding::Big5:
-        end = crlf ? EncodeAs<TextEncoding::Big5, LineEndStyle::CrLf>(units, count, at, carry,
-                                                                      unmapped)
-                   : EncodeAs<TextEncoding::Big5, LineEndStyle::AsRead>(units, count, at, carry,
-                                                                        unmapped);
+        end = EncodeWithLineEnds<TextEncoding::Big5>(units, count, at, carry, unmapped);
         break;
     }
     out.resize(static_cast<std::size_t>(end - out.data()));
     carry.wroteAny = true;
+}
+
+template <TextEncoding To>
+char* TUnicodeConverter::EncodeWithLineEnds(const unsigned char* units, std::size_t count,
+                                            char* out, UnicodeCarry& carry,
+                                            std::size_t& unmapped) const {
+    if (FSetup.lineEnds == LineEndStyle::CrLf)
+        return EncodeAs<To, LineEndStyle::CrLf>(units, count, out, carry, unmapped);
+    return EncodeAs<To, LineEndStyle::AsRead>(units, count, out, carry, unmapped);
 }
 
 template <TextEncoding To, LineEndStyle Style>

@@ -102,6 +102,9 @@ class TUnicodeConverter {
     void MapUnits(const unsigned char* source, std::size_t units, unsigned char* out) const;
     void Encode(const unsigned char* units, std::size_t count, std::string& out,
                 UnicodeCarry& carry, std::size_t& unmapped) const;
+    template <TextEncoding To>
+    char* EncodeWithLineEnds(const unsigned char* units, std::size_t count, char* out,
+                             UnicodeCarry& carry, std::size_t& unmapped) const;
     template <TextEncoding To, LineEndStyle Style>
     char* EncodeAs(const unsigned char* units, std::size_t count, char* out, UnicodeCarry& carry,
                    std::size_t& unmapped) const;
