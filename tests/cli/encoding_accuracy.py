@@ -10,12 +10,10 @@ counts as differing.
 
 Usage: encoding_accuracy.py QUENDREL_CONVERT SAMPLE_FOLDER
 """
-import collections
-import difflib
 import os
-import re
-import subprocess
 import sys
+
+from phrase_accuracy import compare, run
 
 GB_IN = [("gbk", "GBK"), ("gb18030", "GB18030"), ("utf-8", "UTF-8")]
 BIG5_OUT = [("big5", "CP950"), ("utf-8", "UTF-8")]
@@ -29,13 +27,8 @@ CHECKS = [
     ("gb-to-big5.txt", ["--gb-to-big5", "--local-words"], "s2twp.json", 0.3, GB_IN, BIG5_OUT),
     ("big5-to-gb.txt", ["--big5-to-gb", "--local-words"], "tw2sp.json", 0.3, BIG5_IN, GB_OUT),
 ]
-HANZI = re.compile("[\u3400-\u4dbf\u4e00-\u9fff]")
 FEWEST_HANZI = 50_000
 PYTHON_CODEC = {"GBK": "gbk", "GB18030": "gb18030", "CP950": "cp950", "UTF-8": "utf-8"}
-
-
-def run(command, data):
-    return subprocess.run(command, input=data, capture_output=True, check=True).stdout
 
 
 def held(char, iconv_name):
@@ -44,14 +37,6 @@ def held(char, iconv_name):
         return True
     except UnicodeEncodeError:
         return False
-
-
-def stretches(our, ref):
-    """Pairs of our and OpenCC's text that stand for each other."""
-    if len(our) == len(ref):
-        return [(our, ref)]
-    matcher = difflib.SequenceMatcher(None, our, ref, autojunk=False)
-    return [(our[i1:i2], ref[j1:j2]) for _, i1, i2, j1, j2 in matcher.get_opcodes()]
 
 
 def main(program, folder):
@@ -72,18 +57,8 @@ def main(program, folder):
                 if len(ours) != len(lines):
                     sys.exit(f"{option} {source_name} to {target_name}: "
                              f"{len(ours)} lines for {len(lines)}")
-                hanzi = wrong = 0
-                differences = collections.Counter()
-                for our, ref in zip(ours, reference):
-                    for o, r in stretches(our, ref):
-                        same_length = len(o) == len(r)
-                        for i, c in enumerate(r):
-                            if HANZI.fullmatch(c) and held(c, target_iconv):
-                                hanzi += 1
-                                if not same_length or o[i] != c:
-                                    wrong += 1
-                                    differences[(o[i] if same_length else o) + "→" +
-                                                (c if same_length else r)] += 1
+                hanzi, wrong, differences = compare(
+                    ours, reference, lambda c, name=target_iconv: held(c, name))
                 rate = 1000 * wrong / max(hanzi, 1)
                 top = "  ".join(f"{pair} {count}" for pair, count in
                                 differences.most_common(8))

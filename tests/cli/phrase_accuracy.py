@@ -67,6 +67,24 @@ def stretches(our, ref):
     return [(our[i1:i2], ref[j1:j2]) for _, i1, i2, j1, j2 in matcher.get_opcodes()]
 
 
+def compare(ours, reference, held):
+    """Hanzi of OpenCC's lines that the output can hold (`held`), how many of
+    them ours gives otherwise, and the differences by kind."""
+    hanzi = wrong = 0
+    differences = collections.Counter()
+    for our, ref in zip(ours, reference):
+        for o, r in stretches(our, ref):
+            same_length = len(o) == len(r)
+            for i, c in enumerate(r):
+                if HANZI.fullmatch(c) and held(c):
+                    hanzi += 1
+                    if not same_length or o[i] != c:
+                        wrong += 1
+                        differences[(o[i] if same_length else o) + "→" +
+                                    (c if same_length else r)] += 1
+    return hanzi, wrong, differences
+
+
 def main(program, folder):
     failed = False
     for name, options, source, target, configuration, ceiling in CHECKS:
@@ -75,18 +93,7 @@ def main(program, folder):
         lines = text.split("\n")[:-1]
         reference = run(["opencc", "-c", configuration], text.encode()).decode().split("\n")[:-1]
         ours, held = our_lines(program, options, lines, source, target)
-        hanzi = wrong = 0
-        differences = collections.Counter()
-        for our, ref in zip(ours, reference):
-            for o, r in stretches(our, ref):
-                same_length = len(o) == len(r)
-                for i, c in enumerate(r):
-                    if HANZI.fullmatch(c) and c in held:
-                        hanzi += 1
-                        if not same_length or o[i] != c:
-                            wrong += 1
-                            differences[(o[i] if same_length else o) + "→" +
-                                        (c if same_length else r)] += 1
+        hanzi, wrong, differences = compare(ours, reference, lambda c: c in held)
         rate = 1000 * wrong / max(hanzi, 1)
         top = "  ".join(f"{pair} {count}" for pair, count in differences.most_common(12))
         print(f"{' '.join(options)}: {wrong} of {hanzi} hanzi differ from {configuration},"
