@@ -55,9 +55,9 @@ TFilesPage::TFilesPage(const PageServices& services, QFileDialog& folderDialog, 
 TFilesPage::~TFilesPage() = default;
 
 QWidgetList TFilesPage::TabOrder() const {
-    return {ui->FilenameComboBox,      ui->SourceFilesButton,      ui->FolderButton,
-            ui->PatternsEdit,          ui->DestinationPageControl, ui->SuffixEdit,
-            ui->DestinationFolderEdit, ui->FilesReadAsComboBox,    ui->FilesWriteAsComboBox};
+    return {ui->FilenameComboBox,       ui->SourceFilesButton,   ui->FolderButton,
+            ui->PatternsEdit,           ui->FilesReadAsComboBox, ui->FilesWriteAsComboBox,
+            ui->DestinationPageControl, ui->SuffixEdit,          ui->DestinationFolderEdit};
 }
 
 void TFilesPage::TakeNoDropsAsText() {

@@ -144,8 +144,8 @@ const ExpectedRows Layout[] = {
       {"ReadAsLabel", "ReadAsComboBox", "WriteAsLabel", "WriteAsComboBox"}}},
     {"FilesTabSheet",
      {{"SourceFilesLabel", "FilenameComboBox", "SourceFilesButton"},
-      {"DestinationFilesLabel", "DestinationPageControl"},
-      {"FilesReadAsLabel", "FilesReadAsComboBox", "FilesWriteAsLabel", "FilesWriteAsComboBox"}}},
+      {"FilesReadAsLabel", "FilesReadAsComboBox", "FilesWriteAsLabel", "FilesWriteAsComboBox"},
+      {"DestinationFilesLabel", "DestinationPageControl"}}},
     {"SameTabSheet", {{"SuffixNoteLabel"}, {"SuffixLabel", "SuffixEdit"}}},
     {"OtherTabSheet", {{"DestinationFolderLabel"}, {"DestinationFolderEdit"}}},
 };
@@ -417,14 +417,14 @@ const ExpectedTabOrder TabOrders[] = {
     {"FilesTabSheet",
      "SameTabSheet",
      {"PageControl", "FilenameComboBox", "SourceFilesButton", "FolderButton", "PatternsEdit",
-      "DestinationPageControl", "SuffixEdit", "FilesReadAsComboBox", "FilesWriteAsComboBox",
+      "FilesReadAsComboBox", "FilesWriteAsComboBox", "DestinationPageControl", "SuffixEdit",
       "CharsetCheckbox", "Big5ToGBBn", "GBBig5Bn", "CloseButton", "PhraseCheckbox",
       "LocalWordsCheckbox", "CrLfCheckbox", "PageControl"}},
     {"FilesTabSheet",
      "OtherTabSheet",
      {"PageControl", "FilenameComboBox", "SourceFilesButton", "FolderButton", "PatternsEdit",
-      "DestinationPageControl", "DestinationFolderEdit", "FilesReadAsComboBox",
-      "FilesWriteAsComboBox", "CharsetCheckbox", "Big5ToGBBn", "GBBig5Bn", "CloseButton",
+      "FilesReadAsComboBox", "FilesWriteAsComboBox", "DestinationPageControl",
+      "DestinationFolderEdit", "CharsetCheckbox", "Big5ToGBBn", "GBBig5Bn", "CloseButton",
       "PhraseCheckbox", "LocalWordsCheckbox", "CrLfCheckbox", "PageControl"}},
 };
 
