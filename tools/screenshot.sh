@@ -106,11 +106,13 @@ start() {
     pid=$!
     # The first window found may be replaced while the window settles: look
     # again until the one found stays.
+    # A search fails when a window it looks at goes meanwhile, as the last
+    # start's do.
     for _ in 1 2 3 4 5; do
-        window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" --name '^Quendrel$' |
-            head -n 1)
+        window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" --name '^Quendrel$' \
+            2>/dev/null | head -n 1 || true)
         sleep 0.5
-        xdotool getwindowname "$window" >/dev/null 2>&1 && break
+        [ -n "$window" ] && xdotool getwindowname "$window" >/dev/null 2>&1 && break
     done
     xdotool windowfocus --sync "$window"
     sleep 1.5
