@@ -54,6 +54,15 @@ unsigned char* PutSpaces(unsigned char* out) {
     return out + 4;
 }
 
+// A code read from GB or Big5: its code point, or two spaces for one that
+// has none (0), counted in `unmapped`.
+unsigned char* PutMapped(unsigned char* out, std::uint32_t cp, std::size_t& unmapped) {
+    if (cp != 0)
+        return PutCodePoint(out, cp);
+    ++unmapped;
+    return PutSpaces(out);
+}
+
 // How a UTF-8 sequence starting with `lead` goes on: the bytes that follow
 // and the range of the first of them (no overlong form, no surrogate,
 // nothing beyond U+10FFFF); none for a byte that starts no sequence.
@@ -482,12 +491,7 @@ unsigned char* TUnicodeConverter::DecodePairs(const unsigned char* in, const uns
                                      : gb         ? map.FromGbk(lead, in[1])
                                                   : map.FromBig5(lead, in[1]);
             in += 2;
-            if (cp == 0) {
-                out = PutSpaces(out);
-                ++unmapped;
-            } else {
-                out = PutCodePoint(out, cp);
-            }
+            out = PutMapped(out, cp, unmapped);
             continue;
         }
         if (lead >= PairRule::FirstLeadByte && gb) {
@@ -496,14 +500,8 @@ unsigned char* TUnicodeConverter::DecodePairs(const unsigned char* in, const uns
                 const std::uint32_t number =
                     (((in[0] - 0x81u) * 10 + (in[1] - '0')) * 126 + (in[2] - 0x81u)) * 10 +
                     (in[3] - '0');
-                const std::uint32_t cp = map.FromGbFourByte(number);
                 in += 4;
-                if (cp == 0) {
-                    out = PutSpaces(out);
-                    ++unmapped;
-                } else {
-                    out = PutCodePoint(out, cp);
-                }
+                out = PutMapped(out, map.FromGbFourByte(number), unmapped);
                 continue;
             }
             if (prefix != 0 && prefix == available && !last) {
@@ -519,8 +517,7 @@ unsigned char* TUnicodeConverter::DecodePairs(const unsigned char* in, const uns
         }
         // A byte that begins no character.
         ++in;
-        out = PutSpaces(out);
-        ++unmapped;
+        out = PutMapped(out, 0, unmapped);
     }
     return out;
 }
