@@ -408,23 +408,10 @@ class TextFollowing {
 
 } // namespace
 
-TextLooks LooksOfStart(TTextReader& source) {
-    TInputCheck check;
-    check.Add(source.PeekStart());
-    return check.Looks();
-}
-
 TextLooks LooksOfStart(TTextReader& source, TextEncoding encoding) {
     TInputCheck check;
     check.Add(source.PeekStart());
     return check.LooksFor(encoding);
-}
-
-TextLooks LooksOfFile(const ByteString& fileName) {
-    TTextReader source = OpenSource(fileName, TInputCheck::SampleSize);
-    const TextLooks looks = LooksOfStart(source);
-    source.Close();
-    return looks;
 }
 
 TextLooks LooksOfFile(const ByteString& fileName, TextEncoding encoding) {

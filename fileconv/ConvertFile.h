@@ -67,14 +67,13 @@ FileConversion ConvertFile(const ByteString& sourceName, const ByteString& destN
                            const ShowMessage& showMessage, const BufferSizes& buffers = {},
                            TConversionWatch* watch = nullptr);
 
-// What the start of the text of `source`, not yet read, looks like: the
-// first TInputCheck::SampleSize bytes or less, as its buffer holds them.
-TextLooks LooksOfStart(TTextReader& source);
-// The same to a reader of `encoding` (TInputCheck::LooksFor).
-TextLooks LooksOfStart(TTextReader& source, TextEncoding encoding);
+// What the start of the text of `source`, not yet read, looks like to a
+// reader of `encoding` (TInputCheck::LooksFor): the first
+// TInputCheck::SampleSize bytes or less, as its buffer holds them. Any
+// encoding of the GB or Big5 side reads it alike.
+TextLooks LooksOfStart(TTextReader& source, TextEncoding encoding = TextEncoding::Gbk);
 // The same for the file `fileName`. Raises EInOutError.
-TextLooks LooksOfFile(const ByteString& fileName);
-TextLooks LooksOfFile(const ByteString& fileName, TextEncoding encoding);
+TextLooks LooksOfFile(const ByteString& fileName, TextEncoding encoding = TextEncoding::Gbk);
 // Why `sourceName` is not to be converted with `options`: its start looks
 // like another kind of text than the direction reads, and `options` does
 // not force it. Nothing when it may be converted, cannot be read (the
