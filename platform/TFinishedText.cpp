@@ -42,7 +42,6 @@ void TFinishedText::Place() {
     FParts.temporaryName.clear();
     FPlaced = true;
     FParts.file.Close();
-    FParts.existing.Close();
 }
 
 void TFinishedText::Drop() {

@@ -4,6 +4,7 @@
 #include "TFileHandle.h"
 
 #include <memory>
+#include <utility>
 
 // A whole new text in a file of its own in its destination's folder, not yet
 // under the destination's name: an unnamed file, or one with a temporary
@@ -41,6 +42,8 @@ class TFinishedText {
     // Gives it the destination's name, in place of an old file. Call once
     // the text is on the disk. Raises EInOutError naming the destination.
     void Place();
+    // The old file it took the place of, still open; empty for a new file.
+    TFileHandle TakeReplaced() { return std::move(FParts.existing); }
     // Removes it: the destination stays as it was.
     void Drop();
 

@@ -113,13 +113,18 @@ std::vector<TReplacementGroup::Failure> TReplacementGroup::Commit() {
     std::vector<Failure> failures;
     if (FTexts.empty())
         return failures;
+    // The old files of one group at most are held open besides this one's.
+    FCloser.Wait();
     // Every text on the disk before the first of them has its name.
     const std::map<dev_t, int> synced = SyncFileSystems(FTexts);
+    std::vector<TFileHandle> replaced;
     for (TFinishedText& text : FTexts) {
         try {
             if (const int error = SyncText(text, synced))
                 throw EInOutError::FromSystem(MessageId::FinishingFile, error, text.ShownName());
             text.Place();
+            if (TFileHandle old = text.TakeReplaced(); old.IsOpen())
+                replaced.push_back(std::move(old));
         } catch (const EInOutError& e) {
             text.Drop();
             failures.push_back({text.ShownName(), e});
@@ -128,6 +133,7 @@ std::vector<TReplacementGroup::Failure> TReplacementGroup::Commit() {
     // The names on the disk too.
     for (const auto& [identity, folder] : FFolders)
         (void)SyncFolder(folder->Descriptor());
+    FCloser.Close(std::move(replaced));
     FTexts.clear();
     FFolders.clear();
     FBytes = 0;

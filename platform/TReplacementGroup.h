@@ -2,6 +2,7 @@
 
 #include "ByteString.h"
 #include "EInOutError.h"
+#include "TBackgroundCloser.h"
 #include "TFinishedText.h"
 
 #include <cstddef>
@@ -16,7 +17,9 @@
 // text is finished its writeback starts, without waiting; at the group's end
 // each file system holding any of them is synced once (syncfs), every
 // written file is checked for a failed write, then the texts get their names
-// and each of their folders is synced once.
+// and each of their folders is synced once. The old files are closed on a
+// thread beside, while the batch goes on: freeing their blocks may wait for
+// the disk.
 //
 // While a group lives it is the current one of its thread, and
 // TDestinationFile::Keep hands the texts of new and replaced files to it. A
@@ -56,4 +59,5 @@ class TReplacementGroup {
     std::size_t FDescriptors = 0;
     std::size_t FMaxDescriptors = 0;
     TReplacementGroup* FOuter = nullptr;
+    TBackgroundCloser FCloser;
 };

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <ostream>
 #include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -116,6 +117,26 @@ TEST_F(FolderBatchTest, EachFileIsWrittenBesideItsSource) {
         expected.insert(Path("tree/" + dest));
     }
     EXPECT_EQ(Listing(Path("")), expected) << "nothing written in the hidden or linked folders";
+}
+
+TEST_F(FolderBatchTest, ARunOverItsOwnOutputReplacesEveryFileAndHoldsNoOldFileOpen) {
+    (void)Run(TBatchRunner::OtherFolder(Scanned("tree"), Path("out")));
+    // The old files must be gone once the run returns, not only unnamed.
+    struct stat before {};
+    ASSERT_EQ(::stat(Path("out/" + TreeFiles[0]).c_str(), &before), 0);
+    for (const ByteString& name : TreeFiles)
+        Source("tree/" + name, Text(200, 7));
+    const int descriptors = OpenDescriptorCount();
+
+    const BatchSummary summary = Run(TBatchRunner::OtherFolder(Scanned("tree"), Path("out")));
+
+    EXPECT_EQ(summary.converted, TreeFiles.size());
+    for (const ByteString& name : TreeFiles)
+        ExpectConverted(Path("tree/" + name), Path("out/" + name));
+    EXPECT_EQ(OpenDescriptorCount(), descriptors);
+    struct stat after {};
+    ASSERT_EQ(::stat(Path("out/" + TreeFiles[0]).c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino) << "replaced by a new file";
 }
 
 TEST_F(FolderBatchTest, AFileTheInputCheckRefusesIsLeftOutAndTheBatchGoesOn) {

@@ -1,0 +1,76 @@
+#include "TBackgroundCloser.h"
+
+#include <csignal>
+#include <pthread.h>
+#include <system_error>
+#include <utility>
+
+namespace {
+
+// Starts `run` on a thread that holds back every signal, so that a stop is
+// always handled by the thread that knows what to put back.
+template <typename Run> std::thread ThreadWithoutSignals(Run run) {
+    sigset_t all;
+    sigset_t saved;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &saved);
+    try {
+        std::thread thread(run);
+        pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+        return thread;
+    } catch (...) {
+        pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+        throw;
+    }
+}
+
+} // namespace
+
+TBackgroundCloser::~TBackgroundCloser() {
+    {
+        const std::lock_guard lock(FMutex);
+        FStopping = true;
+    }
+    FChanged.notify_all();
+    if (FThread.joinable())
+        FThread.join();
+}
+
+void TBackgroundCloser::Close(std::vector<TFileHandle> handles) {
+    if (handles.empty())
+        return;
+    if (!FThread.joinable()) {
+        try {
+            FThread = ThreadWithoutSignals([this] { Run(); });
+        } catch (const std::system_error&) {
+            return; // `handles` close as they go
+        }
+    }
+    {
+        const std::lock_guard lock(FMutex);
+        for (TFileHandle& handle : handles)
+            FWaiting.push_back(std::move(handle));
+    }
+    FChanged.notify_all();
+}
+
+void TBackgroundCloser::Wait() {
+    std::unique_lock lock(FMutex);
+    FChanged.wait(lock, [this] { return FWaiting.empty() && !FBusy; });
+}
+
+void TBackgroundCloser::Run() {
+    std::unique_lock lock(FMutex);
+    for (;;) {
+        FChanged.wait(lock, [this] { return !FWaiting.empty() || FStopping; });
+        if (FWaiting.empty())
+            return;
+        std::vector<TFileHandle> closing = std::exchange(FWaiting, {});
+        FBusy = true;
+        lock.unlock();
+        closing.clear();
+        lock.lock();
+        FBusy = false;
+        FChanged.notify_all();
+    }
+}
