@@ -18,6 +18,11 @@ template <typename Call> int ReadAll(Call call, std::string& into) {
         const ssize_t size = call(nullptr, 0);
         if (size < 0)
             return errno;
+        // Most files have none: no second call for them.
+        if (size == 0) {
+            into.clear();
+            return 0;
+        }
         into.resize(static_cast<std::size_t>(size));
         const ssize_t got = call(into.data(), into.size());
         if (got >= 0) {
