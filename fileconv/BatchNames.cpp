@@ -2,6 +2,7 @@
 
 #include "FileNames.h"
 
+#include <cerrno>
 #include <sys/stat.h>
 
 namespace {
@@ -57,5 +58,8 @@ bool FolderExistsOrCanBeMade(const ByteString& folder) {
 }
 
 bool EnsureFolder(const ByteString& folder) {
-    return FolderExists(folder) || ::mkdir(folder.c_str(), 0777) == 0;
+    if (FolderExists(folder) || ::mkdir(folder.c_str(), 0777) == 0)
+        return true;
+    // Another run may have made it meanwhile.
+    return errno == EEXIST && FolderExists(folder);
 }

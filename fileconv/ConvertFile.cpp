@@ -330,6 +330,9 @@ FileConversion ConvertAndClose(TTextReader& source, TTextWriter& dest, const Str
     std::optional<WrongStretch> broken;
     try {
         ConvertAll(source, dest, rewriter, options, converters, result.unmapped, watch);
+        // What was read may be neither the old text nor the new one.
+        if (source.ChangedSinceOpened())
+            throw EInOutError::ChangedWhileRead(names.source);
         result.whole = true;
     } catch (const EConversionCancelled&) {
         // Both files close on the way out, and the destination keeps nothing.

@@ -83,5 +83,10 @@ EInOutError EInOutError::SameFile(const ByteString& fileName) {
     return EInOutError(IoErrorCodes::SharingViolation, fileName, TMessage(MessageId::SameFile));
 }
 
+EInOutError EInOutError::ChangedWhileRead(const ByteString& fileName) {
+    return EInOutError(IoErrorCodes::SharingViolation, fileName,
+                       TMessage(MessageId::ChangedWhileRead));
+}
+
 EInOutError::EInOutError(int errorCode, const ByteString& fileName, TMessage message)
     : Exception(std::move(message)), FErrorCode(errorCode), FFileName(fileName) {}

@@ -27,6 +27,8 @@ class EInOutError : public Exception {
     EInOutError(int errorCode, const ByteString& fileName, TMessage message);
     // "I/O error 32" for a destination that is the source itself.
     static EInOutError SameFile(const ByteString& fileName);
+    // A source that another program wrote to while it was read.
+    static EInOutError ChangedWhileRead(const ByteString& fileName);
 
     // The same error about the file `fileName`.
     EInOutError Named(const ByteString& fileName) const;

@@ -31,6 +31,9 @@ constexpr Form Forms[] = {
      QT_TRANSLATE_NOOP("Messages", "I/O error 32: another program has the file open")},
     {MessageId::SameFile, QT_TRANSLATE_NOOP("Messages", "I/O error 32: the source and the "
                                                         "destination are the same file")},
+    {MessageId::ChangedWhileRead,
+     QT_TRANSLATE_NOOP("Messages", "I/O error 32: another program changed the file while it was "
+                                   "read")},
     {MessageId::LockFailed,
      QT_TRANSLATE_NOOP("Messages", "I/O error 33: the file cannot be locked")},
     {MessageId::BrokenPipe,

@@ -205,8 +205,13 @@ void TDestinationFile::PrepareInPlace() {
     FSaved.emplace(*FPath, old.Descriptor(), status.st_size, FName);
     FWay = Way::InPlace;
     FFile = std::move(FExisting);
-    TSignalCleanup::WatchInPlace(FFile.Descriptor(), FSaved->Descriptor(), FSaved->Length(),
-                                 FSaved->Folder(), FSaved->Name().c_str());
+    {
+        // From a stop that removes the copy to one that puts it back.
+        const TStopSignalsBlocked blocked;
+        TSignalCleanup::WatchInPlace(FFile.Descriptor(), FSaved->Descriptor(), FSaved->Length(),
+                                     FSaved->Folder(), FSaved->Name().c_str());
+        FSaved->DestinationWatched();
+    }
     if (::ftruncate(FFile.Descriptor(), 0) != 0)
         FailWith(errno);
 }
@@ -276,7 +281,9 @@ void TDestinationFile::KeepNewText() {
 void TDestinationFile::KeepInPlace() {
     if (const int error = SyncFile(FFile.Descriptor()))
         FailWith(error);
-    // The new text is whole and on the disk: the old one may go.
+    // The new text is whole and on the disk: the old one may go, and no stop
+    // may leave it behind to be put back over the new one.
+    const TStopSignalsBlocked blocked;
     TSignalCleanup::ForgetInPlace();
     FSaved->Remove();
 }

@@ -26,6 +26,7 @@ enum class MessageId {
     ClosedFile,
     FileInUse,
     SameFile,
+    ChangedWhileRead,
     LockFailed,
     BrokenPipe,
     FileTooLarge,

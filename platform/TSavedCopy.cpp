@@ -20,6 +20,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -292,10 +293,15 @@ int TSavedCopy::Make(int old) {
     if (error == 0) {
         // Held while this run lives: no other run takes it for left behind.
         TStaleTemporaries::Claim(FFile.Descriptor());
+        // Named and watched with no stop in between: until its destination
+        // is written, a stop removes it.
+        const TStopSignalsBlocked blocked;
         if (temporary.empty())
             error = LinkAs(FFile.Descriptor(), folder, FName);
         else if (::linkat(folder, temporary.c_str(), folder, FName.c_str(), 0) != 0)
             error = errno;
+        if (error == 0)
+            FWatch = TSignalCleanup::Watch(folder, FName.c_str());
     }
     // The name on the disk too, where the file system can say so.
     if (error == 0)
@@ -319,9 +325,15 @@ int TSavedCopy::PutBack(int dest) {
 }
 
 void TSavedCopy::Remove() {
-    if (::unlinkat(Folder(), FName.c_str(), 0) == 0)
+    const bool removed = ::unlinkat(Folder(), FName.c_str(), 0) == 0;
+    DestinationWatched();
+    if (removed)
         (void)SyncFolder(Folder());
     FFile.Close();
+}
+
+void TSavedCopy::DestinationWatched() {
+    TSignalCleanup::Forget(std::exchange(FWatch, -1));
 }
 
 void TSavedCopy::PutBackLeft(const TDestinationPath& path, int dest, const ByteString& shownName) {

@@ -47,6 +47,11 @@ class TSavedCopy {
     int PutBack(int dest);
     // Removes the copy, once the new text is whole and on the disk.
     void Remove();
+    // Until then a stop removes the copy, whose destination is not written
+    // yet; called, with stop signals held back, once the destination is
+    // watched in place (TSignalCleanup::WatchInPlace), so that a stop puts
+    // the copy back instead.
+    void DestinationWatched();
 
     // Puts back a copy that a stopped run left of the destination found at
     // `path`, now open for writing as `dest` and locked, and tells the user.
@@ -69,4 +74,6 @@ class TSavedCopy {
     ByteString FName;
     TFileHandle FFile;
     off_t FLength = 0;
+    // The stop-signal watch of its name until its destination is watched.
+    int FWatch = -1;
 };

@@ -22,6 +22,13 @@ constexpr char EndOfFileMark = '\x1A';
 // an LF follows it: the buffer holds at least two bytes.
 constexpr std::size_t MinBufferSize = 2;
 
+std::optional<struct stat> RegularFileStatus(const TFileHandle& file) {
+    struct stat status {};
+    if (::fstat(file.Descriptor(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return status;
+}
+
 const char* FindLineEnd(const char* text, std::size_t size) {
     for (std::size_t at = 0; at < size; ++at) {
         if (text[at] == CarriageReturn || text[at] == LineFeed)
@@ -38,12 +45,14 @@ TTextReader::TTextReader(const ByteString& fileName, std::size_t bufferSize)
     if (fileName.empty())
         throw EInOutError(IoErrorCodes::PathNotFound);
     FFile = TFileHandle::OpenLocked(fileName, O_RDONLY, LockKind::Shared);
+    FOpened = RegularFileStatus(FFile);
     // Zeroed, so that a scan past the text never reads uninitialised bytes.
     FBuffer = std::make_unique<char[]>(FCapacity + Overread);
 }
 
 TTextReader::TTextReader(TFileHandle file, std::size_t bufferSize)
-    : FFile(std::move(file)), FCapacity(std::max(bufferSize, MinBufferSize)) {
+    : FFile(std::move(file)), FOpened(RegularFileStatus(FFile)),
+      FCapacity(std::max(bufferSize, MinBufferSize)) {
     FBuffer = std::make_unique<char[]>(FCapacity + Overread);
 }
 
@@ -104,6 +113,15 @@ std::string_view TTextReader::PeekLines(std::size_t maxSize) {
     const std::size_t end =
         FLinesEnd - FPosition <= maxSize ? FLinesEnd : LastLineEnd(FPosition, FPosition + maxSize);
     return {FBuffer.get() + FPosition, end - FPosition};
+}
+
+bool TTextReader::ChangedSinceOpened() const {
+    if (!FOpened)
+        return false;
+    const std::optional<struct stat> now = RegularFileStatus(FFile);
+    return !now || now->st_size != FOpened->st_size ||
+           now->st_mtim.tv_sec != FOpened->st_mtim.tv_sec ||
+           now->st_mtim.tv_nsec != FOpened->st_mtim.tv_nsec;
 }
 
 void TTextReader::Close() {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <sys/stat.h>
 #include <utility>
 
 // A piece of a line. The piece that ends the line has `endsLine` set, and
@@ -81,6 +82,11 @@ class TTextReader {
     // device is not waited for. Read errors there are no errors of the text.
     void ReadPastMark();
 
+    // Whether a regular file's size or modification time is no longer what
+    // it was when it was opened: another program wrote to it while it was
+    // read, which the lock keeps out only of programs that ask for it.
+    bool ChangedSinceOpened() const;
+
     // Raises EInOutError when closing fails.
     void Close();
 
@@ -100,6 +106,8 @@ class TTextReader {
     bool ReadsPipe() const;
 
     TFileHandle FFile;
+    // A regular file's status when it was opened.
+    std::optional<struct stat> FOpened;
     std::unique_ptr<char[]> FBuffer;
     std::size_t FCapacity;
     std::size_t FPosition = 0;

@@ -1,11 +1,17 @@
 #include "FileNames.h"
+#include "BatchNames.h"
 #include "ConvertFile.h"
 #include "EInOutError.h"
 #include "IoErrorCodes.h"
+#include "TScratchFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <atomic>
 #include <cerrno>
+#include <string>
+#include <thread>
 
 TEST(FileNames, SplitAtTheLastSlash) {
     struct Case {
@@ -95,4 +101,26 @@ TEST(IoErrorCodes, LinuxErrorsMapOntoWindowsCodes) {
     }
     EXPECT_EQ(IoErrorCodes::FromLockErrno(EAGAIN), 32);
     EXPECT_EQ(IoErrorCodes::FromLockErrno(EACCES), 32);
+}
+
+// Two batches into the same new folder, started together: the one whose
+// mkdir comes second finds the folder there, which is all it needs.
+TEST(EnsureFolder, AFolderAnotherRunMakesMeanwhileIsThere) {
+    const TScratchFolder scratch;
+    for (int round = 0; round < 300; ++round) {
+        const ByteString folder = scratch.Path("out" + std::to_string(round));
+        std::atomic<int> started{0};
+        std::array<bool, 2> made{};
+        const auto make = [&](std::size_t run) {
+            ++started;
+            while (started.load() < 2) {
+            }
+            made[run] = EnsureFolder(folder);
+        };
+        std::thread first(make, 0);
+        std::thread second(make, 1);
+        first.join();
+        second.join();
+        ASSERT_TRUE(made[0] && made[1]) << "round " << round;
+    }
 }

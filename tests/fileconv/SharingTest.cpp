@@ -1,11 +1,15 @@
 #include "FileTestSupport.h"
+#include "TFileIdentity.h"
 #include "TTextReader.h"
 #include "TTextWriter.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <stdexcept>
 
@@ -132,4 +136,72 @@ TEST_F(Sharing, AFileAnotherProcessWritesIsNeitherSourceNorDestination) {
     EXPECT_EQ(RaisedMessage(
                   [&] { Convert(Path("other.txt"), busy, ConversionDirection::GbToBig5, false); }),
               "I/O error 32: another program has the file open");
+}
+
+// The lock keeps out only programs that ask for it: a source that another
+// program writes to while it is read gives no destination, as a refused
+// writer would have left it alone.
+TEST_F(Sharing, ASourceAnotherProgramChangesWhileItIsReadIsNotConverted) {
+    // Lines of 机器 and ASCII, in GB2312, three buffers long.
+    ByteString text;
+    while (text.size() < 3 * 4096)
+        text += "\xBB\xFA\xC6\xF7 line\n";
+    const ByteString source = Path("a.txt");
+    const ByteString dest = Path("b.txt");
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool converted;
+    };
+    const Case cases[] = {
+        {"unchanged", [] {}, true},
+        {"replaced under its name",
+         [&] {
+             WriteBytes(Path("new.txt"), "new\n");
+             std::filesystem::rename(Path("new.txt"), source);
+         },
+         true},
+        {"cut short", [&] { std::filesystem::resize_file(source, 100); }, false},
+        {"grown", [&] { std::ofstream(source, std::ios::binary | std::ios::app) << "more\n"; },
+         false},
+        {"rewritten in place, same size",
+         [&] {
+             std::fstream file(source, std::ios::binary | std::ios::in | std::ios::out);
+             file.seekp(8192);
+             file << "A";
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        for (const bool destExisted : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << c.name << (destExisted ? ", over a file" : ""));
+            FMessages.clear();
+            WriteBytes(source, text);
+            std::filesystem::remove(dest);
+            if (destExisted)
+                WriteBytes(dest, "old text\n");
+            // Long before now, so that any write after the open shows.
+            const timespec long_ago[2] = {{1000000000, 0}, {1000000000, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, source.c_str(), long_ago, 0), 0);
+            TTextReader reader(source, 4096);
+            ASSERT_EQ(reader.PeekStart().size(), 4096u);
+            c.change();
+            const FileConversion result =
+                ConvertInto(reader, source, TFileIdentity::Of(source), dest,
+                            Options(ConversionDirection::GbToBig5, false),
+                            Converters{FBig5ToGb, FGbToBig5}, Collect(), {4096, 4096});
+            EXPECT_EQ(result.whole, c.converted);
+            if (c.converted) {
+                EXPECT_TRUE(FMessages.empty());
+                EXPECT_EQ(ReadBytes(dest), ConvertLine(ConversionDirection::GbToBig5, text));
+                continue;
+            }
+            EXPECT_EQ(FMessages, std::vector<ByteString>{"I/O error 32: another program "
+                                                         "changed the file while it was read"});
+            if (destExisted)
+                EXPECT_EQ(ReadBytes(dest), "old text\n");
+            else
+                EXPECT_FALSE(Exists(dest)) << "a new destination was made";
+        }
+    }
 }

@@ -176,6 +176,10 @@ Convert them anyway?</source>
         <translation>输入/输出错误 32：源文件和目标文件是同一个文件</translation>
     </message>
     <message>
+        <source>I/O error 32: another program changed the file while it was read</source>
+        <translation>输入/输出错误 32：另一个程序在读取此文件时更改了它</translation>
+    </message>
+    <message>
         <source>I/O error 33: the file cannot be locked</source>
         <translation>输入/输出错误 33：无法锁定文件</translation>
     </message>

@@ -176,6 +176,10 @@ Convert them anyway?</source>
         <translation>輸入/輸出錯誤 32：來源檔案和目的檔案是同一個檔案</translation>
     </message>
     <message>
+        <source>I/O error 32: another program changed the file while it was read</source>
+        <translation>輸入/輸出錯誤 32：另一個程式在讀取此檔案時變更了它</translation>
+    </message>
+    <message>
         <source>I/O error 33: the file cannot be locked</source>
         <translation>輸入/輸出錯誤 33：無法鎖定檔案</translation>
     </message>
