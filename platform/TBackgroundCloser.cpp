@@ -1,30 +1,9 @@
 #include "TBackgroundCloser.h"
 
-#include <csignal>
-#include <pthread.h>
+#include "TStopSignalsBlocked.h"
+
 #include <system_error>
 #include <utility>
-
-namespace {
-
-// Starts `run` on a thread that holds back every signal, so that a stop is
-// always handled by the thread that knows what to put back.
-template <typename Run> std::thread ThreadWithoutSignals(Run run) {
-    sigset_t all;
-    sigset_t saved;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, &saved);
-    try {
-        std::thread thread(run);
-        pthread_sigmask(SIG_SETMASK, &saved, nullptr);
-        return thread;
-    } catch (...) {
-        pthread_sigmask(SIG_SETMASK, &saved, nullptr);
-        throw;
-    }
-}
-
-} // namespace
 
 TBackgroundCloser::~TBackgroundCloser() {
     {
@@ -41,7 +20,10 @@ void TBackgroundCloser::Close(std::vector<TFileHandle> handles) {
         return;
     if (!FThread.joinable()) {
         try {
-            FThread = ThreadWithoutSignals([this] { Run(); });
+            // Started with the stop signals held back, which it keeps: a stop
+            // is handled by the thread that knows what to put back.
+            const TStopSignalsBlocked blocked;
+            FThread = std::thread([this] { Run(); });
         } catch (const std::system_error&) {
             return; // `handles` close as they go
         }
