@@ -19,6 +19,12 @@ thread_local TReplacementGroup* CurrentGroup = nullptr;
 // At most this many texts or bytes wait at once: what a stop takes back.
 constexpr std::size_t MaxTexts = 1000;
 constexpr std::size_t MaxBytes = 64 * 1024 * 1024;
+// A text this large has its writeback started as soon as it is finished, so
+// that the disk writes it while the next is converted. A smaller one waits
+// for the group's sync, which writes many in one go: starting each by itself
+// costs more than its write, above all where every start is a trip to a
+// virtual machine's host.
+constexpr std::size_t EarlyWritebackFrom = 256 * 1024;
 
 // The descriptors a group may hold: half of what the process may open, less
 // what the rest of it needs; none where that is too few to be worth it.
@@ -89,10 +95,13 @@ TReplacementGroup* TReplacementGroup::Current() {
 }
 
 void TReplacementGroup::Add(TFinishedText text) {
-    text.StartWriteback();
     struct stat status {};
-    if (::fstat(text.Descriptor(), &status) == 0)
-        FBytes += static_cast<std::size_t>(status.st_size);
+    if (::fstat(text.Descriptor(), &status) == 0) {
+        const auto size = static_cast<std::size_t>(status.st_size);
+        FBytes += size;
+        if (size >= EarlyWritebackFrom)
+            text.StartWriteback();
+    }
     FDescriptors += text.Replaces() ? 2 : 1;
     if (::fstat(text.Folder()->Descriptor(), &status) == 0) {
         const auto [found, added] =
