@@ -147,8 +147,6 @@ void TCommandRunner::ConvertBatch(const Converters& converters) {
         FCommandLine.Batch() == BatchKind::SameFolder
             ? TBatchRunner::SameFolder(sources, FCommandLine.Suffix(), options.direction)
             : TBatchRunner::OtherFolder(sources, FCommandLine.OutputFolder());
-    // Text of the wrong kind is left out, unless --force; the batch goes on.
-    batch.SetInputCheck(WrongInputOf);
     const auto show = [this](const ByteString& fileName, const TMessage& message) {
         Show(fileName, message);
     };

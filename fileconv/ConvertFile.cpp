@@ -424,42 +424,27 @@ TextLooks LooksOfFile(const ByteString& fileName, TextEncoding encoding) {
     return looks;
 }
 
-std::optional<TMessage> WrongInputOf(const ByteString& sourceName,
-                                     const ConversionOptions& options) {
-    // What a pipe or a device gives is read once, by the conversion, which
-    // makes the same check on it.
-    struct stat status {};
-    if (options.force || ::stat(sourceName.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
-        return std::nullopt;
-    TextLooks looks = TextLooks::Unclear;
-    const TextEncoding encoding = InputEncoding(options);
-    try {
-        looks = LooksOfFile(sourceName, encoding);
-    } catch (const EInOutError&) {
-        return std::nullopt;
-    }
-    if (!TInputCheck::IsWrongInput(looks, options.direction, encoding))
-        return std::nullopt;
-    return EWrongInput(sourceName, looks, options.direction, encoding).Value();
-}
-
 FileConversion ConvertFile(const ByteString& sourceName, const ByteString& destName,
                            const ConversionOptions& options, const Converters& converters,
                            const ShowMessage& showMessage, const BufferSizes& buffers,
-                           TConversionWatch* watch) {
+                           TConversionWatch* watch,
+                           const std::function<void()>& beforeDestination) {
     TTextReader source = OpenSource(sourceName, buffers.read);
     return ConvertInto(source, sourceName, TFileIdentity::Of(sourceName), destName, options,
-                       converters, showMessage, buffers, watch);
+                       converters, showMessage, buffers, watch, beforeDestination);
 }
 
 FileConversion ConvertInto(TTextReader& source, const ByteString& sourceName,
                            const std::optional<TFileIdentity>& sourceIdentity,
                            const ByteString& destName, const ConversionOptions& options,
                            const Converters& converters, const ShowMessage& showMessage,
-                           const BufferSizes& buffers, TConversionWatch* watch) {
+                           const BufferSizes& buffers, TConversionWatch* watch,
+                           const std::function<void()>& beforeDestination) {
     TextFollowing following(source, options);
     // Should these raise, the caller's source closes on the way out.
     CheckInput(source, sourceName, options);
+    if (beforeDestination)
+        beforeDestination();
     TDestinationFile destination(destName, sourceIdentity);
     TTextWriter dest(destination.TakeFile(), buffers.write,
                      destination.WritesFromStart() ? FileStart::OurOwn : FileStart::Shared,

@@ -62,10 +62,15 @@ struct FileConversion {
 // A `watch` is told how far the source has been read, once per buffer; once
 // it is cancelled, the conversion raises EConversionCancelled there, keeping
 // nothing, as after a failure.
+//
+// `beforeDestination` is called once the start of the source has passed
+// the check, before the destination is opened: a batch makes the
+// destination's folder there, so that a source it leaves out makes none.
 FileConversion ConvertFile(const ByteString& sourceName, const ByteString& destName,
                            const ConversionOptions& options, const Converters& converters,
                            const ShowMessage& showMessage, const BufferSizes& buffers = {},
-                           TConversionWatch* watch = nullptr);
+                           TConversionWatch* watch = nullptr,
+                           const std::function<void()>& beforeDestination = {});
 
 // What the start of the text of `source`, not yet read, looks like to a
 // reader of `encoding` (TInputCheck::LooksFor): the first
@@ -74,13 +79,6 @@ FileConversion ConvertFile(const ByteString& sourceName, const ByteString& destN
 TextLooks LooksOfStart(TTextReader& source, TextEncoding encoding = TextEncoding::Gbk);
 // The same for the file `fileName`. Raises EInOutError.
 TextLooks LooksOfFile(const ByteString& fileName, TextEncoding encoding = TextEncoding::Gbk);
-// Why `sourceName` is not to be converted with `options`: its start looks
-// like another kind of text than the direction reads, and `options` does
-// not force it. Nothing when it may be converted, cannot be read (the
-// conversion then meets that failure itself) or is no regular file, which
-// only the conversion reads.
-std::optional<TMessage> WrongInputOf(const ByteString& sourceName,
-                                     const ConversionOptions& options);
 
 // ConvertFile from a source that is already open, such as standard input;
 // `sourceIdentity` is the source's, for the destination not to be it.
@@ -89,7 +87,8 @@ FileConversion ConvertInto(TTextReader& source, const ByteString& sourceName,
                            const std::optional<TFileIdentity>& sourceIdentity,
                            const ByteString& destName, const ConversionOptions& options,
                            const Converters& converters, const ShowMessage& showMessage,
-                           const BufferSizes& buffers = {}, TConversionWatch* watch = nullptr);
+                           const BufferSizes& buffers = {}, TConversionWatch* watch = nullptr,
+                           const std::function<void()>& beforeDestination = {});
 
 // The body of ConvertFile for a source and destination that are already
 // open, such as standard input and output: converts, then closes both.

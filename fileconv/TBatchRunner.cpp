@@ -250,14 +250,6 @@ BatchSummary TBatchRunner::Run(const ConversionOptions& options, const Converter
             watch->Passed(0);
         if (reporting.progress)
             reporting.progress(i + 1, FEntries.size(), entry);
-        if (FInputCheck) {
-            if (auto why = FInputCheck(entry.source, options)) {
-                if (reporting.leftOut)
-                    reporting.leftOut(entry.source, *why);
-                summary.leftOut.push_back({entry.source, std::move(*why)});
-                continue;
-            }
-        }
         // Why a file that did not convert whole failed; after a whole one, a
         // note, such as bytes after an end-of-file mark, which is no failure.
         std::optional<TMessage> shown;
@@ -269,8 +261,8 @@ BatchSummary TBatchRunner::Run(const ConversionOptions& options, const Converter
         };
         FileConversion result;
         try {
-            MakeFolderOf(entry, made);
-            result = ConvertFile(entry.source, entry.dest, options, converters, show, {}, watch);
+            result = ConvertFile(entry.source, entry.dest, options, converters, show, {}, watch,
+                                 [&] { MakeFolderOf(entry, made); });
         } catch (const EInOutError& e) {
             // A file that failed inside its conversion too is told once.
             if (summary.failed.empty() || summary.failed.back().fileName != entry.source)
@@ -280,7 +272,8 @@ BatchSummary TBatchRunner::Run(const ConversionOptions& options, const Converter
                                       e.Value());
             continue;
         } catch (const EWrongInput& e) {
-            // Nothing of it was written: left out as the input check would.
+            // Text of the wrong kind, unless forced: nothing of it was
+            // written, and the batch goes on.
             if (reporting.leftOut)
                 reporting.leftOut(entry.source, e.Value());
             summary.leftOut.push_back({entry.source, e.Value()});

@@ -82,12 +82,6 @@ class TBatchRunner {
         LeftOut leftOut;
     };
 
-    // Why a source is not to be converted with `options` (not text of the
-    // side converted from), or nothing. Asked before each file; a file it
-    // names is left out and the batch goes on.
-    using InputCheck = std::function<std::optional<TMessage>(const ByteString& source,
-                                                             const ConversionOptions& options)>;
-
     // "In the same folder": each destination beside its source, named with
     // the suffix of BatchSuffix. Raises Exception for a suffix holding "/".
     static TBatchRunner SameFolder(const std::vector<BatchSource>& sources,
@@ -106,8 +100,6 @@ class TBatchRunner {
     static TBatchRunner OtherFolder(const std::vector<ByteString>& sources,
                                     const ByteString& fieldText);
 
-    void SetInputCheck(InputCheck check) { FInputCheck = std::move(check); }
-
     const std::vector<BatchEntry>& Entries() const { return FEntries; }
 
     // Checks the whole batch first: a destination that is a listed source,
@@ -118,8 +110,8 @@ class TBatchRunner {
     // order, as `cp -r` copies: a file that cannot be opened or closed, or
     // whose folder cannot be made, is shown and told in the summary as one
     // inside a file's conversion is, and the next file follows, as it does
-    // after a file the input check left out, or a source that ConvertFile
-    // refuses as the wrong kind of text (EWrongInput).
+    // after a source that ConvertFile refuses as the wrong kind of text
+    // (EWrongInput), which is left out; its folder is not made for it.
     // New and replaced files get their names a group at a time
     // (TReplacementGroup): a failure then ends the batch with EBatchStopped,
     // and every destination is its old or its whole new text.
@@ -145,5 +137,4 @@ class TBatchRunner {
     // The destination folder "In the other folder", ending in "/"; empty "In
     // the same folder". Run creates it.
     ByteString FFolder;
-    InputCheck FInputCheck;
 };

@@ -277,7 +277,6 @@ void TFilesPage::RunBatch(const std::function<TBatchRunner()>& makeBatch,
             options.force = answer == WrongInputAnswer::Convert;
             if (answer == WrongInputAnswer::ReadAsUtf8)
                 TEncodingChoice::ReadAsUtf8(options);
-            batch->runner->SetInputCheck(WrongInputOf);
             run.Step(
                 [=, &run] {
                     batch->summary =

@@ -139,25 +139,25 @@ TEST_F(FolderBatchTest, ARunOverItsOwnOutputReplacesEveryFileAndHoldsNoOldFileOp
     EXPECT_NE(after.st_ino, before.st_ino) << "replaced by a new file";
 }
 
-TEST_F(FolderBatchTest, AFileTheInputCheckRefusesIsLeftOutAndTheBatchGoesOn) {
-    Source("tree/sub/binary.txt", ByteString("\xA4\x40\0\x01\xFF\r\n", 7));
-    TBatchRunner batch = TBatchRunner::OtherFolder(Scanned("tree"), Path("out"));
-    // Standing in for the check of the input's kind.
-    batch.SetInputCheck(
-        [](const ByteString& source, const ConversionOptions&) -> std::optional<TMessage> {
-            if (ReadBytes(source).find('\0') != ByteString::npos)
-                return TMessage(MessageId::Verbatim, {"looks like binary data"});
-            return std::nullopt;
-        });
-    const BatchSummary summary = Run(batch);
+TEST_F(FolderBatchTest, AFileOfTheWrongKindIsLeftOutWithoutAFolderAndTheBatchGoesOn) {
+    const ByteString binary("\xA4\x40\0\x01\xFF\r\n", 7);
+    Source("tree/sub/binary.txt", binary);
+    Source("tree/only/binary.txt", binary);
+    const BatchSummary summary = Run(TBatchRunner::OtherFolder(Scanned("tree"), Path("out")));
 
     EXPECT_EQ(summary.converted, TreeFiles.size());
-    ASSERT_EQ(summary.leftOut.size(), 1U);
-    EXPECT_EQ(summary.leftOut[0].fileName, Path("tree/sub/binary.txt"));
-    EXPECT_EQ(summary.leftOut[0].why.Text(), "looks like binary data");
-    EXPECT_EQ(leftOut, std::vector<ByteString>{Path("tree/sub/binary.txt")});
+    const std::vector<ByteString> refused = {Path("tree/only/binary.txt"),
+                                             Path("tree/sub/binary.txt")};
+    EXPECT_EQ(leftOut, refused);
+    ASSERT_EQ(summary.leftOut.size(), 2U);
+    for (std::size_t i = 0; i < refused.size(); ++i) {
+        EXPECT_EQ(summary.leftOut[i].fileName, refused[i]);
+        EXPECT_TRUE(summary.leftOut[i].why.Text().starts_with("looks like binary data, not "))
+            << summary.leftOut[i].why.Text();
+    }
     EXPECT_FALSE(summary.EveryFileConverted());
     EXPECT_FALSE(Exists(Path("out/sub/binary.txt")));
+    EXPECT_FALSE(Exists(Path("out/only"))) << "a folder made for nothing";
     ExpectConverted(Path("tree/sub/index.htm"), Path("out/sub/index.htm"));
 }
 
