@@ -83,15 +83,19 @@ TDestinationFile::~TDestinationFile() {
     if (FKept)
         return;
     if (FWay == Way::InPlace) {
-        // Watched until the old text is back: a stop meanwhile puts it back
-        // again from the copy.
-        const int error = FSaved->PutBack(FFile.Descriptor());
-        TSignalCleanup::ForgetInPlace();
-        if (error != 0)
-            TNotices::Tell(FName, TMessage(MessageId::OldTextKeptIn, {FSaved->Shown()}));
+        PutOldTextBack();
         return;
     }
     DropTemporary();
+}
+
+void TDestinationFile::PutOldTextBack() {
+    // Watched until the old text is back: a stop meanwhile puts it back
+    // again from the copy.
+    const int error = FSaved->PutBack(FFile.Descriptor());
+    TSignalCleanup::ForgetInPlace();
+    if (error != 0)
+        TNotices::Tell(FName, TMessage(MessageId::OldTextKeptIn, {FSaved->Shown()}));
 }
 
 TFileHandle TDestinationFile::TakeFile() const {
@@ -212,8 +216,13 @@ void TDestinationFile::PrepareInPlace() {
                                      FSaved->Folder(), FSaved->Name().c_str());
         FSaved->DestinationWatched();
     }
-    if (::ftruncate(FFile.Descriptor(), 0) != 0)
-        FailWith(errno);
+    if (::ftruncate(FFile.Descriptor(), 0) != 0) {
+        const int error = errno;
+        // Raised from the constructor, with no destructor to follow: the old
+        // text goes back now, and the watch goes before its descriptor does.
+        PutOldTextBack();
+        FailWith(error);
+    }
 }
 
 int TDestinationFile::CreateTemporary(mode_t mode) {

@@ -71,6 +71,8 @@ class TDestinationFile {
     void OpenExisting(const struct stat& status);
     bool PrepareReplacement(const struct stat& status);
     void PrepareInPlace();
+    // The old text back in the destination written in place, unwatched.
+    void PutOldTextBack();
     int CreateTemporary(mode_t mode);
     void DropTemporary();
     void KeepNewText();
