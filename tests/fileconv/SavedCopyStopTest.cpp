@@ -16,8 +16,10 @@
 #include <array>
 #include <csignal>
 #include <cstddef>
+#include <cstdint>
 #include <fcntl.h>
 #include <filesystem>
+#include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <string>
@@ -28,14 +30,31 @@
 
 namespace {
 
+// This build's processor as the filter sees it; 0 where the test does not
+// know it.
+constexpr std::uint32_t ThisArch() {
+#if defined(__x86_64__)
+    return AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+    return AUDIT_ARCH_AARCH64;
+#else
+    return 0;
+#endif
+}
+
 // From now on ftruncate to length 0 fails with EIO in this process; other
 // calls, other lengths included, go on as before. False where the kernel,
 // or an emulator, takes no such filter.
 bool FailTruncationToZero() {
+    constexpr auto Arch = static_cast<std::uint32_t>(offsetof(seccomp_data, arch));
     constexpr auto Nr = static_cast<std::uint32_t>(offsetof(seccomp_data, nr));
     constexpr auto LengthLow = static_cast<std::uint32_t>(offsetof(seccomp_data, args[1]));
     constexpr auto LengthHigh = LengthLow + 4;
-    std::array<sock_filter, 8> program{{
+    if (ThisArch() == 0)
+        return false;
+    std::array<sock_filter, 10> program{{
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, Arch),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, ThisArch(), 0, 7),
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, Nr),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_ftruncate, 0, 5),
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, LengthLow),
