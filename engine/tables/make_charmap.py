@@ -273,18 +273,6 @@ def hkscs_supplementary():
     return codes
 
 
-def gb18030_two_bytes():
-    """GB18030's two-byte codes that GBK lacks: code -> code point."""
-    codes = {}
-    line_re = re.compile(r"^<U([0-9A-F]{4})>\s+/x([0-9a-f]{2})/x([0-9a-f]{2})\s")
-    with open(os.path.join(tables.SOURCES, "GB18030-BMP.charmap"), encoding="ascii") as f:
-        for line in f:
-            m = line_re.match(line)
-            if m:
-                codes[int(m.group(2) + m.group(3), 16)] = int(m.group(1), 16)
-    return codes
-
-
 def four_byte_runs():
     """(first code point, last code point, number of the first's code)."""
     runs = []
@@ -340,7 +328,7 @@ def sections():
         for n in range(last - first + 1):
             four[first + n] = number + n
     assert len(four) <= BMP_FOUR_BYTE_CODES
-    extra = gb18030_two_bytes()
+    extra = tables.gb18030_two_bytes()
     assert not set(extra) & set(full.gb)
     s2t = simplified_to_traditional(full, full_gb2big)
     t2s = traditional_to_simplified(full, full_big2gb, reading)

@@ -160,6 +160,26 @@ TEST_F(EncodingOptionsTest, CharactersNeitherSideConvertsPassIntoUtf8AndGb18030)
               Message("standard input: 6 characters without counterpart became two spaces"));
 }
 
+// GB18030's two-byte codes that GBK lacks: the euro sign A2E3 and hanzi of
+// extension A (FE5A 㖞, FE9F 䶮), whose traditional forms Big5 holds (喎, 龑).
+TEST_F(EncodingOptionsTest, Gb18030TwoByteCodesBeyondGbkReachBig5) {
+    const ByteString gb18030 = "\xA2\xE3 \xFE\x5A \xFE\x9F\n";
+    for (const char* phrases : {"--phrases", "--no-phrases"}) {
+        for (const char* from : {"gbk", "gb18030"}) {
+            SCOPED_TRACE(std::string(phrases) + " " + from);
+            const RunResult big5 =
+                Run({"--gb-to-big5", phrases, "--from", from}, RunStreams::Text(gb18030));
+            EXPECT_EQ(big5.status, 0);
+            EXPECT_EQ(big5.out, "\xA3\xE1 \xD8\x7B \xF5\xBF\n");
+            EXPECT_EQ(big5.err, "");
+            // The same characters as read on the way to UTF-8.
+            const RunResult utf8 = Run({"--gb-to-big5", phrases, "--from", from, "--to", "utf-8"},
+                                       RunStreams::Text(gb18030));
+            EXPECT_EQ(utf8.out, "€ 喎 龑\n");
+        }
+    }
+}
+
 TEST_F(EncodingOptionsTest, HkscsTextToGb18030LosesNothing) {
     // Cantonese hanzi HKSCS adds, two beyond the Basic Multilingual Plane;
     // none has a simplified form of its own.
