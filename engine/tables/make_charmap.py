@@ -321,6 +321,11 @@ def sections():
     full = tables.full_sources()
     full_gb2big = tables.build_full_gb2big(full, gb2big)
     reading = tables.big5_reading()
+    # HKSCS's characters beyond the Basic Multilingual Plane come before the
+    # Big5 charmap's private-use codes in its vendor area (C87A is 𠃌), after
+    # CP950's.
+    cp950 = tables.load_charmap("CP950")
+    supplementary = {c: u for c, u in hkscs_supplementary().items() if c not in cp950}
     full_big2gb = tables.build_full_big2gb(full, big2gb)
     runs = four_byte_runs()
     four = {}
@@ -342,7 +347,7 @@ def sections():
         two_level(to_big5(full, strict, full_gb2big)),
         two_level({u: n + 1 for u, n in four.items()}),
         by_code({**full.gb, **extra}, 2),
-        by_code({**hkscs_supplementary(), **reading}, 4),
+        by_code({**reading, **supplementary}, 4),
         b"".join(four_to_unicode(four)),
     ] + [made[name] for name in ("S2T", "T2S")] + [two_level({u: c for c, u in extra.items()})] \
         + [made[name] for name in ("S2T_LOCAL", "T2S_LOCAL")]

@@ -191,6 +191,19 @@ TEST_F(EncodingOptionsTest, HkscsTextToGb18030LosesNothing) {
     EXPECT_EQ(result.err, "");
 }
 
+// HKSCS codes in Big5's vendor area whose characters lie beyond the Basic
+// Multilingual Plane: 𠃌 (C87A), 𠂊 (C87C), 𧘇 (C8A4), not private-use ones.
+TEST_F(EncodingOptionsTest, HkscsCodesInTheVendorAreaKeepTheirCharacters) {
+    const ByteString hkscs = "\xC8\x7A \xC8\x7C \xC8\xA4\n";
+    const RunResult utf8 = Run({"--big5-to-gb", "--to", "utf-8"}, RunStreams::Text(hkscs));
+    EXPECT_EQ(utf8.status, 0);
+    EXPECT_EQ(utf8.out, "\xF0\xA0\x83\x8C \xF0\xA0\x82\x8A \xF0\xA7\x98\x87\n");
+    EXPECT_EQ(utf8.err, "");
+    const RunResult gb18030 =
+        Run({"--big5-to-gb", "--to", "gb18030"}, RunStreams::Text("\xC8\x7C \xC8\xA4\n"));
+    EXPECT_EQ(gb18030.out, "\x95\x32\x90\x34 \x97\x35\xFE\x31\n");
+}
+
 TEST_F(EncodingOptionsTest, BrokenUtf8BeyondTheCheckedStartIsRefusedUnlessForced) {
     // Past the first 64 KB that are looked at before anything is written.
     std::string text;
