@@ -273,18 +273,6 @@ def hkscs_supplementary():
     return codes
 
 
-def gb18030_two_bytes():
-    """GB18030's two-byte codes that GBK lacks: code -> code point."""
-    codes = {}
-    line_re = re.compile(r"^<U([0-9A-F]{4})>\s+/x([0-9a-f]{2})/x([0-9a-f]{2})\s")
-    with open(os.path.join(tables.SOURCES, "GB18030-BMP.charmap"), encoding="ascii") as f:
-        for line in f:
-            m = line_re.match(line)
-            if m:
-                codes[int(m.group(2) + m.group(3), 16)] = int(m.group(1), 16)
-    return codes
-
-
 def four_byte_runs():
     """(first code point, last code point, number of the first's code)."""
     runs = []
@@ -333,6 +321,11 @@ def sections():
     full = tables.full_sources()
     full_gb2big = tables.build_full_gb2big(full, gb2big)
     reading = tables.big5_reading()
+    # HKSCS's characters beyond the Basic Multilingual Plane come before the
+    # Big5 charmap's private-use codes in its vendor area (C87A is 𠃌), after
+    # CP950's.
+    cp950 = tables.load_charmap("CP950")
+    supplementary = {c: u for c, u in hkscs_supplementary().items() if c not in cp950}
     full_big2gb = tables.build_full_big2gb(full, big2gb)
     runs = four_byte_runs()
     four = {}
@@ -340,7 +333,7 @@ def sections():
         for n in range(last - first + 1):
             four[first + n] = number + n
     assert len(four) <= BMP_FOUR_BYTE_CODES
-    extra = gb18030_two_bytes()
+    extra = tables.gb18030_two_bytes()
     assert not set(extra) & set(full.gb)
     s2t = simplified_to_traditional(full, full_gb2big)
     t2s = traditional_to_simplified(full, full_big2gb, reading)
@@ -354,7 +347,7 @@ def sections():
         two_level(to_big5(full, strict, full_gb2big)),
         two_level({u: n + 1 for u, n in four.items()}),
         by_code({**full.gb, **extra}, 2),
-        by_code({**hkscs_supplementary(), **reading}, 4),
+        by_code({**reading, **supplementary}, 4),
         b"".join(four_to_unicode(four)),
     ] + [made[name] for name in ("S2T", "T2S")] + [two_level({u: c for c, u in extra.items()})] \
         + [made[name] for name in ("S2T_LOCAL", "T2S_LOCAL")]

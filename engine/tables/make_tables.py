@@ -353,6 +353,19 @@ def load_four_byte(supplementary):
     return table
 
 
+def gb18030_two_bytes():
+    """GB18030's two-byte codes that GBK lacks (the euro sign A2E3, hanzi of
+    extension A): code -> code point."""
+    codes = {}
+    line_re = re.compile(r"^<U([0-9A-F]{4})>\s+/x([0-9a-f]{2})/x([0-9a-f]{2})\s")
+    with open(os.path.join(SOURCES, "GB18030-BMP.charmap"), encoding="ascii") as f:
+        for line in f:
+            m = line_re.match(line)
+            if m:
+                codes[int(m.group(2) + m.group(3), 16)] = int(m.group(1), 16)
+    return codes
+
+
 def four_byte_number(b):
     """The place of a four-byte code among all of them, counted from 81 30 81 30."""
     return (((b[0] - 0x81) * 10 + b[1] - 0x30) * 126 + b[2] - 0x81) * 10 + b[3] - 0x30
@@ -401,6 +414,18 @@ def build_four_byte(full):
         codes = counterpart_candidates(full, u)
         if codes:
             table[number] = codes[0]
+    return table
+
+
+def build_two_byte(full):
+    """GB18030's two-byte codes beyond GBK -> Big5 code, by the same rule:
+    text written as GB18030 is read whole."""
+    table = {}
+    for g, u in gb18030_two_bytes().items():
+        codes = [full.big5_of[u]] if not is_hanzi(u) and u in full.big5_of else []
+        codes = codes or counterpart_candidates(full, u)
+        if codes:
+            table[g] = codes[0]
     return table
 
 
@@ -490,7 +515,7 @@ def main():
     full_gb2big = build_full_gb2big(full, gb2big)
     full_big2gb = build_full_big2gb(full, big2gb)
     four_byte = build_four_byte(full)
-    write(outdir, "GB2BIGFULL", by_pair(full_gb2big, 0, 0xFFFF))
+    write(outdir, "GB2BIGFULL", by_pair({**full_gb2big, **build_two_byte(full)}, 0, 0xFFFF))
     write(outdir, "BIG2GBFULL", by_pair(full_big2gb, 0, 0xFFFF))
     write(outdir, "GB2BIGFOUR", four_byte_records(four_byte))
     print(f"full: {len(full_gb2big)} of {len(full.gb)} GBK codes and {len(four_byte)} GB18030 "

@@ -160,6 +160,26 @@ TEST_F(EncodingOptionsTest, CharactersNeitherSideConvertsPassIntoUtf8AndGb18030)
               Message("standard input: 6 characters without counterpart became two spaces"));
 }
 
+// GB18030's two-byte codes that GBK lacks: the euro sign A2E3 and hanzi of
+// extension A (FE5A 㖞, FE9F 䶮), whose traditional forms Big5 holds (喎, 龑).
+TEST_F(EncodingOptionsTest, Gb18030TwoByteCodesBeyondGbkReachBig5) {
+    const ByteString gb18030 = "\xA2\xE3 \xFE\x5A \xFE\x9F\n";
+    for (const char* phrases : {"--phrases", "--no-phrases"}) {
+        for (const char* from : {"gbk", "gb18030"}) {
+            SCOPED_TRACE(std::string(phrases) + " " + from);
+            const RunResult big5 =
+                Run({"--gb-to-big5", phrases, "--from", from}, RunStreams::Text(gb18030));
+            EXPECT_EQ(big5.status, 0);
+            EXPECT_EQ(big5.out, "\xA3\xE1 \xD8\x7B \xF5\xBF\n");
+            EXPECT_EQ(big5.err, "");
+            // The same characters as read on the way to UTF-8.
+            const RunResult utf8 = Run({"--gb-to-big5", phrases, "--from", from, "--to", "utf-8"},
+                                       RunStreams::Text(gb18030));
+            EXPECT_EQ(utf8.out, "€ 喎 龑\n");
+        }
+    }
+}
+
 TEST_F(EncodingOptionsTest, HkscsTextToGb18030LosesNothing) {
     // Cantonese hanzi HKSCS adds, two beyond the Basic Multilingual Plane;
     // none has a simplified form of its own.
@@ -169,6 +189,42 @@ TEST_F(EncodingOptionsTest, HkscsTextToGb18030LosesNothing) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, IconvText(hkscs, "GB18030"));
     EXPECT_EQ(result.err, "");
+}
+
+// GB18030's byte order mark (84 31 95 33) that starts GB text goes from Big5
+// output, as UTF-8's does; UTF-8 output keeps it, and elsewhere in the text
+// it is a character Big5 lacks.
+TEST_F(EncodingOptionsTest, Gb18030ByteOrderMarkStartingTheTextIsLeftOutOfBig5) {
+    const ByteString mark = "\x84\x31\x95\x33";
+    const ByteString head = "\xCD\xB7"; // 头, 頭 in Big5 (C0 59)
+    for (const char* option : {"--phrases", "--no-phrases", "--force", "--html-charset"}) {
+        SCOPED_TRACE(option);
+        const RunResult result =
+            Run({"--gb-to-big5", option}, RunStreams::Text(mark + head + "\r\n" + head + "\n"));
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out, "\xC0\x59\r\n\xC0\x59\n");
+        EXPECT_EQ(result.err, "");
+    }
+    EXPECT_EQ(Run({"--gb-to-big5", "--crlf"}, RunStreams::Text(mark + head)).out, "\xC0\x59\r\n");
+    EXPECT_EQ(Run({"--gb-to-big5", "--to", "utf-8"}, RunStreams::Text(mark + head)).out,
+              "\xEF\xBB\xBF\xE9\xA0\xAD");
+    const RunResult inside = Run({"--gb-to-big5"}, RunStreams::Text(head + mark));
+    EXPECT_EQ(inside.out, "\xC0\x59  ");
+    EXPECT_EQ(inside.err,
+              Message("standard input: 1 character without counterpart became two spaces"));
+}
+
+// HKSCS codes in Big5's vendor area whose characters lie beyond the Basic
+// Multilingual Plane: 𠃌 (C87A), 𠂊 (C87C), 𧘇 (C8A4), not private-use ones.
+TEST_F(EncodingOptionsTest, HkscsCodesInTheVendorAreaKeepTheirCharacters) {
+    const ByteString hkscs = "\xC8\x7A \xC8\x7C \xC8\xA4\n";
+    const RunResult utf8 = Run({"--big5-to-gb", "--to", "utf-8"}, RunStreams::Text(hkscs));
+    EXPECT_EQ(utf8.status, 0);
+    EXPECT_EQ(utf8.out, "\xF0\xA0\x83\x8C \xF0\xA0\x82\x8A \xF0\xA7\x98\x87\n");
+    EXPECT_EQ(utf8.err, "");
+    const RunResult gb18030 =
+        Run({"--big5-to-gb", "--to", "gb18030"}, RunStreams::Text("\xC8\x7C \xC8\xA4\n"));
+    EXPECT_EQ(gb18030.out, "\x95\x32\x90\x34 \x97\x35\xFE\x31\n");
 }
 
 TEST_F(EncodingOptionsTest, BrokenUtf8BeyondTheCheckedStartIsRefusedUnlessForced) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Every GBK code, every GB18030 four-byte code of a character with a form
-in Big5, and every CP950 and HKSCS code through quendrel-convert, each
-checked against Python's codecs and the published lists. Every record of the
+"""Every GBK code, GB18030's two-byte codes beyond it, every GB18030
+four-byte code of a character with a form in Big5, and every CP950 and HKSCS
+code through quendrel-convert, each checked against Python's codecs and the
+published lists. Every record of the
 four-byte table GB2BIGFOUR (beside SOURCES_DIR) must be among the codes
 checked.
 
@@ -148,7 +149,8 @@ def check_gb_to_big5(program, rules, failures):
     for lead in range(0x81, 0xFF):
         for trail in list(range(0x40, 0x7F)) + list(range(0x80, 0xFF)):
             code = bytes([lead, trail])
-            u = decodes(code, "gbk")
+            # GBK's codes, and GB18030's two-byte codes beyond them.
+            u = decodes(code, "gbk") or decodes(code, "gb18030")
             if u is not None:
                 codes.append(code)
                 chars.append(u)
@@ -164,14 +166,14 @@ def check_gb_to_big5(program, rules, failures):
         if code is not None and len(code) == 4:
             codes.append(code)
             chars.append(u)
-    # GB18030's versions disagree on a few four-byte codes (U+FE10..U+FE19
-    # have two-byte codes since 2005): those that the C library reads as
+    # GB18030's versions disagree on a few codes (U+FE10..U+FE19 have
+    # two-byte codes since 2005): those beyond GBK that the C library reads as
     # another character, or not at all, are left out. With -c iconv passes
     # over a code it cannot read instead of stopping there, and the lines
     # stay in step.
     read = subprocess.run(["iconv", "-c", "-f", "GB18030", "-t", "UTF-8"],
                           input=b"\n".join(codes), capture_output=True).stdout
-    agreed = [len(c) == 2 or r == u.encode() for c, u, r in
+    agreed = [decodes(c, "gbk") is not None or r == u.encode() for c, u, r in
               zip(codes, chars, read.decode("utf-8", "replace").encode().split(b"\n"))]
     checked_four = {c for c, same in zip(codes, agreed) if same and len(c) == 4}
     full = convert(program, "--gb-to-big5", codes)

@@ -7,7 +7,8 @@
 - every Big5-HKSCS code into GB18030, and every GBK code and GB18030
   four-byte code into UTF-8: nothing is lost, each arrives as one character
   and none as two spaces (the GB and Big5 side read some codes otherwise than
-  Python's codecs do, as the code tables read them).
+  Python's codecs do, as the code tables read them); an HKSCS code of a
+  character beyond the Basic Multilingual Plane arrives in UTF-8 as itself.
 Characters of the private use area, and those GB18030-2022 moved, are not
 compared in GB18030.
 
@@ -84,6 +85,11 @@ def main(program):
                  b"".join(code + b"\n" for code, _ in hkscs))
     failures += check("Big5-HKSCS to GB18030", [c for _, c in hkscs], output.decode("gb18030"),
                       same=False)
+    beyond = [(code, c) for code, c in hkscs if ord(c) > 0xFFFF]
+    output = run([program, "--big5-to-gb", "--force", "--to", "utf-8"],
+                 b"".join(code + b"\n" for code, _ in beyond))
+    failures += check("Big5-HKSCS beyond the plane to UTF-8", [c for _, c in beyond],
+                      output.decode("utf-8"))
 
     gbk = codes("gbk", range(0x81, 0xFF), range(0x40, 0xFF))
     four = [(bytes((a, b, c, d)), None) for a in range(0x81, 0x85) for b in range(0x30, 0x3A)
