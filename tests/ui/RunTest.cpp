@@ -10,11 +10,13 @@
 
 #include "TDirectoryEdit.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -189,6 +191,19 @@ TEST_F(RunTest, ClosingDuringARunAsksWhetherToCancelIt) {
     WaitForTheRun();
     EXPECT_TRUE(QTest::qWaitFor([this] { return !form->isVisible(); }));
     EXPECT_EQ(Made(), QStringList());
+}
+
+TEST_F(RunTest, YesToTheCloseQuestionClosesAlsoWhenTheRunEndedMeanwhile) {
+    ConvertThePipeOnTheFilePage(Path("out.txt"));
+    AnswerNextModal(IsMessageBox, [this](QWidget* modal) {
+        FinishThePipe();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !form->Running(); }, RunMilliseconds));
+        QTest::mouseClick(qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Yes),
+                          Qt::LeftButton);
+    });
+    form->close();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !form->isVisible(); }));
+    EXPECT_EQ(ReadFile(Path("out.txt")).size(), static_cast<qsizetype>(FirstPart + 4096));
 }
 
 TEST_F(RunTest, ALargeMemoConvertsOffTheWindowsThread) {
