@@ -293,7 +293,7 @@ void TForm1::ShowProgress(int thousandths, const QString& text) {
     ui->CancelButton->show();
     ui->ProgressBar->setValue(thousandths);
     if (!text.isEmpty())
-        ui->StatusLb->SetStatus(text, false);
+        ui->StatusLb->SetProgress(text);
 }
 
 void TForm1::CancelButtonClick() {

@@ -174,6 +174,22 @@ TEST_F(RunTest, ACancelledBatchSaysHowManyFilesWereConverted) {
     EXPECT_EQ(Made("out"), QStringList());
 }
 
+TEST_F(RunTest, ALongProgressIsCutInTheMiddleSoThatItsEndStaysInSight) {
+    const QString name = Path(QString("a long name ").repeated(12) + "end.txt");
+    pipe = std::make_unique<TPipeSource>(name.toStdString());
+    OpenPage("FilesTabSheet");
+    Control<QComboBox>("FilenameComboBox")->addItem(name);
+    Control<QTabWidget>("DestinationPageControl")->setCurrentWidget(Control("OtherTabSheet"));
+    Control<TDirectoryEdit>("DestinationFolderEdit")->setText(Path("out"));
+    StartAndWaitAtThePipe();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Status().startsWith("Converting file"); }))
+        << Status().toStdString();
+    EXPECT_TRUE(Status().endsWith("end.txt")) << Status().toStdString();
+    EXPECT_TRUE(Status().contains(QChar(0x2026))) << "the line is too short for the whole text";
+    FinishThePipe();
+    WaitForTheRun();
+}
+
 TEST_F(RunTest, ClosingDuringARunAsksWhetherToCancelIt) {
     ConvertThePipeOnTheFilePage(Path("out.txt"));
     ShownBox question;
