@@ -293,7 +293,7 @@ void TForm1::ShowProgress(int thousandths, const QString& text) {
     ui->CancelButton->show();
     ui->ProgressBar->setValue(thousandths);
     if (!text.isEmpty())
-        ui->StatusLb->SetStatus(text, false);
+        ui->StatusLb->SetProgress(text);
 }
 
 void TForm1::CancelButtonClick() {
@@ -312,8 +312,13 @@ void TForm1::closeEvent(QCloseEvent* event) {
                          QMessageBox::Yes | QMessageBox::No, this);
     question.setObjectName("CloseQuestion");
     question.setDefaultButton(QMessageBox::No);
-    if (question.exec() != QMessageBox::Yes || !FRun->Running())
+    if (question.exec() != QMessageBox::Yes)
         return;
+    // The run may have ended while the user read the question.
+    if (!FRun->Running()) {
+        event->accept();
+        return;
+    }
     FCloseWhenStopped = true;
     CancelButtonClick();
 }

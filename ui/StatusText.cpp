@@ -87,3 +87,14 @@ QString TimeLeftNote(double seconds) {
     return QCoreApplication::translate("StatusText", "; about %1 minutes left")
         .arg(static_cast<long>(seconds / 60 + 0.5));
 }
+
+QString WithTimeLeft(const QString& progress, double seconds) {
+    const QString note = TimeLeftNote(seconds);
+    if (!progress.isEmpty())
+        return progress + note;
+    // Each language's note starts with its one separator character.
+    QString alone = note.mid(1).trimmed();
+    if (!alone.isEmpty())
+        alone[0] = alone[0].toUpper();
+    return alone;
+}

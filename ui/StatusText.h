@@ -37,3 +37,6 @@ QString ConvertingText(const QString& name);
 // Told after the progress once a run has gone on a while: about how long it
 // has left, in seconds, or in minutes from a minute and a half on.
 QString TimeLeftNote(double seconds);
+// `progress` followed by that note; the note alone, as a sentence of its own,
+// when there is no progress text (the memo's).
+QString WithTimeLeft(const QString& progress, double seconds);

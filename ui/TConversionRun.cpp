@@ -211,7 +211,7 @@ void TConversionRun::TellProgress() {
         text = ConvertingText(ShownFileName(ExtractFileName(outcome.name)));
     const double seconds = Seconds();
     if (seconds >= TimeLeftAfterSeconds && done > 0.0)
-        text += TimeLeftNote(seconds * (1.0 - done) / done);
+        text = WithTimeLeft(text, seconds * (1.0 - done) / done);
     emit ProgressChanged(static_cast<int>(done * 1000.0), text);
 }
 

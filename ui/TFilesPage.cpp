@@ -22,6 +22,9 @@
 namespace {
 
 constexpr int SourceItemHeight = 17;
+// The file system's bytes of a listed name: a name that is no UTF-8 does not
+// survive its text.
+constexpr int SourceBytesRole = Qt::UserRole + 1;
 
 } // namespace
 
@@ -186,6 +189,7 @@ void TFilesPage::SetSourceFiles(const std::vector<BatchSource>& sources) {
     for (int i = 0; i < list->count(); ++i) {
         const BatchSource& source = sources[static_cast<std::size_t>(i)];
         list->setItemData(i, QSize(0, SourceItemHeight), Qt::SizeHintRole);
+        list->setItemData(i, QByteArray::fromStdString(source.name), SourceBytesRole);
         // A file found under a folder keeps where its path below it begins.
         if (source.found)
             list->setItemData(i, QVariant::fromValue<qulonglong>(source.baseLength), Qt::UserRole);
@@ -199,7 +203,9 @@ std::vector<BatchSource> TFilesPage::SourceFiles() const {
     std::vector<BatchSource> sources;
     const QComboBox* list = ui->FilenameComboBox;
     for (int i = 0; i < list->count(); ++i) {
-        const ByteString name = FileName(list->itemText(i));
+        const QVariant bytes = list->itemData(i, SourceBytesRole);
+        const ByteString name =
+            bytes.isValid() ? bytes.toByteArray().toStdString() : FileName(list->itemText(i));
         const QVariant base = list->itemData(i, Qt::UserRole);
         if (base.isValid())
             sources.push_back(

@@ -36,7 +36,15 @@ int TStatusLabel::IconSize() const {
 
 void TStatusLabel::SetStatus(const QString& text, bool warning) {
     FStatus = text;
+    FCut = Qt::ElideRight;
     ShowWarning(warning);
+    Elide();
+}
+
+void TStatusLabel::SetProgress(const QString& text) {
+    FStatus = text;
+    FCut = Qt::ElideMiddle;
+    ShowWarning(false);
     Elide();
 }
 
@@ -73,7 +81,7 @@ void TStatusLabel::paintEvent(QPaintEvent* event) {
 void TStatusLabel::Elide() {
     const int textIndent = FWarning ? indent() : 0;
     const int width = contentsRect().width() - textIndent - 2 * margin() - 4;
-    const QString shown = fontMetrics().elidedText(FStatus, Qt::ElideRight, width);
+    const QString shown = fontMetrics().elidedText(FStatus, FCut, width);
     setText(shown);
     // The whole text where the line has no room for it.
     setToolTip(shown == FStatus ? QString() : FStatus);

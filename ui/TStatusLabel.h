@@ -6,7 +6,8 @@
 // The status line: light green, or for a run that failed or was stopped the
 // style's warning icon on an amber line. A text too long for the line is
 // cut at its end, where the least telling part stands, with the whole text
-// as its tooltip, and cut anew as the line's width changes.
+// as its tooltip, and cut anew as the line's width changes. A run's progress
+// is cut in its middle instead: its end tells the file and the time left.
 class TStatusLabel : public QLabel {
     Q_OBJECT
 
@@ -15,6 +16,7 @@ class TStatusLabel : public QLabel {
 
     // `warning` for a run that failed or was stopped.
     void SetStatus(const QString& text, bool warning = false);
+    void SetProgress(const QString& text);
     const QString& Status() const { return FStatus; }
     bool Warning() const { return FWarning; }
 
@@ -32,4 +34,5 @@ class TStatusLabel : public QLabel {
 
     QString FStatus;
     bool FWarning = false;
+    Qt::TextElideMode FCut = Qt::ElideRight;
 };

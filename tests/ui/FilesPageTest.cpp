@@ -17,7 +17,11 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest/QTest>
+
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -454,6 +458,32 @@ TEST_F(FilesPageTest, AnOtherFolderInsideTheAddedFolderIsRefused) {
                                 Path("tree") + ".");
     EXPECT_EQ(Status(), "before");
     EXPECT_FALSE(QFile::exists(Path("tree/sub/out")));
+}
+
+TEST_F(FilesPageTest, AFolderFileWhoseNameIsNoUtf8ConvertsUnderItsOwnName) {
+    // 文 in GB2312: the name of a file unpacked from an old archive.
+    const std::string tree = Path("tree").toStdString();
+    ASSERT_TRUE(QDir(folder.path()).mkdir("tree"));
+    std::ofstream(tree + "/\xCE\xC4.txt", std::ios::binary) << GbLine.toStdString();
+    AnswerNextFileDialog(Path("tree"));
+    Click("FolderButton");
+    Control<QComboBox>("FilenameComboBox")->hidePopup();
+    UseSameFolder();
+    QStringList told;
+    QTimer boxes;
+    QObject::connect(&boxes, &QTimer::timeout, [&told] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            told << box->text();
+            box->reject();
+        }
+    });
+    boxes.start(10);
+    Click("GBBig5Bn");
+    boxes.stop();
+    EXPECT_EQ(told.join("\n").toStdString(), "");
+    std::ostringstream converted;
+    converted << std::ifstream(tree + "/\xCE\xC4_gb.txt", std::ios::binary).rdbuf();
+    EXPECT_EQ(converted.str(), Big5Line.toStdString());
 }
 
 TEST_F(FilesPageTest, CancelledFolderChoiceKeepsTheList) {

@@ -10,11 +10,13 @@
 
 #include "TDirectoryEdit.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -172,6 +174,22 @@ TEST_F(RunTest, ACancelledBatchSaysHowManyFilesWereConverted) {
     EXPECT_EQ(Made("out"), QStringList());
 }
 
+TEST_F(RunTest, ALongProgressIsCutInTheMiddleSoThatItsEndStaysInSight) {
+    const QString name = Path(QString("a long name ").repeated(12) + "end.txt");
+    pipe = std::make_unique<TPipeSource>(name.toStdString());
+    OpenPage("FilesTabSheet");
+    Control<QComboBox>("FilenameComboBox")->addItem(name);
+    Control<QTabWidget>("DestinationPageControl")->setCurrentWidget(Control("OtherTabSheet"));
+    Control<TDirectoryEdit>("DestinationFolderEdit")->setText(Path("out"));
+    StartAndWaitAtThePipe();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Status().startsWith("Converting file"); }))
+        << Status().toStdString();
+    EXPECT_TRUE(Status().endsWith("end.txt")) << Status().toStdString();
+    EXPECT_TRUE(Status().contains(QChar(0x2026))) << "the line is too short for the whole text";
+    FinishThePipe();
+    WaitForTheRun();
+}
+
 TEST_F(RunTest, ClosingDuringARunAsksWhetherToCancelIt) {
     ConvertThePipeOnTheFilePage(Path("out.txt"));
     ShownBox question;
@@ -189,6 +207,19 @@ TEST_F(RunTest, ClosingDuringARunAsksWhetherToCancelIt) {
     WaitForTheRun();
     EXPECT_TRUE(QTest::qWaitFor([this] { return !form->isVisible(); }));
     EXPECT_EQ(Made(), QStringList());
+}
+
+TEST_F(RunTest, YesToTheCloseQuestionClosesAlsoWhenTheRunEndedMeanwhile) {
+    ConvertThePipeOnTheFilePage(Path("out.txt"));
+    AnswerNextModal(IsMessageBox, [this](QWidget* modal) {
+        FinishThePipe();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !form->Running(); }, RunMilliseconds));
+        QTest::mouseClick(qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Yes),
+                          Qt::LeftButton);
+    });
+    form->close();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !form->isVisible(); }));
+    EXPECT_EQ(ReadFile(Path("out.txt")).size(), static_cast<qsizetype>(FirstPart + 4096));
 }
 
 TEST_F(RunTest, ALargeMemoConvertsOffTheWindowsThread) {

@@ -54,6 +54,10 @@ TEST(StatusTextTest, TimeLeftInSecondsThenInMinutes) {
     EXPECT_EQ(TimeLeftNote(89), "; about 89 seconds left");
     EXPECT_EQ(TimeLeftNote(90), "; about 2 minutes left");
     EXPECT_EQ(TimeLeftNote(600), "; about 10 minutes left");
+    EXPECT_EQ(WithTimeLeft("Converting a.txt", 4.4), "Converting a.txt; about 4 seconds left");
+    // The memo's run has no file to name.
+    EXPECT_EQ(WithTimeLeft("", 4.4), "About 4 seconds left");
+    EXPECT_EQ(WithTimeLeft("", 600), "About 10 minutes left");
 }
 
 } // namespace
