@@ -390,6 +390,22 @@ void CheckInput(TTextReader& source, const ByteString& sourceName,
         throw EWrongInput(sourceName, looks, options.direction, encoding);
 }
 
+// Lets `watch` stop the conversion while a read of the source waits for a
+// pipe that stays silent.
+class WaitingWatched {
+  public:
+    WaitingWatched(TTextReader& source, const TConversionWatch* watch) : FSource(source) {
+        if (watch != nullptr)
+            source.WhileWaiting([watch] { watch->Check(); });
+    }
+    ~WaitingWatched() { FSource.WhileWaiting({}); }
+    WaitingWatched(const WaitingWatched&) = delete;
+    WaitingWatched& operator=(const WaitingWatched&) = delete;
+
+  private:
+    TTextReader& FSource;
+};
+
 // Follows the whole text as the source reads it, unless `options` forces
 // it, for what the check of the start cannot see. Made before the start is
 // read.
@@ -453,6 +469,7 @@ FileConversion ConvertInto(TTextReader& source, const ByteString& sourceName,
                            const Converters& converters, const ShowMessage& showMessage,
                            const BufferSizes& buffers, TConversionWatch* watch,
                            const std::function<void()>& beforeDestination) {
+    const WaitingWatched waiting(source, watch);
     TextFollowing following(source, options);
     // Should these raise, the caller's source closes on the way out.
     CheckInput(source, sourceName, options);

@@ -7,7 +7,8 @@
 
 // A conversion under way, as another thread sees it: how far it has read its
 // source, and whether it is to stop. The conversion looks once per buffer of
-// the source and between the files of a batch.
+// the source, between the files of a batch, and while a read waits for a
+// pipe.
 class TConversionWatch {
   public:
     // From any thread.
@@ -21,6 +22,13 @@ class TConversionWatch {
     // EConversionCancelled once Cancel was called.
     void Passed(std::uint64_t bytes) {
         FBytesPassed.store(bytes, std::memory_order_relaxed);
+        if (Cancelled())
+            throw EConversionCancelled();
+    }
+
+    // From the conversion, while it waits: raises EConversionCancelled once
+    // Cancel was called.
+    void Check() const {
         if (Cancelled())
             throw EConversionCancelled();
     }

@@ -44,7 +44,14 @@ TTextReader::TTextReader(const ByteString& fileName, std::size_t bufferSize)
     // The old runtime took an empty name for standard input.
     if (fileName.empty())
         throw EInOutError(IoErrorCodes::PathNotFound);
-    FFile = TFileHandle::OpenLocked(fileName, O_RDONLY, LockKind::Shared);
+    // A named pipe's open would wait for a writer, where nothing can stop it:
+    // the first read waits instead.
+    struct stat named {};
+    FPipeOpenedEarly = ::stat(fileName.c_str(), &named) == 0 && S_ISFIFO(named.st_mode);
+    FFile = TFileHandle::OpenLocked(fileName, O_RDONLY | (FPipeOpenedEarly ? O_NONBLOCK : 0),
+                                    LockKind::Shared);
+    if (FPipeOpenedEarly)
+        ::fcntl(FFile.Descriptor(), F_SETFL, ::fcntl(FFile.Descriptor(), F_GETFL) & ~O_NONBLOCK);
     FOpened = RegularFileStatus(FFile);
     // Zeroed, so that a scan past the text never reads uninitialised bytes.
     FBuffer = std::make_unique<char[]>(FCapacity + Overread);
@@ -189,12 +196,29 @@ bool TTextReader::ReadsPipe() const {
 }
 
 std::size_t TTextReader::ReadSome(char* into, std::size_t count) {
+    // A regular file never keeps a read waiting; a named pipe opened without
+    // waiting for a writer has to be waited for here.
+    if (!FOpened && (FWaitCheck || FPipeOpenedEarly))
+        WaitForInput();
     for (;;) {
         const ssize_t result = ::read(FFile.Descriptor(), into, count);
         if (result >= 0)
             return static_cast<std::size_t>(result);
         if (errno != EINTR)
             throw EInOutError::FromSystem(MessageId::Reading, errno);
+    }
+}
+
+// Until the input has bytes or has ended. A pipe that no writer has opened
+// yet is waited for, as a blocking read would.
+void TTextReader::WaitForInput() const {
+    pollfd input{FFile.Descriptor(), POLLIN, 0};
+    for (;;) {
+        const int ready = ::poll(&input, 1, FWaitCheck ? WaitCheckInterval : -1);
+        if (ready > 0 || (ready < 0 && errno != EINTR && errno != EAGAIN))
+            return;
+        if (ready == 0)
+            FWaitCheck();
     }
 }
 

@@ -96,12 +96,20 @@ class TTextReader {
     using TextWatch = std::function<void(std::string_view bytes)>;
     void Watch(TextWatch watch) { FWatch = std::move(watch); }
 
+    // Called about every WaitCheckInterval while a read waits for a pipe,
+    // a terminal or a device, which may stay silent for as long as it
+    // likes: it may raise, to give the read up. Empty: the read waits.
+    using WaitCheck = std::function<void()>;
+    void WhileWaiting(WaitCheck check) { FWaitCheck = std::move(check); }
+    static constexpr int WaitCheckInterval = 100; // milliseconds
+
   private:
     bool HasData() { return FPosition < FEnd || Fill(0); }
     bool Fill(std::size_t keep);
     void ReadMore();
     std::size_t LastLineEnd(std::size_t from, std::size_t to) const;
     std::size_t ReadSome(char* into, std::size_t count);
+    void WaitForInput() const;
     bool AnyByteFollows();
     bool ReadsPipe() const;
 
@@ -121,4 +129,6 @@ class TTextReader {
     std::optional<std::uint64_t> FMark;
     bool FBytesAfterMark = false;
     TextWatch FWatch;
+    WaitCheck FWaitCheck;
+    bool FPipeOpenedEarly = false;
 };

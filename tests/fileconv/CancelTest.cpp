@@ -8,9 +8,13 @@
 #include "TPipeSource.h"
 
 #include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <future>
+#include <optional>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -86,6 +90,40 @@ TEST_F(CancelTest, AnExistingDestinationKeepsItsText) {
     ConvertAndCancel(Path("out.txt"));
     EXPECT_EQ(ReadBytes(Path("out.txt")), "the old text\r\n");
     EXPECT_EQ(Left(), std::vector<ByteString>{"out.txt"});
+}
+
+// A pipe whose writer stays silent, or that no writer has opened: Cancel
+// stops the conversion all the same, and nothing is made. Should it not, the
+// pipe is ended, so that the test fails instead of waiting for ever.
+TEST_F(CancelTest, ASilentPipeDoesNotKeepTheConversionFromStopping) {
+    for (const bool writerOpen : {true, false}) {
+        SCOPED_TRACE(writerOpen ? "a writer that writes nothing" : "no writer");
+        std::filesystem::remove(Path("pipe"));
+        TConversionWatch watch;
+        std::optional<TPipeSource> pipe;
+        if (writerOpen)
+            pipe.emplace(Path("pipe"));
+        else
+            ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
+        auto run = std::async(std::launch::async, [&] {
+            return ConvertFile(Path("pipe"), Path("out.txt"),
+                               Options(ConversionDirection::GbToBig5, false),
+                               Converters{FBig5ToGb, FGbToBig5}, Collect(), {}, &watch);
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        watch.Cancel();
+        const bool stopped = run.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        if (!stopped) {
+            // Ends the input: a writer that comes and goes.
+            const int writer = ::open(Path("pipe").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            pipe.reset();
+            if (writer >= 0)
+                ::close(writer);
+        }
+        EXPECT_TRUE(stopped) << "the conversion went on waiting for the pipe";
+        EXPECT_THROW(run.get(), EConversionCancelled);
+        EXPECT_EQ(Left(), std::vector<ByteString>{});
+    }
 }
 
 TEST_F(CancelTest, ABatchStopsInsideItsFileAndConvertsNoMore) {
