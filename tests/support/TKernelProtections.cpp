@@ -1,7 +1,10 @@
 #include "TKernelProtections.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <fstream>
 #include <stdexcept>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -15,6 +18,20 @@ std::string Read(const char* setting) {
     if (!std::getline(file, value))
         throw std::runtime_error(std::string("cannot read ") + setting);
     return value;
+}
+
+// Held by whichever test sets them.
+const char* const LockName = "/tmp/quendrel-kernel-protections.lock";
+
+int Locked() {
+    const int lock = ::open(LockName, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock < 0)
+        throw std::runtime_error(std::string("cannot open ") + LockName);
+    int result;
+    do {
+        result = ::flock(lock, LOCK_EX);
+    } while (result != 0 && errno == EINTR);
+    return lock;
 }
 
 bool Write(const char* setting, const std::string& value) {
@@ -36,12 +53,13 @@ std::string TKernelProtections::Unavailable() {
     return {};
 }
 
-TKernelProtections::TKernelProtections(int value) {
+TKernelProtections::TKernelProtections(int value) : FLock(Locked()) {
     for (const char* setting : Settings)
         FSaved.push_back(Read(setting));
     for (const char* setting : Settings) {
         if (!Write(setting, std::to_string(value)) || Read(setting) != std::to_string(value)) {
             Restore();
+            ::close(FLock);
             throw std::runtime_error(std::string("cannot set ") + setting);
         }
     }
@@ -49,6 +67,7 @@ TKernelProtections::TKernelProtections(int value) {
 
 TKernelProtections::~TKernelProtections() {
     Restore();
+    ::close(FLock);
 }
 
 void TKernelProtections::Restore() {
