@@ -23,7 +23,6 @@
 namespace {
 
 constexpr std::string_view CrLf = "\r\n";
-constexpr std::string_view Gb18030ByteOrderMark = "\x84\x31\x95\x33";
 
 static_assert(TTextReader::Overread >= TPairTable::Overread,
               "the converters read past a line part in the reader's buffer");
@@ -303,24 +302,12 @@ void ConvertCodePoints(TTextReader& source, TTextWriter& dest, TCharsetRewriter&
     dest.Write(out);
 }
 
-// Big5 has no byte order mark: GB18030's (U+FEFF) that starts GB text goes,
-// as UTF-8's does. The strict tables read GB2312 alone. What the first read
-// gave is looked at, so that no more is read before the first lines go.
-void SkipByteOrderMark(TTextReader& source, const ConversionOptions& options) {
-    if (options.direction == ConversionDirection::GbToBig5 && !options.strict &&
-        source.PeekText().starts_with(Gb18030ByteOrderMark))
-        source.Skip(Gb18030ByteOrderMark.size());
-}
-
 void ConvertAll(TTextReader& source, TTextWriter& dest, TCharsetRewriter& rewriter,
                 const ConversionOptions& options, const Converters& converters,
                 std::size_t& unmapped, TConversionWatch* watch) {
     if (ThroughCodePoints(options)) {
         ConvertCodePoints(source, dest, rewriter, options, unmapped, watch);
-        return;
-    }
-    SkipByteOrderMark(source, options);
-    if (options.byPhrase) {
+    } else if (options.byPhrase) {
         const TPhraseConverter phrases(converters.Big5ToGb, converters.GbToBig5, options.direction,
                                        options.localWords ? Vocabulary::Local
                                                           : Vocabulary::Standard);

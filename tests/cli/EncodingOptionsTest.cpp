@@ -191,29 +191,6 @@ TEST_F(EncodingOptionsTest, HkscsTextToGb18030LosesNothing) {
     EXPECT_EQ(result.err, "");
 }
 
-// GB18030's byte order mark (84 31 95 33) that starts GB text goes from Big5
-// output, as UTF-8's does; UTF-8 output keeps it, and elsewhere in the text
-// it is a character Big5 lacks.
-TEST_F(EncodingOptionsTest, Gb18030ByteOrderMarkStartingTheTextIsLeftOutOfBig5) {
-    const ByteString mark = "\x84\x31\x95\x33";
-    const ByteString head = "\xCD\xB7"; // 头, 頭 in Big5 (C0 59)
-    for (const char* option : {"--phrases", "--no-phrases", "--force", "--html-charset"}) {
-        SCOPED_TRACE(option);
-        const RunResult result =
-            Run({"--gb-to-big5", option}, RunStreams::Text(mark + head + "\r\n" + head + "\n"));
-        EXPECT_EQ(result.status, 0);
-        EXPECT_EQ(result.out, "\xC0\x59\r\n\xC0\x59\n");
-        EXPECT_EQ(result.err, "");
-    }
-    EXPECT_EQ(Run({"--gb-to-big5", "--crlf"}, RunStreams::Text(mark + head)).out, "\xC0\x59\r\n");
-    EXPECT_EQ(Run({"--gb-to-big5", "--to", "utf-8"}, RunStreams::Text(mark + head)).out,
-              "\xEF\xBB\xBF\xE9\xA0\xAD");
-    const RunResult inside = Run({"--gb-to-big5"}, RunStreams::Text(head + mark));
-    EXPECT_EQ(inside.out, "\xC0\x59  ");
-    EXPECT_EQ(inside.err,
-              Message("standard input: 1 character without counterpart became two spaces"));
-}
-
 // HKSCS codes in Big5's vendor area whose characters lie beyond the Basic
 // Multilingual Plane: 𠃌 (C87A), 𠂊 (C87C), 𧘇 (C8A4), not private-use ones.
 TEST_F(EncodingOptionsTest, HkscsCodesInTheVendorAreaKeepTheirCharacters) {
