@@ -124,6 +124,15 @@ TEST_F(RunTest, ACancelledConversionLeavesAnExistingDestinationAsItWas) {
     EXPECT_EQ(Made(), QStringList({"out.txt"}));
 }
 
+// The pipe's writer stays open and silent: nothing but Cancel ends the run.
+TEST_F(RunTest, CancelEndsARunThatWaitsForASilentPipe) {
+    ConvertThePipeOnTheFilePage(Path("out.txt"));
+    QTest::mouseClick(Control("CancelButton"), Qt::LeftButton);
+    WaitForTheRun();
+    EXPECT_TRUE(Status().startsWith("Cancelled after ")) << Status().toStdString();
+    EXPECT_EQ(Made(), QStringList());
+}
+
 TEST_F(RunTest, TheWindowAnswersDuringARunAndTakesNoSecondOne) {
     ConvertThePipeOnTheFilePage(Path("out.txt"));
     for (const char* name :
